@@ -1,0 +1,25 @@
+// Message boxes and file-name dialogs. Titles are formed from the program's name.
+#pragma once
+#include <string>
+
+#include "platform/win/types.h"
+
+// printf-style texts (%s, %d, %ld, %c, %02x, %3d%%), formatted without a fixed buffer.
+void ErrorBox(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void WarningBox(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// 1 when the user chose Yes, else 0.
+int ConfirmBox(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Appended to a reader's warning when the user may overrule it.
+constexpr const char* ContinueQuestion = "\n\nDo you want to continue ?";
+
+// The common dialogs. file: in, the initial name or pattern; out, the chosen full
+// path. fileTitle: out, the chosen name. filterIndex may be null. 1 when a file was
+// chosen, 0 when cancelled.
+int ChooseOpenFile(HWND owner, std::string& file, const char* title, const char* filter,
+                   std::int16_t* filterIndex, std::string& fileTitle, const char* initialDir);
+int ChooseSaveFile(HWND owner, std::string& file, const char* title, const char* filter,
+                   std::int16_t* filterIndex, std::string& fileTitle, const char* initialDir);
+
+// printf into a string.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

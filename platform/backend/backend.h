@@ -1,0 +1,81 @@
+// The only seam between the platform layer and the outside world. One interface,
+// two makers: backend/qt (the desktop) and backend/headless (tests and the
+// command-line converter). A backend shows what the model holds and turns outside
+// events into posted messages (platform/win/input.h); it never calls program code.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/filedialogs.h"
+#include "platform/win/types.h"
+
+namespace backend {
+
+struct Metrics {
+  int screenWidth = 1024;
+  int screenHeight = 768;
+  int captionHeight = 20;
+  int borderWidth = 4;     // each side of a sizable window
+  int menuHeight = 20;     // one line of menu bar
+  int vscrollWidth = 16;
+  int hscrollHeight = 16;
+  int displayBits = 24;
+  int dialogBaseX = 8;     // average character width of the dialog font
+  int dialogBaseY = 16;    // character height of the dialog font
+};
+
+// What changed about a window, for Backend::WindowChanged.
+enum Change : unsigned {
+  ChangeText = 1,
+  ChangeGeometry = 2,      // size, position, client area, visibility of the own scroll bars
+  ChangeVisibility = 4,
+  ChangeMenu = 8,          // the bar was replaced or redrawn (DrawMenuBar)
+  ChangeScrollPos = 16,    // range or position of the own scroll bars
+  ChangeEnabled = 32,
+  ChangeControl = 64,      // a control's check, text or scroll state
+  ChangeState = 128,       // minimized, maximized, restored
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual Metrics GetMetrics() const = 0;
+  // Height of the window's menu bar at that window width (it may wrap).
+  virtual int MenuBarHeight(HWND window, int windowWidth) const;
+
+  // The model changed; show it.
+  virtual void WindowCreated(HWND) {}
+  virtual void WindowDestroyed(HWND) {}
+  virtual void WindowChanged(HWND, unsigned /*changes*/) {}
+  virtual void ClientPainted(HWND, const RECT&) {}
+  virtual void CursorChanged(int /*cursorId*/) {}
+  virtual void DropAcceptanceChanged(HWND, bool) {}
+
+  // Services that block until the user answers.
+  virtual int MessageBox(HWND owner, const std::string& text, const std::string& title, UINT style) = 0;
+  // Fills ofn.lpstrFile (full path), lpstrFileTitle and nFilterIndex; false when cancelled.
+  virtual bool FileDialog(bool save, OPENFILENAME& ofn) = 0;
+  virtual void ShowHelp(HWND owner, const std::string& path) = 0;
+
+  // The system clipboard, as CF_DIB bytes (BITMAPINFOHEADER, colors, bits).
+  virtual bool ClipboardHasDib() = 0;
+  virtual std::vector<BYTE> ClipboardGetDib() = 0;
+  virtual void ClipboardSetDib(const std::vector<BYTE>& dib) = 0;
+  virtual void ClipboardClear() = 0;
+
+  // Takes in outside events, posting their messages. With wait, blocks until one
+  // arrives or the clock reaches deadlineMs (never, when negative).
+  virtual void ProcessEvents(bool wait, std::int64_t deadlineMs) = 0;
+  virtual std::int64_t NowMs() = 0;
+  virtual POINT CursorPos() { return POINT{}; }
+};
+
+// The installed backend; installing replaces (and deletes) the previous one.
+Backend& Current();
+bool Installed();
+void Install(std::unique_ptr<Backend> b);
+
+}  // namespace backend

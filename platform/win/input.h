@@ -1,0 +1,43 @@
+// What a user does, turned into the messages a program receives. Both backends (and
+// tests, through the headless backend) report input through these calls, so that
+// clicks, keys and scroll actions mean the same everywhere. Each posts messages;
+// none calls program code directly.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/win/types.h"
+
+namespace win::input {
+
+// A menu item chosen (or a one-item menu clicked): WM_COMMAND with the id, lParam 0.
+void ChooseMenuCommand(HWND window, UINT id);
+// A button clicked: an automatic check box toggles itself; the parent gets
+// WM_COMMAND(id, MAKELONG(control, BN_CLICKED)).
+void ClickButton(HWND control);
+// A scroll bar control operated: WM_HSCROLL (or WM_VSCROLL) to the parent with the
+// code and, for the thumb codes, the position.
+void ScrollControl(HWND control, WPARAM code, int thumbPos = 0);
+// The window's own scroll bar operated.
+void ScrollWindowBar(HWND window, int bar, WPARAM code, int thumbPos = 0);
+// Text typed into an edit control: the text changes and the modify flag is set.
+void TypeText(HWND edit, const std::string& text);
+// The keyboard focus leaves an edit control: EN_KILLFOCUS to the parent.
+void LeaveEdit(HWND edit);
+// Enter or Escape pressed in a dialog.
+void PressEnter(HWND dialog);
+void PressEscape(HWND dialog);
+// The close box of a window: WM_CLOSE.
+void CloseRequest(HWND window);
+// Mouse in client coordinates.
+void MouseButton(HWND window, UINT message, int x, int y);
+void MouseMove(HWND window, int x, int y);
+// The native window was resized, minimized, maximized or restored by the user or
+// the window manager: the model follows, and WM_SIZE is posted.
+void NativeResize(HWND window, int width, int height, WPARAM sizeType);
+// Files dropped from a file manager.
+void DropFiles(HWND window, const std::vector<std::string>& paths);
+// The window became the active one: WM_QUERYNEWPALETTE.
+void Activated(HWND window);
+
+}  // namespace win::input

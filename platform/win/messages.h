@@ -1,0 +1,16 @@
+// The message queue: posting, sending, peeking, waiting and dispatching.
+#pragma once
+#include "platform/win/types.h"
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Takes the next message for hwnd (any window when hwnd is null) without waiting.
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
+// Waits for the next message; returns 0 for WM_QUIT.
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+void PostQuitMessage(int exitCode);
+DWORD GetTickCount();

@@ -1,0 +1,62 @@
+// The program on the headless backend, fresh for every test: platform state cleared,
+// a private settings directory ($PAXIM_WINDIR) and working directory, the
+// application object and its main window created and shown (the message loop is the
+// test's: RunUntilIdle dispatches whatever is waiting).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/imagewindow.h"
+#include "platform/backend/headless/headless.h"
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Hook for tests that must prepare paxim.ini or the environment before the main
+  // window is constructed (it loads the options in its constructor).
+  virtual void BeforeStart() {}
+
+  headless::HeadlessBackend& Headless() { return *Headless_; }
+  TImageWindow& Window() { return *MainWindow; }
+  HWND Hwnd() { return MainWindow->HWindow; }
+
+  // Dispatches every waiting message (paints included) until none is left.
+  void RunUntilIdle();
+  // Chooses a menu command and dispatches until idle.
+  void Command(UINT id);
+  std::string Caption();
+  // The client area's size.
+  int ClientWidth();
+  int ClientHeight();
+  std::uint32_t Pixel(int x, int y);
+
+  // A directory of the test's own, removed afterwards.
+  const std::string& TempDir() const { return TempDir_; }
+  std::string TempPath(const std::string& name) const { return TempDir_ + "/" + name; }
+  // The settings file of this test.
+  std::string IniPath() const { return TempDir_ + "/windir/paxim.ini"; }
+
+  // Puts an image into the record directly (as a reader would), bottom-up rows.
+  // bits 8: pixels are indexes, colors the table; bits 24: pixels are B,G,R.
+  void PlaceImage(LONG width, LONG height, int bits, const std::vector<BYTE>& topDownPixels,
+                  const std::vector<RGBQUAD>& colors = {});
+
+  // Path of ../shared/corpus/<relative>; empty (and the test skipped) when missing.
+  std::string CorpusPath(const std::string& relative);
+
+ private:
+  headless::HeadlessBackend* Headless_ = nullptr;
+  std::string TempDir_;
+  std::string SavedWorkingDir_;
+  class TImageApp* App_ = nullptr;
+};
+
+// Reads a whole file; empty when it cannot be read.
+std::vector<BYTE> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::vector<BYTE>& bytes);
+bool FileExists(const std::string& path);

@@ -1,5 +1,6 @@
 // Long operations: the operation codes and the cancel step each one names.
 #pragma once
+#include "platform/win/types.h"
 
 enum OperationCode : int {
   OpNone = 0,
@@ -28,4 +29,4 @@ struct CancelStepRegistration {
 };
 
 // Dispatches every message waiting for that window (WM_PAINT through UpdateWindow).
-void PumpMessages(HWND__* window);
+void PumpMessages(HWND window);

@@ -1,5 +1,6 @@
 // Message boxes and file-name dialogs. Titles are formed from the program's name.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/win/types.h"

@@ -78,12 +78,11 @@ class TWindowsObject {
   virtual void DefWndProc(RTMessage msg);
   virtual void DefCommandProc(RTMessage msg);
   virtual void DefChildProc(RTMessage msg);
-  virtual void DefNotificationProc(RTMessage msg);
 
   // The window procedure's work: routes a message through the response table.
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   static TWindowsObject* FromHandle(HWND hwnd);
-  // Binds the object to an existing window (controls of a dialog, the window itself).
+  // Binds the object to its window; the window procedure then reaches it.
   void Attach(HWND hwnd);
   void Detach();
   int GetId() const { return Id; }

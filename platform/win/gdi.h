@@ -1,6 +1,8 @@
 // GDI on a window's client framebuffer: device contexts, stock objects, pens and
 // brushes, lines, rectangle fills and DIB transfers.
 #pragma once
+#include <vector>
+
 #include "platform/win/types.h"
 
 struct GdiObject {
@@ -19,6 +21,14 @@ struct BrushObject : GdiObject {
       : GdiObject(Kind::Brush, stock), color(c), isHollow(hollow) {}
   COLORREF color;
   bool isHollow;
+};
+
+struct PaletteObject : GdiObject {
+  PaletteObject() : GdiObject(Kind::Palette) {}
+  std::vector<PALETTEENTRY> entries;
+  // System palette index of each entry after a realization (low-color display).
+  std::vector<int> systemIndex;
+  bool realized = false;
 };
 
 int GetDeviceCaps(HDC hdc, int index);

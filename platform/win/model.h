@@ -82,8 +82,12 @@ std::uint32_t ClientPixel(HWND hwnd, int x, int y);
 // The framebuffer changed inside r; tells the backend.
 void ClientChanged(WindowRec& w, const RECT& r);
 
-// Cursor ids (IDC_ARROW, IDC_WAIT) of the system cursors.
+// Cursor id (IDC_ARROW, IDC_WAIT) of the cursor set last.
 int CurrentCursorId();
+// The picture of an icon handle from LoadIcon; null when it has none.
+const IconResource* IconOf(HICON icon);
+// Pixel size of a dialog's controls and of the dialog itself come from its template
+// and the backend's dialog base units; the rect fields of the records hold pixels.
 
 // For backends: runs when a top-level window's menu bar is about to open: sends
 // WM_INITMENU to the window (its handler must not pump messages).

@@ -20,13 +20,17 @@ class ProgramTest : public ::testing::Test {
   // Hook for tests that must prepare paxim.ini or the environment before the main
   // window is constructed (it loads the options in its constructor).
   virtual void BeforeStart() {}
+  // The command line the program starts with (set it in BeforeStart).
+  std::string StartCommandLine;
 
   headless::HeadlessBackend& Headless() { return *Headless_; }
   TImageWindow& Window() { return *MainWindow; }
   HWND Hwnd() { return MainWindow->HWindow; }
 
-  // Dispatches every waiting message (paints included) until none is left.
+  // Dispatches every waiting message (paints included) until none is left. A WM_QUIT
+  // met on the way is kept: QuitRequested tells.
   void RunUntilIdle();
+  bool QuitRequested() const { return QuitRequested_; }
   // Chooses a menu command and dispatches until idle.
   void Command(UINT id);
   std::string Caption();
@@ -46,15 +50,26 @@ class ProgramTest : public ::testing::Test {
   void PlaceImage(LONG width, LONG height, int bits, const std::vector<BYTE>& topDownPixels,
                   const std::vector<RGBQUAD>& colors = {});
 
-  // Path of ../shared/corpus/<relative>; empty (and the test skipped) when missing.
+  // Path of ../shared/corpus/<relative> (absolute); empty when the corpus is missing.
   std::string CorpusPath(const std::string& relative);
 
  private:
   headless::HeadlessBackend* Headless_ = nullptr;
   std::string TempDir_;
   std::string SavedWorkingDir_;
+  bool QuitRequested_ = false;
   class TImageApp* App_ = nullptr;
 };
+
+// Skips the test when the shared corpus is not there.
+#define REQUIRE_CORPUS(var, relative)                                 \
+  std::string var = CorpusPath(relative);                             \
+  if (var.empty()) GTEST_SKIP() << "corpus file missing: " << relative
+
+// The project's root (the tests' starting directory).
+const std::string& ProjectRoot();
+// ../shared/corpus beside the project, absolute; empty when it does not exist.
+std::string CorpusRoot();
 
 // Reads a whole file; empty when it cannot be read.
 std::vector<BYTE> ReadFileBytes(const std::string& path);

@@ -1,0 +1,44 @@
+// The menu state, set each time the menu bar is entered.
+#include "app/commands.h"
+#include "app/imagewindow.h"
+
+namespace {
+
+// The commands that need an image.
+constexpr UINT ImageCommands[] = {
+    CM_FILESAVEAS, CM_EDITCUT,      CM_EDITCOPY, CM_EDITDELETE,     CM_RESIZE,       CM_COLORBALANCE, CM_CONTRAST,
+    CM_HSVADJUST,  CM_GAMMA,        CM_FLIPHORIZONTAL, CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW,
+};
+
+UINT EnabledIf(bool on) { return MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED); }
+UINT CheckedIf(bool on) { return MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED); }
+
+}  // namespace
+
+void TImageWindow::WMInitMenu(RTMessage msg) {
+  HMENU bar = GetMenu(HWindow);
+  bool hasPath = !LastPath.empty();
+  EnableMenuItem(bar, CM_FILEDELETE, EnabledIf(hasPath));
+  EnableMenuItem(bar, CM_FILESAVE, EnabledIf(hasPath));
+
+  static const char* const DropTexts[] = {"Drop to: Slideshow", "Drop to: Compress", "Drop to: Contact Sheet"};
+  HMENU options = GetSubMenu(bar, OptionsMenuPosition);
+  if (options && DropMode >= 0 && DropMode <= 2) {
+    HMENU dropTo = GetSubMenu(options, DropToPopupPosition);
+    ModifyMenu(options, DropToPopupPosition, MF_BYPOSITION | MF_POPUP | MF_STRING,
+               reinterpret_cast<std::uintptr_t>(dropTo), DropTexts[DropMode]);
+  }
+
+  EnableMenuItem(bar, CM_EDITPASTE,
+                 IsClipboardFormatAvailable(CF_DIB) ? MF_BYCOMMAND | MF_ENABLED : MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
+
+  CheckMenuItem(bar, CM_AUTORESIZE, CheckedIf(AutoResize));
+  CheckMenuItem(bar, CM_READ8BIT, CheckedIf(Read8Bit));
+  CheckMenuItem(bar, CM_WRITE14BMPS, CheckedIf(Write14Bmps));
+
+  bool image = ImageLoaded != 0;
+  EnableMenuItem(bar, CM_CROP, EnabledIf(image && HasSelection));
+  for (UINT id : ImageCommands) EnableMenuItem(bar, id, EnabledIf(image));
+
+  DefWndProc(msg);
+}

@@ -1,0 +1,104 @@
+// Message boxes, the file-name dialogs, the out-of-memory message and help.
+#include "app/messages.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "app/imagewindow.h"
+
+namespace {
+
+std::string VFormat(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n <= 0) return std::string();
+  std::vector<char> buffer(static_cast<std::size_t>(n) + 1);
+  std::vsnprintf(buffer.data(), buffer.size(), format, args);
+  return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+std::string Title(const char* kind) {
+  const char* name = ::MainWindow ? ::MainWindow->GetAppName() : AppName;
+  return FormatText("%s %s", name, kind);
+}
+
+int Show(HWND owner, const char* kind, UINT style, const char* format, va_list args) {
+  std::string text = VFormat(format, args);
+  return MessageBox(owner, text.c_str(), Title(kind).c_str(), style);
+}
+
+// The name and extension of a path.
+std::string NameOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int Choose(bool save, HWND owner, std::string& file, const char* title, const char* filter,
+           std::int16_t* filterIndex, std::string& fileTitle, const char* initialDir) {
+  OPENFILENAME ofn;
+  if (initialDir) file = NameOf(file);
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter;
+  ofn.nFilterIndex = filterIndex ? static_cast<DWORD>(*filterIndex) : (filter ? 1 : 0);
+  ofn.lpstrFile = file;
+  ofn.lpstrFileTitle = fileTitle;
+  ofn.lpstrInitialDir = initialDir;
+  ofn.lpstrTitle = title;
+  ofn.Flags = save ? (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT) : (OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  BOOL chosen = save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
+  if (!chosen) return 0;
+  file = ofn.lpstrFile;
+  fileTitle = ofn.lpstrFileTitle;
+  if (filterIndex) *filterIndex = static_cast<std::int16_t>(ofn.nFilterIndex);
+  return 1;
+}
+
+}  // namespace
+
+std::string FormatText(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string s = VFormat(format, args);
+  va_end(args);
+  return s;
+}
+
+void ErrorBox(HWND owner, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Show(owner, "Error", MB_OK | MB_ICONEXCLAMATION, format, args);
+  va_end(args);
+}
+
+void WarningBox(HWND owner, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Show(owner, "Warning", MB_OK | MB_ICONEXCLAMATION, format, args);
+  va_end(args);
+}
+
+int ConfirmBox(HWND owner, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int answer = Show(owner, "Confirmation", MB_YESNO | MB_ICONQUESTION, format, args);
+  va_end(args);
+  return answer == IDYES ? 1 : 0;
+}
+
+int ChooseOpenFile(HWND owner, std::string& file, const char* title, const char* filter, std::int16_t* filterIndex,
+                   std::string& fileTitle, const char* initialDir) {
+  return Choose(false, owner, file, title, filter, filterIndex, fileTitle, initialDir);
+}
+
+int ChooseSaveFile(HWND owner, std::string& file, const char* title, const char* filter, std::int16_t* filterIndex,
+                   std::string& fileTitle, const char* initialDir) {
+  return Choose(true, owner, file, title, filter, filterIndex, fileTitle, initialDir);
+}
+
+void TImageWindow::ReportNoMemory() { ErrorBox(HWindow, "%s", "Not enough memory for this operation ..."); }
+
+void TImageWindow::CMHelpContents(RTMessage) { WinHelp(HWindow, HelpPath.c_str(), HELP_CONTENTS, 0); }

@@ -1,0 +1,45 @@
+// The option toggles, the drop modes and the About box.
+#include "app/imagewindow.h"
+#include "app/messages.h"
+#include "app/settings.h"
+
+namespace {
+
+// The About box: its one button closes it.
+class TAbout : public TDialog {
+ public:
+  TAbout(TWindowsObject* parent) : TDialog(parent, "TABOUT") {}
+  void ClickToContinue(RTMessage) { CloseWindow(IDOK); }
+  DECLARE_RESPONSE_TABLE();
+};
+
+RESPONSE_TABLE_BEGIN(TAbout, TDialog)
+RESPONSE_ENTRY(ID_FIRST + 100, ClickToContinue)
+RESPONSE_TABLE_END
+
+}  // namespace
+
+void TImageWindow::CMRead8Bit(RTMessage) {
+  Read8Bit = !Read8Bit;
+  if (LowColorDisplay && Read8Bit == 0)
+    WarningBox(HWindow,
+               "The current graphics mode is not suited for 24-bit images.\n"
+               "Use this option only to perform image format conversions.");
+}
+
+void TImageWindow::CMWrite14Bmps(RTMessage) { Write14Bmps = !Write14Bmps; }
+
+void TImageWindow::CMAutoResize(RTMessage) {
+  AutoResize = !AutoResize;
+  FitWindow();
+}
+
+void TImageWindow::CMDropSlideshow(RTMessage) { DropMode = 0; }
+
+void TImageWindow::CMDropCompress(RTMessage) { DropMode = 1; }
+
+void TImageWindow::CMDropContactSheet(RTMessage) { DropMode = 2; }
+
+void TImageWindow::CMContactSheetOptions(RTMessage) {}
+
+void TImageWindow::CMAbout(RTMessage) { GetApplication()->ExecDialog(new TAbout(this)); }

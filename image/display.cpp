@@ -1,0 +1,195 @@
+// Painting the image with its palette, the caption, fitting the window to the image,
+// the cursor, and the size and palette messages.
+#include <cstring>
+
+#include "app/imagewindow.h"
+#include "app/messages.h"
+#include "image/imagerecord.h"
+
+namespace {
+
+// Set while FitWindow runs: the WM_SIZE its own resizing causes must not re-enter it.
+bool FittingWindow = false;
+
+constexpr UINT FitFlags = SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE;
+
+// The header followed by 256 palette indexes 0..255, for painting with DIB_PAL_COLORS.
+#pragma pack(push, 1)
+struct PaletteIndexInfo {
+  BITMAPINFOHEADER header;
+  WORD indexes[256];
+};
+#pragma pack(pop)
+static_assert(sizeof(PaletteIndexInfo) == 552);
+
+}  // namespace
+
+void TImageWindow::Paint(HDC, PAINTSTRUCT& ps) {
+  if (IsIconic(HWindow)) return;
+  if (!ImageLoaded) {
+    PaintBackground();
+    return;
+  }
+  if (!Dragging) UpdateCaption();
+  HDC hdc = GetDC(HWindow);
+  const LONG left = ps.rcPaint.left, top = ps.rcPaint.top;
+  const LONG cx = ps.rcPaint.right - left + 1;
+  const LONG cy = ps.rcPaint.bottom - top + 1;
+  const LONG srcX = Scroller->XPos + left;
+  const LONG srcY = Height - (Scroller->YPos + top + cy);
+  const auto* rgbInfo = reinterpret_cast<const BITMAPINFO*>(&DibHeader);
+  HPALETTE oldPalette = nullptr;
+  if (Is8Bit && Palette) {
+    oldPalette = SelectPalette(hdc, Palette, FALSE);
+    RealizePalette(hdc);
+    if (UsePalIndices) {
+      PaletteIndexInfo info;
+      std::memcpy(&info.header, &DibHeader, sizeof info.header);
+      for (int i = 0; i < 256; ++i) info.indexes[i] = static_cast<WORD>(i);
+      SetDIBitsToDevice(hdc, left, top, cx, cy, srcX, srcY, 0, Height, Bits,
+                        reinterpret_cast<const BITMAPINFO*>(&info), DIB_PAL_COLORS);
+    } else {
+      SetDIBitsToDevice(hdc, left, top, cx, cy, srcX, srcY, 0, Height, Bits, rgbInfo, DIB_RGB_COLORS);
+    }
+  } else {
+    SetDIBitsToDevice(hdc, left, top, cx, cy, srcX, srcY, 0, Height, Bits, rgbInfo, DIB_RGB_COLORS);
+  }
+  // The selection outline is drawn here once selections exist.
+  if (oldPalette) SelectPalette(hdc, oldPalette, FALSE);
+  RedrawOutline = 0;
+  ReleaseDC(HWindow, hdc);
+}
+
+int TImageWindow::UpdatePalette() {
+  if (!Is8Bit) return 0;
+  if (!LogPalette) {
+    LogPalette = AllocLogPalette();
+    if (!LogPalette) return 0;
+  }
+  BuildLogPalette(LogPalette, ColorTable, static_cast<LONG>(NumColors));
+  if (!Palette) {
+    Palette = CreatePalette(LogPalette);
+    if (!Palette) return 0;
+  }
+  return SetPaletteEntries(Palette, 0, 256, LogPalette->palPalEntry) == 256 ? 1 : 0;
+}
+
+int TImageWindow::RealizeImagePalette() {
+  if (!UpdatePalette()) return 0;
+  HDC hdc = GetDC(HWindow);
+  HPALETTE old = SelectPalette(hdc, Palette, FALSE);
+  UINT changed = RealizePalette(hdc);
+  SelectPalette(hdc, old, FALSE);
+  ReleaseDC(HWindow, hdc);
+  if (changed) InvalidateRect(HWindow, nullptr, TRUE);
+  return changed ? 1 : 0;
+}
+
+void TImageWindow::ArrowCursor() {
+  CurrentCursor = LoadCursor(nullptr, IDC_ARROW);
+  SetCursor(CurrentCursor);
+}
+
+void TImageWindow::WaitCursor() {
+  CurrentCursor = LoadCursor(nullptr, IDC_WAIT);
+  SetCursor(CurrentCursor);
+}
+
+void TImageWindow::PaintBackground() {
+  if (IsIconic(HWindow)) return;
+  HDC hdc = GetDC(HWindow);
+  RECT r;
+  GetClientRect(HWindow, &r);
+  FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+  ReleaseDC(HWindow, hdc);
+}
+
+void TImageWindow::UpdateCaption() {
+  if (!ImageLoaded) {
+    SetCaption(GetAppName());
+    return;
+  }
+  std::string colors = Is8Bit ? FormatText("%ld", static_cast<long>(DibHeader.biClrUsed)) : "16.7 Million";
+  SetCaption(FormatText("%s - %s: %ldx%ldx%s", GetAppName(), FileTitle.c_str(), static_cast<long>(Width),
+                        static_cast<long>(Height), colors.c_str())
+                 .c_str());
+}
+
+void TImageWindow::FitWindow() {
+  if (!HWindow || IsIconic(HWindow) || FittingWindow) return;
+  struct Guard {
+    Guard() { FittingWindow = true; }
+    ~Guard() { FittingWindow = false; }
+  } guard;
+  Scroller->SetRange(0, 0);
+  if (!ImageLoaded) {
+    if (!IsZoomed(HWindow)) SetWindowPos(HWindow, nullptr, 0, 0, 480, 320, FitFlags);
+    return;
+  }
+  if (AutoResize && !IsZoomed(HWindow)) {
+    // Twice: the first pass may make the menu bar wrap or unwrap.
+    for (int pass = 0; pass < 2; ++pass) {
+      RECT client, window;
+      GetClientRect(HWindow, &client);
+      GetWindowRect(HWindow, &window);
+      window.right += Width - (client.right - client.left);
+      window.bottom += Height - (client.bottom - client.top);
+      SetWindowPos(HWindow, nullptr, 0, 0, window.right - window.left, window.bottom - window.top, FitFlags);
+    }
+  }
+  RECT client;
+  GetClientRect(HWindow, &client);
+  LONG cw = client.right, ch = client.bottom;
+  if (cw >= Width && ch >= Height) {
+    InvalidateRect(HWindow, nullptr, TRUE);
+    return;
+  }
+  RECT window, screen;
+  GetWindowRect(HWindow, &window);
+  LONG ww = window.right - window.left - 1;
+  LONG wh = window.bottom - window.top - 1;
+  if (ch < Height) ww += GetSystemMetrics(SM_CXVSCROLL);
+  if (cw < Width) wh += GetSystemMetrics(SM_CYHSCROLL);
+  GetWindowRect(GetDesktopWindow(), &screen);
+  if (ww >= screen.right) ww = screen.right - 1;
+  if (wh >= screen.bottom) wh = screen.bottom - 1;
+  SetWindowPos(HWindow, nullptr, 0, 0, ww, wh, FitFlags);
+  GetClientRect(HWindow, &client);
+  cw = client.right;
+  ch = client.bottom;
+  LONG xr = cw < Width ? Width - cw : 0;
+  LONG yr = ch < Height ? Height - ch : 0;
+  if (xr != 0 && ch < Height) xr += GetSystemMetrics(SM_CXVSCROLL);
+  if (yr != 0 && cw < Width) yr += GetSystemMetrics(SM_CYHSCROLL);
+  Scroller->SetRange(xr, yr);
+  Scroller->XPage = static_cast<int>(cw / 4);
+  Scroller->YPage = static_cast<int>(ch / 4);
+  Scroller->ScrollTo(0, 0);
+}
+
+void TImageWindow::WMSize(RTMessage msg) {
+  TWindow::WMSize(msg);
+  if (msg.WParam != SIZE_MINIMIZED)
+    FitWindow();
+  else
+    RedrawOutline = 1;
+}
+
+void TImageWindow::WMSetCursor(RTMessage msg) {
+  if (msg.LP.Lo == HTCLIENT) {
+    SetCursor(CurrentCursor);
+    msg.Result = TRUE;
+  } else {
+    DefWndProc(msg);
+  }
+}
+
+void TImageWindow::WMQueryNewPalette(RTMessage msg) {
+  RealizeImagePalette();
+  msg.Result = 0;
+}
+
+void TImageWindow::WMPaletteChanged(RTMessage msg) {
+  if (msg.WParam != HandleToWord(HWindow)) RealizeImagePalette();
+  msg.Result = 0;
+}

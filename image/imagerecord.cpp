@@ -1,0 +1,85 @@
+// Helpers of the image record.
+#include "image/imagerecord.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/win/globalmem.h"
+
+LONG DibRowBytes(LONG width, LONG bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
+
+void InitDibHeader(BITMAPINFOHEADER& header, LONG width, LONG height, WORD bits, WORD colors) {
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = bits;
+  header.biCompression = BI_RGB;
+  header.biSizeImage = static_cast<DWORD>(DibRowBytes(width, bits)) * static_cast<DWORD>(height);
+  header.biXPelsPerMeter = 0;
+  header.biYPelsPerMeter = 0;
+  header.biClrUsed = colors;
+  header.biClrImportant = colors;
+}
+
+void InitDibHeader(BITMAPINFOHEADER& header, LONG width, LONG height, WORD bits) {
+  InitDibHeader(header, width, height, bits, 0);
+}
+
+void BuildLogPalette(LOGPALETTE* logPalette, const RGBQUAD* colorTable, LONG count) {
+  if (!logPalette) return;
+  logPalette->palVersion = 0x300;
+  logPalette->palNumEntries = 256;
+  if (count < 0) count = 0;
+  if (count > 256) count = 256;
+  for (LONG i = 0; i < 256; ++i) {
+    PALETTEENTRY& e = logPalette->palPalEntry[i];
+    if (i < count) {
+      e.peRed = colorTable[i].rgbRed;
+      e.peGreen = colorTable[i].rgbGreen;
+      e.peBlue = colorTable[i].rgbBlue;
+    } else {
+      e.peRed = e.peGreen = e.peBlue = 0;
+    }
+    e.peFlags = 0;
+  }
+}
+
+BYTE* HugeCopy(BYTE* destination, const BYTE* source, LONG count) {
+  if (count > 0) std::memmove(destination, source, static_cast<std::size_t>(count));
+  return destination;
+}
+
+void* AllocGlobalBlock(HGLOBAL& handle, DWORD size) {
+  GlobalCompact(size);
+  handle = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size);
+  if (!handle) return nullptr;
+  void* p = GlobalLock(handle);
+  if (!p) {
+    GlobalFree(handle);
+    handle = 0;
+  }
+  return p;
+}
+
+bool ImageSizeFor(LONG width, LONG height, LONG bitsPerPixel, LONG& rowBytes, DWORD& imageSize) {
+  if (width <= 0 || height <= 0 || bitsPerPixel <= 0) return false;
+  long long row = ((static_cast<long long>(width) * bitsPerPixel + 31) / 32) * 4;
+  long long total = row * height;
+  if (row > std::numeric_limits<LONG>::max() || total > std::numeric_limits<LONG>::max()) return false;
+  rowBytes = static_cast<LONG>(row);
+  imageSize = static_cast<DWORD>(total);
+  return true;
+}
+
+BYTE* AllocImageBits(std::size_t size) {
+  if (size == 0) return nullptr;
+  return static_cast<BYTE*>(std::malloc(size));
+}
+
+void FreeImageBits(BYTE* bits) { std::free(bits); }
+
+LOGPALETTE* AllocLogPalette() { return static_cast<LOGPALETTE*>(std::calloc(1, LogPaletteBytes)); }
+
+void FreeLogPalette(LOGPALETTE* p) { std::free(p); }

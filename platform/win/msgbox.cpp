@@ -1,0 +1,9 @@
+// Message boxes, answered by the backend.
+#include "platform/win/internal.h"
+#include "platform/win/msgbox.h"
+
+int MessageBox(HWND owner, const char* text, const char* title, UINT style) {
+  backend::Backend* b = win::BackendOrNull();
+  if (!b) return (style & MB_YESNO) ? IDNO : IDOK;
+  return b->MessageBox(owner, text ? text : "", title ? title : "", style);
+}

@@ -1,0 +1,149 @@
+// Window geometry and system metrics.
+#include "platform/win/internal.h"
+#include "platform/win/windowpos.h"
+
+namespace win {
+namespace {
+
+HWND& Capture() {
+  static HWND c = nullptr;
+  return c;
+}
+
+// Screen position of a window's client origin.
+POINT ClientOrigin(const WindowRec& w) {
+  if (w.kind == WindowKind::Control) {
+    POINT p{w.rect.left, w.rect.top};
+    if (WindowRec* parent = Lookup(w.parent)) {
+      POINT o = ClientOrigin(*parent);
+      p.x += o.x;
+      p.y += o.y;
+    }
+    return p;
+  }
+  int width = w.rect.right - w.rect.left;
+  int height = w.rect.bottom - w.rect.top;
+  backend::Metrics m = Metrics();
+  int vbar = w.vbarShown ? m.vscrollWidth : 0;
+  int hbar = w.hbarShown ? m.hscrollHeight : 0;
+  // The frame is what remains around the client once the bars are taken off; the
+  // caption and menu sit above it.
+  int frameX = (width - vbar - w.clientWidth) / 2;
+  int bottomFrame = frameX;
+  int top = height - hbar - w.clientHeight - bottomFrame;
+  return POINT{w.rect.left + frameX, w.rect.top + top};
+}
+
+}  // namespace
+
+void ResetCapture() { Capture() = nullptr; }
+
+}  // namespace win
+
+using namespace win;
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+  WindowRec* w = Lookup(hwnd);
+  if (!w || !rect) return FALSE;
+  *rect = RECT{0, 0, w->clientWidth, w->clientHeight};
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+  if (!rect) return FALSE;
+  if (hwnd == DesktopHandle()) {
+    backend::Metrics m = Metrics();
+    *rect = RECT{0, 0, m.screenWidth, m.screenHeight};
+    return TRUE;
+  }
+  WindowRec* w = Lookup(hwnd);
+  if (!w) return FALSE;
+  if (w->kind == WindowKind::Control) {
+    POINT o = ClientOrigin(*w);
+    *rect = RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
+  } else {
+    *rect = w->rect;
+  }
+  return TRUE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+  WindowRec* w = Lookup(hwnd);
+  if (!w) return FALSE;
+  RECT r = w->rect;
+  if (!(flags & SWP_NOMOVE)) {
+    int dx = x - r.left, dy = y - r.top;
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+  }
+  bool sized = false;
+  if (!(flags & SWP_NOSIZE)) {
+    cx = std::max(cx, 0);
+    cy = std::max(cy, 0);
+    sized = (r.right - r.left) != cx || (r.bottom - r.top) != cy;
+    r.right = r.left + cx;
+    r.bottom = r.top + cy;
+  }
+  bool moved = r.left != w->rect.left || r.top != w->rect.top;
+  if (!sized && !moved) return TRUE;
+  w->rect = r;
+  if (w->iconic) return TRUE;
+  if (sized) RefreshClientSize(*w);
+  Notify(hwnd, backend::ChangeGeometry);
+  if (sized) SendSize(*w);
+  return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+  backend::Metrics m = Metrics();
+  switch (index) {
+    case SM_CXSCREEN: return m.screenWidth;
+    case SM_CYSCREEN: return m.screenHeight;
+    case SM_CXVSCROLL: return m.vscrollWidth;
+    case SM_CYHSCROLL: return m.hscrollHeight;
+    case SM_CYCAPTION: return m.captionHeight;
+    case SM_CXFRAME: return m.borderWidth;
+    case SM_CYFRAME: return m.borderWidth;
+    case SM_CYMENU: return m.menuHeight;
+    case SM_CXFULLSCREEN: return m.screenWidth;
+    case SM_CYFULLSCREEN: return m.screenHeight - m.captionHeight;
+    default: return 0;
+  }
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+  WindowRec* w = Lookup(hwnd);
+  if (!w || !point) return FALSE;
+  POINT o = ClientOrigin(*w);
+  point->x -= o.x;
+  point->y -= o.y;
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+  WindowRec* w = Lookup(hwnd);
+  if (!w || !point) return FALSE;
+  POINT o = ClientOrigin(*w);
+  point->x += o.x;
+  point->y += o.y;
+  return TRUE;
+}
+
+BOOL GetCursorPos(POINT* point) {
+  if (!point) return FALSE;
+  backend::Backend* b = BackendOrNull();
+  *point = b ? b->CursorPos() : POINT{};
+  return TRUE;
+}
+
+HWND SetCapture(HWND hwnd) {
+  HWND old = Capture();
+  Capture() = Lookup(hwnd) ? hwnd : nullptr;
+  return old;
+}
+
+void ReleaseCapture() { Capture() = nullptr; }
+
+HWND GetCapture() { return Capture(); }

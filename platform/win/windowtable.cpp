@@ -1,0 +1,192 @@
+// The records of all windows, addressed by small-number handles.
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "platform/win/gdi.h"
+#include "platform/win/internal.h"
+#include "platform/win/painting.h"
+
+namespace win {
+namespace {
+
+constexpr std::uintptr_t DesktopId = 0xFFFF;
+
+struct WindowTable {
+  std::map<std::uintptr_t, std::unique_ptr<WindowRec>> records;
+  std::vector<std::uintptr_t> order;  // creation order
+  std::uintptr_t next = 1;
+};
+
+WindowTable& Table() {
+  static WindowTable t;
+  return t;
+}
+
+}  // namespace
+
+backend::Backend* BackendOrNull() { return backend::Installed() ? &backend::Current() : nullptr; }
+
+backend::Metrics Metrics() {
+  if (backend::Backend* b = BackendOrNull()) return b->GetMetrics();
+  return backend::Metrics{};
+}
+
+WindowRec* Lookup(HWND hwnd) {
+  auto& t = Table();
+  auto it = t.records.find(reinterpret_cast<std::uintptr_t>(hwnd));
+  return it == t.records.end() ? nullptr : it->second.get();
+}
+
+WindowRec& CreateRecord(WindowKind kind) {
+  auto& t = Table();
+  std::uintptr_t id = t.next;
+  while (id == DesktopId || id == 0 || t.records.count(id)) id = (id % 0xFFFE) + 1;
+  t.next = (id % 0xFFFE) + 1;
+  auto rec = std::make_unique<WindowRec>();
+  rec->handle = reinterpret_cast<HWND>(id);
+  rec->kind = kind;
+  WindowRec& r = *rec;
+  t.records[id] = std::move(rec);
+  t.order.push_back(id);
+  return r;
+}
+
+void DeleteRecord(HWND hwnd) {
+  auto& t = Table();
+  auto id = reinterpret_cast<std::uintptr_t>(hwnd);
+  t.records.erase(id);
+  t.order.erase(std::remove(t.order.begin(), t.order.end(), id), t.order.end());
+}
+
+HWND DesktopHandle() { return reinterpret_cast<HWND>(DesktopId); }
+
+std::vector<HWND> AllWindows() {
+  std::vector<HWND> out;
+  for (auto id : Table().order) out.push_back(reinterpret_cast<HWND>(id));
+  return out;
+}
+
+std::vector<HWND> ChildrenOf(HWND parent) {
+  std::vector<HWND> out;
+  auto& t = Table();
+  for (auto id : t.order) {
+    WindowRec& w = *t.records[id];
+    if (w.kind == WindowKind::Control && w.parent == parent) out.push_back(w.handle);
+  }
+  return out;
+}
+
+void ComputeClientSize(WindowRec& w) {
+  int width = w.rect.right - w.rect.left;
+  int height = w.rect.bottom - w.rect.top;
+  if (w.kind == WindowKind::Control) {
+    w.clientWidth = std::max(0, width);
+    w.clientHeight = std::max(0, height);
+    return;
+  }
+  if (w.iconic) {
+    w.clientWidth = w.clientHeight = 0;
+    return;
+  }
+  backend::Metrics m = Metrics();
+  bool framed = (w.style & (WS_THICKFRAME | WS_BORDER | WS_CAPTION)) || (w.style & DS_MODALFRAME);
+  int frame = framed ? m.borderWidth : 0;
+  int caption = (w.style & WS_CAPTION) == WS_CAPTION ? m.captionHeight : 0;
+  int menu = 0;
+  if (w.menu) {
+    backend::Backend* b = BackendOrNull();
+    menu = b ? b->MenuBarHeight(w.handle, width) : m.menuHeight;
+  }
+  int vbar = w.vbarShown ? m.vscrollWidth : 0;
+  int hbar = w.hbarShown ? m.hscrollHeight : 0;
+  w.clientWidth = std::max(0, width - 2 * frame - vbar);
+  w.clientHeight = std::max(0, height - 2 * frame - caption - menu - hbar);
+}
+
+std::uint32_t ToPixel(COLORREF c) {
+  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+         GetBValue(c);
+}
+
+void ResizeFramebuffer(WindowRec& w, int oldWidth, int oldHeight) {
+  int nw = w.clientWidth, nh = w.clientHeight;
+  std::uint32_t fill = w.background ? ToPixel(w.background->color) : 0xFFFFFF;
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh), fill);
+  int cw = std::min(nw, oldWidth), ch = std::min(nh, oldHeight);
+  if (static_cast<std::size_t>(oldWidth) * static_cast<std::size_t>(oldHeight) == w.pixels.size()) {
+    for (int y = 0; y < ch; ++y)
+      std::copy_n(w.pixels.begin() + static_cast<std::ptrdiff_t>(y) * oldWidth, cw,
+                  px.begin() + static_cast<std::ptrdiff_t>(y) * nw);
+  }
+  w.pixels.swap(px);
+}
+
+bool RefreshClientSize(WindowRec& w) {
+  int ow = w.clientWidth, oh = w.clientHeight;
+  ComputeClientSize(w);
+  if (ow == w.clientWidth && oh == w.clientHeight &&
+      w.pixels.size() == static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh))
+    return false;
+  ResizeFramebuffer(w, ow, oh);
+  if (w.classStyle & (CS_HREDRAW | CS_VREDRAW)) {
+    InvalidateWhole(w, true);
+  } else {
+    // Only the new strips need painting.
+    if (w.clientWidth > ow) {
+      RECT r{ow, 0, w.clientWidth, w.clientHeight};
+      InvalidateRect(w.handle, &r, TRUE);
+    }
+    if (w.clientHeight > oh) {
+      RECT r{0, oh, w.clientWidth, w.clientHeight};
+      InvalidateRect(w.handle, &r, TRUE);
+    }
+  }
+  return true;
+}
+
+void SendSize(WindowRec& w) {
+  WPARAM type = w.iconic ? SIZE_MINIMIZED : (w.zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED);
+  SendMessage(w.handle, WM_SIZE, type,
+              MAKELONG(static_cast<WORD>(w.clientWidth), static_cast<WORD>(w.clientHeight)));
+}
+
+void Notify(HWND hwnd, unsigned changes) {
+  if (backend::Backend* b = BackendOrNull()) b->WindowChanged(hwnd, changes);
+}
+
+std::uint32_t ClientPixel(HWND hwnd, int x, int y) {
+  WindowRec* w = Lookup(hwnd);
+  if (!w || x < 0 || y < 0 || x >= w->clientWidth || y >= w->clientHeight) return 0;
+  if (w->pixels.size() != static_cast<std::size_t>(w->clientWidth) * static_cast<std::size_t>(w->clientHeight))
+    return 0;
+  return w->pixels[static_cast<std::size_t>(y) * w->clientWidth + x];
+}
+
+void ClientChanged(WindowRec& w, const RECT& r) {
+  if (backend::Backend* b = BackendOrNull()) b->ClientPainted(w.handle, r);
+}
+
+void ResetWindows() {
+  auto& t = Table();
+  t.records.clear();
+  t.order.clear();
+  t.next = 1;
+}
+
+void ResetPlatformState() {
+  ResetMessages();
+  ResetTimers();
+  ResetWindows();
+  ResetClasses();
+  ResetCapture();
+  ResetMenus();
+  ResetPalettes();
+  ResetGdi();
+  ResetCursors();
+  ResetClipboard();
+  ResetDrops();
+  ResetGlobalMemory();
+}
+
+}  // namespace win

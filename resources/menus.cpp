@@ -1,0 +1,72 @@
+// The main menu and the one-item menus of the long operations.
+#include "app/commands.h"
+#include "platform/win/resources.h"
+#include "resources/resources.h"
+
+void RegisterMenus() {
+  RegisterMenuResource(
+      "PAXIM_MAIN",
+      {
+          MenuPopup("&File",
+                    {
+                        MenuCommand("&Open...", CM_FILEOPEN),
+                        MenuCommand("&Save", CM_FILESAVE),
+                        MenuCommand("Save &as...", CM_FILESAVEAS),
+                        MenuSeparator(),
+                        MenuCommand("&Delete", CM_FILEDELETE),
+                        MenuSeparator(),
+                        MenuCommand("E&xit", CM_FILEEXIT),
+                    }),
+          MenuPopup("&Edit",
+                    {
+                        MenuCommand("C&ut", CM_EDITCUT),
+                        MenuCommand("&Copy", CM_EDITCOPY),
+                        MenuCommand("&Paste", CM_EDITPASTE),
+                        MenuCommand("&Delete", CM_EDITDELETE),
+                        MenuSeparator(),
+                        MenuCommand("C&rop", CM_CROP),
+                        MenuCommand("Re&size", CM_RESIZE),
+                        MenuSeparator(),
+                        MenuCommand("HSV &Adjustment", CM_HSVADJUST),
+                        MenuCommand("Color &Balance", CM_COLORBALANCE),
+                        MenuCommand("Contrast &Enhancement", CM_CONTRAST),
+                        MenuCommand("&Gamma Correction", CM_GAMMA),
+                        MenuSeparator(),
+                        MenuCommand("Flip &Horizontal", CM_FLIPHORIZONTAL),
+                        MenuCommand("Flip &Vertical", CM_FLIPVERTICAL),
+                        MenuCommand("Rotate Clock&Wise", CM_ROTATECW),
+                        MenuCommand("Rot Co&unterClkWise", CM_ROTATECCW),
+                    }),
+          MenuPopup("&Options",
+                    {
+                        MenuCommand("&8-bit Bitmap", CM_READ8BIT),
+                        MenuCommand("&Write 1&&4 bit Bitmaps", CM_WRITE14BMPS),
+                        MenuCommand("&Auto-resize", CM_AUTORESIZE),
+                        MenuSeparator(),
+                        MenuPopup("&Drop to: Slideshow",
+                                  {
+                                      MenuCommand("Slideshow", CM_DROPSLIDESHOW),
+                                      MenuCommand("Compress", CM_DROPCOMPRESS),
+                                  }),
+                        MenuSeparator(),
+                        MenuCommand("&JPEG Options", CM_JPEGOPTIONS),
+                        MenuCommand("&Slideshow Options", CM_SLIDESHOWOPTIONS),
+                        MenuCommand("&Contact Sheet Options", CM_CONTACTSHEETOPTIONS),
+                        MenuSeparator(),
+                        MenuCommand("&Load all Options", CM_LOADOPTIONS),
+                        MenuCommand("Save a&ll Options", CM_SAVEOPTIONS),
+                        MenuCommand("De&fault Options", CM_DEFAULTOPTIONS),
+                    }),
+          MenuPopup("&Help",
+                    {
+                        MenuCommand("&Contents", CM_HELPCONTENTS),
+                        MenuSeparator(),
+                        MenuCommand("&About Paxim...", CM_ABOUT),
+                    }),
+      });
+  // Each long operation replaces the bar by one item that cancels it.
+  RegisterMenuResource("LOAD_MENU", {MenuCommand("&Loading (click here to cancel)...", CM_CANCEL)});
+  RegisterMenuResource("SAVE_MENU", {MenuCommand("&Saving (click here to cancel)...", CM_CANCEL)});
+  RegisterMenuResource("COMPRESS_MENU", {MenuCommand("&Compressing (click here to cancel)...", CM_CANCEL)});
+  RegisterMenuResource("PAUSE_MENU", {MenuCommand("&Pausing (click here to cancel)...", CM_CANCEL)});
+}

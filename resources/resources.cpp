@@ -1,0 +1,12 @@
+// All of the program's resources, registered once.
+#include "resources/resources.h"
+
+void RegisterProgramResources() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterMenus();
+  RegisterAboutDialog();
+  RegisterJpegOptionsDialog();
+  RegisterIcon();
+}

@@ -1,0 +1,11 @@
+// Registration of the program's resources (menus, dialog templates, icon), done once
+// at start by the application and by the converter.
+#pragma once
+
+void RegisterProgramResources();
+
+// One function per resource file.
+void RegisterMenus();              // resources/menus.cpp
+void RegisterAboutDialog();        // resources/about_dialog.cpp
+void RegisterJpegOptionsDialog();  // resources/jpegoptions_dialog.cpp
+void RegisterIcon();               // resources/icon.cpp

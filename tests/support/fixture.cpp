@@ -1,0 +1,145 @@
+// The program on the headless backend, fresh for every test.
+#include "tests/support/fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/imageapp.h"
+#include "image/imagerecord.h"
+#include "platform/win/model.h"
+#include "resources/resources.h"
+
+namespace fs = std::filesystem;
+
+const std::string& ProjectRoot() {
+  static const std::string root = fs::current_path().string();
+  return root;
+}
+
+std::string CorpusRoot() {
+  fs::path p = fs::path(ProjectRoot()) / ".." / "shared" / "corpus";
+  std::error_code ec;
+  if (!fs::is_directory(p, ec)) return std::string();
+  return fs::weakly_canonical(p, ec).string();
+}
+
+void ProgramTest::SetUp() {
+  win::ResetPlatformState();
+  Headless_ = &headless::Install();
+  char pattern[] = "/tmp/paxim-test-XXXXXX";
+  char* dir = mkdtemp(pattern);
+  ASSERT_NE(dir, nullptr);
+  TempDir_ = dir;
+  SavedWorkingDir_ = fs::current_path().string();
+  setenv("PAXIM_WINDIR", (TempDir_ + "/windir").c_str(), 1);
+  ASSERT_EQ(chdir(TempDir_.c_str()), 0);
+  RegisterProgramResources();
+  BeforeStart();
+  App_ = new TImageApp(AppName, nullptr, nullptr, StartCommandLine.c_str(), SW_SHOWNORMAL);
+  ProgramInstance = nullptr;
+  CommandLine = App_->CmdLine.c_str();
+  App_->InitInstance();
+  ASSERT_NE(MainWindow, nullptr);
+  RunUntilIdle();
+}
+
+void ProgramTest::TearDown() {
+  delete App_;
+  App_ = nullptr;
+  MainWindow = nullptr;
+  CommandLine = "";
+  win::ResetPlatformState();
+  if (!SavedWorkingDir_.empty() && chdir(SavedWorkingDir_.c_str()) != 0) {
+  }
+  std::error_code ec;
+  if (!TempDir_.empty()) fs::remove_all(TempDir_, ec);
+  unsetenv("PAXIM_WINDIR");
+}
+
+void ProgramTest::RunUntilIdle() {
+  MSG msg;
+  for (int guard = 0; guard < 1000000; ++guard) {
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+    if (msg.message == WM_QUIT) {
+      QuitRequested_ = true;
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  ADD_FAILURE() << "messages keep coming: the program never gets idle";
+}
+
+void ProgramTest::Command(UINT id) {
+  PostMessage(Hwnd(), WM_COMMAND, id, 0);
+  RunUntilIdle();
+}
+
+std::string ProgramTest::Caption() { return GetWindowTextString(Hwnd()); }
+
+int ProgramTest::ClientWidth() {
+  RECT r;
+  GetClientRect(Hwnd(), &r);
+  return r.right;
+}
+
+int ProgramTest::ClientHeight() {
+  RECT r;
+  GetClientRect(Hwnd(), &r);
+  return r.bottom;
+}
+
+std::uint32_t ProgramTest::Pixel(int x, int y) { return win::ClientPixel(Hwnd(), x, y); }
+
+void ProgramTest::PlaceImage(LONG width, LONG height, int bits, const std::vector<BYTE>& topDownPixels,
+                             const std::vector<RGBQUAD>& colors) {
+  TImageWindow& w = Window();
+  w.DiscardImage();
+  w.Width = width;
+  w.Height = height;
+  w.Is8Bit = bits == 8;
+  w.RowBytes = DibRowBytes(width, bits);
+  w.ImageSize = static_cast<DWORD>(w.RowBytes) * static_cast<DWORD>(height);
+  w.Bits = AllocImageBits(w.ImageSize);
+  ASSERT_NE(w.Bits, nullptr);
+  std::fill(w.Bits, w.Bits + w.ImageSize, 0);
+  const std::size_t rowPixels = static_cast<std::size_t>(width) * (bits / 8);
+  ASSERT_EQ(topDownPixels.size(), rowPixels * static_cast<std::size_t>(height));
+  for (LONG y = 0; y < height; ++y)
+    std::copy_n(topDownPixels.begin() + static_cast<std::ptrdiff_t>(y * rowPixels), rowPixels,
+                w.Bits + static_cast<std::size_t>(height - 1 - y) * w.RowBytes);
+  w.NumColors = bits == 8 ? static_cast<DWORD>(colors.size()) : 0;
+  w.ColorTableSize = w.NumColors * 4;
+  std::copy(colors.begin(), colors.end(), w.ColorTable);
+  InitDibHeader(w.DibHeader, width, height, static_cast<WORD>(bits), static_cast<WORD>(w.NumColors));
+  w.ImageLoaded = 1;
+  w.UpdatePalette();
+}
+
+std::string ProgramTest::CorpusPath(const std::string& relative) {
+  std::string root = CorpusRoot();
+  if (root.empty()) return std::string();
+  std::string p = root + "/" + relative;
+  return FileExists(p) ? p : std::string();
+}
+
+std::vector<BYTE> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<BYTE>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}

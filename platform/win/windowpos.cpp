@@ -82,6 +82,12 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
   if (!(flags & SWP_NOSIZE)) {
     cx = std::max(cx, 0);
     cy = std::max(cy, 0);
+    if (w->kind == WindowKind::TopLevel && (w->style & WS_THICKFRAME)) {
+      // A sizable window grows at most to the screen with its frame around it.
+      backend::Metrics m = Metrics();
+      cx = std::min(cx, m.screenWidth + 2 * m.borderWidth);
+      cy = std::min(cy, m.screenHeight + 2 * m.borderWidth);
+    }
     sized = (r.right - r.left) != cx || (r.bottom - r.top) != cy;
     r.right = r.left + cx;
     r.bottom = r.top + cy;

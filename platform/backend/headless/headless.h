@@ -3,7 +3,8 @@
 // Metrics (fixed): screen 1024 x 768; caption 20; sizing border 4 on each side; one
 // menu bar line 20; vertical scroll bar 16 wide, horizontal 16 high; dialog font base
 // units 8 x 16 (one dialog unit is 2 x 2 pixels); 24 bits per pixel unless
-// $PAXIM_DISPLAY_BITS says otherwise.
+// $PAXIM_DISPLAY_BITS says otherwise. A sizable window grows at most to the screen
+// size plus its frame (1032 x 776).
 //
 // Time is virtual: it starts at 0 and, when the program waits for a message and
 // nothing is scheduled, jumps to the next timer. Message boxes and file dialogs are

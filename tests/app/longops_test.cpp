@@ -1,0 +1,190 @@
+// Long operations with a small test codec: the one-item menu, the progress caption,
+// cancelling from inside the codec's own loop, closing during an operation.
+#include <vector>
+
+#include "app/abandon.h"
+#include "app/commands.h"
+#include "app/longops.h"
+#include "platform/win/input.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+// The test codec "reads" rows pass by pass, reporting progress the way every codec
+// does, and owns a buffer its cancel step must leave no trace of.
+int LiveBuffers = 0;
+int RowsDone = 0;
+
+struct Buffer {
+  Buffer() { ++LiveBuffers; }
+  ~Buffer() { --LiveBuffers; }
+};
+
+void TestCancelStep() { AbandonOperation(); }
+
+int TestRead(int rows, int passes) {
+  try {
+    MainWindow->DiscardImage();
+    Buffer buffer;
+    for (int pass = 0; pass < passes; ++pass) {
+      int last = -1;
+      for (int row = 0; row < rows; ++row) {
+        int percent = row * 100 / rows;
+        if (percent != last) {
+          last = percent;
+          MainWindow->ShowProgress(pass, passes, percent);
+        }
+        ++RowsDone;
+      }
+    }
+    return 1;
+  } catch (const OperationAbandoned&) {
+    return 0;
+  }
+}
+
+class LongOperationTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    Saved = FindCancelStep(OpReadGif);
+    RegisterCancelStep(OpReadGif, TestCancelStep);
+    LiveBuffers = RowsDone = 0;
+  }
+  void TearDown() override {
+    RegisterCancelStep(OpReadGif, Saved);
+    ProgramTest::TearDown();
+  }
+  // What a file command does around a reader.
+  int Load(int rows = 200, int passes = 2) {
+    TImageWindow& w = Window();
+    w.WaitCursor();
+    w.AssignMenu("LOAD_MENU");
+    w.FileTitle = "X.GIF";
+    w.SetOperation(OpReadGif);
+    int ok = TestRead(rows, passes);
+    w.AssignMenu("PAXIM_MAIN");
+    w.UpdateCaption();
+    w.ArrowCursor();
+    w.SetOperation(0);
+    return ok;
+  }
+  void ChooseCancelAt(const std::string& captionPart) {
+    Headless().When([this, captionPart] { return Caption().find(captionPart) != std::string::npos; },
+                    [this] { win::input::ChooseMenuCommand(Hwnd(), CM_CANCEL); });
+  }
+  CancelStep Saved = nullptr;
+};
+
+TEST_F(LongOperationTest, TheOneItemMenuReplacesTheBarAndComesBack) {
+  std::string item;
+  int items = -1;
+  Headless().When([this] { return Window().Operation != 0; },
+                  [&] {
+                    HMENU bar = GetMenu(Hwnd());
+                    items = GetMenuItemCount(bar);
+                    item = GetMenuText(bar, 0, MF_BYPOSITION);
+                  });
+  EXPECT_EQ(Load(), 1);
+  EXPECT_EQ(items, 1);
+  EXPECT_EQ(item, "&Loading (click here to cancel)...");
+  EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4);
+  EXPECT_EQ(Window().Operation, 0);
+}
+
+TEST_F(LongOperationTest, TheCaptionShowsPassAndPercentRightAligned) {
+  std::vector<std::string> captions;
+  Headless().When([&] {
+    captions.push_back(Caption());
+    return false;
+  }, [] {});
+  Load(200, 2);
+  auto has = [&](const std::string& c) { return std::find(captions.begin(), captions.end(), c) != captions.end(); };
+  EXPECT_TRUE(has("Paxim 1.5 - X.GIF: 1/2   0%"));
+  EXPECT_TRUE(has("Paxim 1.5 - X.GIF: 2/2  50%"));
+  EXPECT_TRUE(has("Paxim 1.5 - X.GIF: 2/2  99%"));
+  EXPECT_FALSE(has("Paxim 1.5 - X.GIF: 2/2 100%"));
+}
+
+TEST_F(LongOperationTest, ProgressIsReportedOnlyWhenThePercentageChanges) {
+  int reports = 0;
+  std::string last;
+  Headless().When([&] {
+    if (Caption() != last) {
+      last = Caption();
+      ++reports;
+    }
+    return false;
+  }, [] {});
+  Load(10000, 1);
+  EXPECT_EQ(reports, 100);
+}
+
+TEST_F(LongOperationTest, CancelAnsweredNoLetsTheOperationFinish) {
+  ChooseCancelAt(" 30%");
+  Headless().QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(Load(200, 1), 1);
+  EXPECT_EQ(RowsDone, 200);
+  ASSERT_EQ(Headless().MessageBoxes().size(), 1u);
+  EXPECT_EQ(Headless().MessageBoxes()[0].text, "Are you sure you want to cancel ?");
+  EXPECT_EQ(Headless().MessageBoxes()[0].title, "Paxim 1.5 Confirmation");
+}
+
+TEST_F(LongOperationTest, CancelAnsweredYesUnwindsToTheAbandonPoint) {
+  PlaceImage(2, 2, 24, std::vector<BYTE>(12, 9));
+  ChooseCancelAt("2/2  10%");
+  Headless().QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Load(200, 2), 0);
+  EXPECT_LT(RowsDone, 400);
+  EXPECT_EQ(LiveBuffers, 0);
+  EXPECT_EQ(Window().ImageLoaded, 0);
+  EXPECT_EQ(Caption(), "Paxim 1.5");
+  EXPECT_EQ(Window().Operation, 0);
+  EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4);
+  EXPECT_EQ(Headless().MessageBoxes().size(), 1u);  // a cancel shows no message
+}
+
+TEST_F(LongOperationTest, AStaleCancelClickAfterTheEndAsksNothing) {
+  EXPECT_EQ(Load(10, 1), 1);
+  Command(CM_CANCEL);
+  EXPECT_TRUE(Headless().MessageBoxes().empty());
+}
+
+TEST_F(LongOperationTest, ClosingDuringAnOperationAsksAndOnNoGoesOn) {
+  Headless().When([this] { return Caption().find(" 40%") != std::string::npos; },
+                  [this] { win::input::CloseRequest(Hwnd()); });
+  Headless().QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(Load(100, 1), 1);
+  EXPECT_EQ(Headless().MessageBoxes()[0].text, "Are you sure you want to cancel\nthe current operation and quit ?");
+  RunUntilIdle();
+  EXPECT_FALSE(QuitRequested());
+  EXPECT_TRUE(IsWindow(Hwnd()));
+}
+
+TEST_F(LongOperationTest, ClosingDuringAnOperationOnYesEndsTheProgramAfterTheUnwind) {
+  Headless().When([this] { return Caption().find(" 40%") != std::string::npos; },
+                  [this] { win::input::CloseRequest(Hwnd()); });
+  Headless().QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Load(100, 1), 0);
+  // The window object is still there for the command to finish with.
+  EXPECT_TRUE(IsWindow(Hwnd()));
+  EXPECT_EQ(Caption(), "Paxim 1.5");
+  EXPECT_EQ(LiveBuffers, 0);
+  RunUntilIdle();
+  EXPECT_TRUE(QuitRequested());
+}
+
+TEST_F(LongOperationTest, CancelOfAnOperationWithoutACancelStepOnlySetsTheFlags) {
+  Window().SetOperation(OpWriteBmp);
+  Window().CancelOperation();
+  EXPECT_EQ(Window().CancelRequested, 1);
+  EXPECT_EQ(Window().Operation, 0);
+  Window().BatchRunning = 1;
+  Window().SetOperation(OpSlideshowPause);
+  Window().CancelOperation();
+  EXPECT_EQ(Window().StopRequested, 1);
+  Window().SetOperation(0);
+  EXPECT_EQ(Window().CancelRequested, 0);
+}
+
+}  // namespace

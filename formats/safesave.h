@@ -15,6 +15,8 @@ class SafeSave {
 
   // Creates the temporary file and returns its descriptor, -1 when it cannot be
   // created (or the target exists and may not be written). The caller closes it.
+  // The descriptor is a file handle of platform/win/filehandles.h (close it with
+  // _lclose).
   int Create();
   // The same as a buffered stream opened "wb"; null on failure. The caller closes it.
   std::FILE* CreateStream();
@@ -25,7 +27,10 @@ class SafeSave {
   const std::string& TempPath() const { return Temp_; }
 
  private:
+  int CreateTemporary();
+
   std::string Target_;
+  std::string Final_;  // the target, or the file a symbolic link at the target names
   std::string Temp_;
   bool Committed_ = false;
 };

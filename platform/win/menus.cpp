@@ -177,3 +177,12 @@ BOOL AppendMenu(HMENU menu, UINT flags, std::uintptr_t newItem, const char* text
 }
 
 void DrawMenuBar(HWND hwnd) { Notify(hwnd, backend::ChangeMenu); }
+
+namespace win {
+
+void EnterMenuBar(HWND window) {
+  // wParam would be the bar; menu handles do not fit it, and the program does not look.
+  if (Lookup(window) && GetMenu(window)) SendMessage(window, WM_INITMENU, 0, 0);
+}
+
+}  // namespace win

@@ -1,0 +1,249 @@
+// The File menu's commands and the opening of a file by its path: they choose the
+// format, run its reader or writer as a long operation and keep the file state.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "app/abandon.h"
+#include "app/formattable.h"
+#include "app/imagewindow.h"
+#include "app/messages.h"
+#include "image/imagerecord.h"
+
+namespace {
+
+constexpr const char* NotRecognized = "File type not recognized";
+
+// The path made absolute against the working directory, "." segments and doubled
+// slashes dropped ("..", which a symbolic link may give another meaning, is kept).
+std::string AbsolutePath(const std::string& path) {
+  std::string full = path;
+  if (full.empty() || full[0] != '/') {
+    std::string cwd;
+    if (char* dir = getcwd(nullptr, 0)) {
+      cwd = dir;
+      std::free(dir);
+    }
+    full = cwd + "/" + full;
+  }
+  std::string out;
+  std::size_t i = 0;
+  while (i < full.size()) {
+    std::size_t next = full.find('/', i);
+    if (next == std::string::npos) next = full.size();
+    const std::string segment = full.substr(i, next - i);
+    if (!segment.empty() && segment != ".") out += "/" + segment;
+    i = next + 1;
+  }
+  if (!full.empty() && full.back() == '/') out += "/";
+  return out.empty() ? "/" : out;
+}
+
+// The directory part of a path without its final slash ("/" stays).
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return std::string();
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The extension of the path's name without its dot; a name's leading dot (a hidden
+// file) starts no extension.
+std::string ExtensionOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || dot == 0) return std::string();
+  return name.substr(dot + 1);
+}
+
+// Runs the reader or writer of a format as its long operation. An abandon that a
+// codec let pass still ends here, so the command always finishes its last steps.
+int RunCodec(TImageWindow& w, int (*codec)(const char*), int operation, const std::string& path) {
+  if (!codec) {
+    ErrorBox(w.HWindow, "%s", NotRecognized);
+    return 0;
+  }
+  w.SetOperation(operation);
+  try {
+    return codec(path.c_str());
+  } catch (const OperationAbandoned&) {
+  } catch (const std::bad_alloc&) {
+    w.ReportNoMemory();
+  }
+  return 0;
+}
+
+int RunReader(TImageWindow& w, int code, const std::string& path) {
+  const FileFormatEntry* f = FindFileFormat(code);
+  return RunCodec(w, f ? f->reader : nullptr, f ? f->readOperation : 0, path);
+}
+
+int RunWriter(TImageWindow& w, int code, const std::string& path) {
+  const FileFormatEntry* f = FindFileFormat(code);
+  return RunCodec(w, f ? f->writer : nullptr, f ? f->writeOperation : 0, path);
+}
+
+// After a successful load: the palette of an 8-bit image is built and realized.
+void ShowNewPalette(TImageWindow& w) {
+  if (!w.Is8Bit) return;
+  BuildLogPalette(w.LogPalette, w.ColorTable, static_cast<LONG>(w.NumColors));
+  w.RealizeImagePalette();
+}
+
+}  // namespace
+
+void TImageWindow::CMFileOpen(RTMessage) {
+  const FileFormatEntry* entry = FindFileFormat(OpenFilterIndex);
+  std::string file = entry ? entry->openPattern : "*.*";
+  std::string title = FileTitle;
+  if (!ChooseOpenFile(HWindow, file, "Open File", OpenFilterList, &OpenFilterIndex, title, CurrentDir.c_str()))
+    return;
+
+  HasSelection = 0;
+  WaitCursor();
+  AssignMenu("LOAD_MENU");
+  const std::string oldTitle = FileTitle;
+  FileTitle = title;
+  const std::string path = AbsolutePath(file);
+  if (RunReader(*this, OpenFilterIndex, file)) {
+    FileFormat = OpenFilterIndex;
+    FilePath = path;
+    ShowNewPalette(*this);
+    SetCurrentDir(FilePath.c_str());
+    LastPath = FilePath;
+    ImageLoaded = 1;
+  } else {
+    FileTitle = oldTitle;
+  }
+  AssignMenu("PAXIM_MAIN");
+  UpdateCaption();
+  FitWindow();
+  ArrowCursor();
+  SetOperation(0);
+}
+
+void TImageWindow::CMFileSaveAs(RTMessage) {
+  if (!ImageLoaded) return;
+  const FileFormatEntry* entry = FindFileFormat(SaveFilterIndex);
+  std::string file = entry ? entry->savePattern : "*.*";
+  std::string title = FileTitle;
+  if (!ChooseSaveFile(HWindow, file, "Save File as", SaveFilterList, &SaveFilterIndex, title, CurrentDir.c_str()))
+    return;
+
+  WaitCursor();
+  AssignMenu("SAVE_MENU");
+  const std::string oldTitle = FileTitle;
+  FileTitle = title;
+  const std::string path = AbsolutePath(file);
+  if (RunWriter(*this, SaveFilterIndex, file)) {
+    LastPath = path;
+    if (SaveFilterIndex == FormatGif) {
+      // The GIF file is only a copy (its colors may be fewer): the image stays the
+      // document of the file it came from.
+      FileTitle = oldTitle;
+    } else {
+      FilePath = path;
+      FileFormat = SaveFilterIndex;
+    }
+  } else {
+    FileTitle = oldTitle;
+  }
+  AssignMenu("PAXIM_MAIN");
+  UpdateCaption();
+  ArrowCursor();
+  SetOperation(0);
+}
+
+void TImageWindow::CMFileSave(RTMessage msg) {
+  if (LastPath.empty()) {
+    CMFileSaveAs(msg);
+    return;
+  }
+  if (!ImageLoaded) return;
+  WaitCursor();
+  AssignMenu("SAVE_MENU");
+  RunWriter(*this, FileFormat, FilePath);
+  AssignMenu("PAXIM_MAIN");
+  UpdateCaption();
+  ArrowCursor();
+  SetOperation(0);
+}
+
+int TImageWindow::OpenNamedFile(const char* pathText) {
+  if (!pathText || !*pathText) return 0;
+  const std::string given = pathText;
+  const int remembered = Operation;
+  const std::string oldTitle = FileTitle;
+
+  WaitCursor();
+  if (!BatchRunning) AssignMenu("LOAD_MENU");
+  HasSelection = 0;
+  FileTitle = GetFileTitleString(given.c_str());
+
+  int result = 0;
+  int code = 0;
+  const std::string extension = ExtensionOf(given);
+  if (!extension.empty()) {
+    code = FormatFromExtension(extension);
+    const FileFormatEntry* f = FindFileFormat(code);
+    if (f && f->reader)
+      result = RunReader(*this, code, given);
+    else
+      ErrorBox(HWindow, "%s", NotRecognized);
+  }
+
+  SetOperation(remembered);
+  if (result) {
+    FileFormat = OpenFilterIndex = static_cast<std::int16_t>(code);
+    // Absolute, so that the path stays right once the working directory follows it.
+    FilePath = AbsolutePath(given);
+    SetCurrentDir(FilePath.c_str());
+    LastPath = FilePath;
+    ShowNewPalette(*this);
+    ImageLoaded = 1;
+    if (!BatchRunning) FitWindow();
+  } else {
+    FileTitle = oldTitle;
+  }
+  UpdateCaption();
+  if (!BatchRunning) AssignMenu("PAXIM_MAIN");
+  ArrowCursor();
+  if (!BatchRunning) UpdateWindow(HWindow);
+  return result;
+}
+
+void TImageWindow::SetCurrentDir(const char* path) {
+  if (!path || !*path) return;
+  CurrentDir = DirectoryOf(AbsolutePath(path));
+  if (CurrentDir.empty()) CurrentDir = "/";
+  if (::chdir(CurrentDir.c_str()) != 0) {
+    // The directory has gone: the dialogs still start there, the program stays put.
+  }
+}
+
+void TImageWindow::CMFileDelete(RTMessage) {
+  if (LastPath.empty()) return;
+  if (!ConfirmBox(HWindow, "Are you sure you want to delete file:\n%s ?", LastPath.c_str())) return;
+  if (::unlink(LastPath.c_str()) == 0) return;
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      ErrorBox(HWindow, "%s", "Path or filename not found when trying to delete file.");
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EBUSY:
+      ErrorBox(HWindow, "%s", "Permission denied error when trying to delete file.");
+      break;
+    default:
+      break;
+  }
+}

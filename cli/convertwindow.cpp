@@ -1,0 +1,30 @@
+// The program's main window as the converter uses it.
+#include "cli/convertwindow.h"
+
+#include "cli/interrupt.h"
+#include "cli/settingscopy.h"
+
+namespace cli {
+
+TConvertWindow::TConvertWindow(Reporter& reporter, const std::string& file)
+    : TImageWindow(nullptr, AppName), Reporter_(reporter), File_(file) {}
+
+void TConvertWindow::ShowProgress(int pass, int passes, int percent) {
+  TImageWindow::ShowProgress(pass, passes, percent);
+  // An interrupted run cancels the codec as the cancel command does: it unwinds to
+  // the codec's abandon point, which removes a half-written file.
+  if (InterruptSignal()) CancelOperation();
+  Reporter_.Progress(File_, pass, passes, percent);
+}
+
+void TConvertWindow::LoadOptions() {
+  SettingsCopy copy;
+  TImageWindow::LoadOptions();
+}
+
+TConvertWindow* MakeConvertWindow(Reporter& reporter, const std::string& file) {
+  SettingsCopy copy;
+  return new TConvertWindow(reporter, file);
+}
+
+}  // namespace cli

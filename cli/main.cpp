@@ -1,0 +1,169 @@
+// paxim-convert: the program's readers and writers from the command line.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/formattable.h"
+#include "cli/batch.h"
+#include "cli/interrupt.h"
+#include "cli/options.h"
+#include "cli/paths.h"
+#include "cli/reporter.h"
+#include "cli/session.h"
+#include "cli/usage.h"
+
+namespace {
+
+using namespace cli;
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+// The format code an output written with this extension gets, 0 (and the error)
+// when there is no writer for it.
+int OutputFormat(const std::string& shown, const std::string& extension, bool os2, std::string& error) {
+  int code = FormatFromExtension(extension);
+  const FileFormatEntry* f = FindFileFormat(code);
+  if (!f || !f->writer) {
+    error = shown + ": File type not recognized";
+    return 0;
+  }
+  if (os2) {
+    if (code != FormatWindowsBmp) {
+      error = "--os2 needs a BMP output (.bmp or .dib)";
+      return 0;
+    }
+    code = FormatOs2Bmp;
+    f = FindFileFormat(code);
+    if (!f || !f->writer) {
+      error = shown + ": File type not recognized";
+      return 0;
+    }
+  }
+  return code;
+}
+
+NamedFile Named(const std::string& shown) { return NamedFile{shown, AbsolutePath(shown)}; }
+
+RunSettings SettingsOf(const CommandLineRequest& r) {
+  RunSettings s;
+  s.overrides = r.overrides;
+  s.yes = r.yes;
+  s.quiet = r.quiet;
+  return s;
+}
+
+int ConvertOne(const CommandLineRequest& r, bool progress) {
+  std::string error;
+  const int format = OutputFormat(r.files[1], ExtensionOf(r.files[1]), r.os2, error);
+  if (!format) {
+    PrintUsageError(stderr, error);
+    return ExitUsage;
+  }
+  const Conversion c{Named(r.files[0]), Named(r.files[1]), format};
+  StderrReporter reporter(progress);
+  bool ok;
+  {
+    Session session(SettingsOf(r), reporter);
+    ok = session.Convert(c);
+  }
+  reporter.Finish();
+  ExitIfInterrupted();
+  return ok ? ExitOk : ExitFailed;
+}
+
+int ConvertBatch(const CommandLineRequest& r, bool progress) {
+  std::string error;
+  const int format = OutputFormat("." + r.toExtension, r.toExtension, r.os2, error);
+  if (!format) {
+    PrintUsageError(stderr, error);
+    return ExitUsage;
+  }
+  if (!r.outputDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(r.outputDir, ec);
+    if (!std::filesystem::is_directory(r.outputDir)) {
+      std::fprintf(stderr, "%s: %s: cannot create the directory%s%s\n", ProgramName, r.outputDir.c_str(),
+                   ec ? ": " : "", ec ? ec.message().c_str() : "");
+      return ExitFailed;
+    }
+  }
+
+  int failed = 0;
+  std::vector<Conversion> jobs;
+  std::map<std::string, std::string> outputs;  // output path -> the input that writes it
+  for (const std::string& file : r.files) {
+    Conversion c{Named(file), Named(ReplaceExtension(file, r.toExtension, r.outputDir)), format};
+    auto [it, fresh] = outputs.emplace(c.output.path, file);
+    if (!fresh) {
+      // Two inputs of the same base name: the second would overwrite the first's result.
+      std::fprintf(stderr, "%s: %s: not converted: %s would also be written from %s\n", ProgramName,
+                   file.c_str(), c.output.shown.c_str(), it->second.c_str());
+      ++failed;
+      continue;
+    }
+    jobs.push_back(std::move(c));
+  }
+  const int parallel = r.jobs > 0 ? r.jobs : ProcessorCount();
+  failed += RunBatch(jobs, parallel, SettingsOf(r), progress);
+  ExitIfInterrupted();
+  return failed ? ExitFailed : ExitOk;
+}
+
+int Describe(const CommandLineRequest& r, bool progress) {
+  std::vector<NamedFile> files;
+  for (const std::string& f : r.files) files.push_back(Named(f));
+  StderrReporter reporter(progress);
+  int failed = 0;
+  {
+    Session session(SettingsOf(r), reporter);
+    for (const NamedFile& f : files) {
+      if (InterruptSignal()) break;
+      std::optional<std::string> line = session.Describe(f);
+      reporter.Finish();
+      if (line) {
+        std::printf("%s\n", line->c_str());
+        std::fflush(stdout);
+      } else {
+        ++failed;
+      }
+    }
+  }
+  ExitIfInterrupted();
+  return failed ? ExitFailed : ExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLineRequest r = ParseCommandLine(argc, argv);
+  switch (r.mode) {
+    case Mode::Help:
+      PrintHelp(stdout);
+      return ExitOk;
+    case Mode::Version:
+      PrintVersion(stdout);
+      return ExitOk;
+    case Mode::UsageError:
+      PrintUsageError(stderr, r.error);
+      return ExitUsage;
+    default:
+      break;
+  }
+  InstallInterruptHandlers();
+  const bool progress = !r.quiet && ::isatty(STDERR_FILENO);
+  switch (r.mode) {
+    case Mode::Info:
+      return Describe(r, progress);
+    case Mode::Batch:
+      return ConvertBatch(r, progress);
+    default:
+      return ConvertOne(r, progress);
+  }
+}

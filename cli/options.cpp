@@ -1,0 +1,224 @@
+// Parsing of the converter's command line. Options and operands may be mixed; "--"
+// ends the options. Values follow their option as the next argument or after "="
+// (long options) or directly (-o and -j).
+#include "cli/options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+namespace cli {
+namespace {
+
+// SamplingFactors holds the id of the JPEG Options dialog's radio button.
+constexpr std::int16_t Sampling2x2 = 155;
+constexpr std::int16_t Sampling2x1 = 156;
+
+struct Flag {
+  const char* name;
+  std::int16_t TImageWindow::*member;
+  std::int16_t value;
+};
+
+constexpr Flag Flags[] = {
+    {"--8bit", &TImageWindow::Read8Bit, 1},
+    {"--24bit", &TImageWindow::Read8Bit, 0},
+    {"--one-pass", &TImageWindow::Quant2Pass, 0},
+    {"--two-pass", &TImageWindow::Quant2Pass, 1},
+    {"--dither", &TImageWindow::FloydStDithering, 1},
+    {"--no-dither", &TImageWindow::FloydStDithering, 0},
+    {"--gray-load", &TImageWindow::GrayScaleLoad, 1},
+    {"--no-gray-load", &TImageWindow::GrayScaleLoad, 0},
+    {"--optimize", &TImageWindow::OptimizeEntropy, 1},
+    {"--no-optimize", &TImageWindow::OptimizeEntropy, 0},
+    {"--gray-save", &TImageWindow::GrayScaleSave, 1},
+    {"--no-gray-save", &TImageWindow::GrayScaleSave, 0},
+    {"--write-1-4", &TImageWindow::Write14Bmps, 1},
+    {"--no-write-1-4", &TImageWindow::Write14Bmps, 0},
+};
+
+struct Number {
+  const char* name;
+  std::int16_t TImageWindow::*member;
+  int min;
+  int max;
+};
+
+constexpr Number Numbers[] = {
+    {"--quality", &TImageWindow::JpegQuality, MinQuality, MaxQuality},
+    {"--smooth", &TImageWindow::SmoothFactor, MinSmooth, MaxSmooth},
+    {"--colors", &TImageWindow::NColorsQuant, MinColors, MaxColors},
+};
+
+// Options that take a value.
+constexpr const char* ValueOptions[] = {"--quality", "--smooth", "--colors", "--sampling",
+                                        "--to",      "-o",       "-j",       "--jobs"};
+
+bool TakesValue(const std::string& name) {
+  for (const char* v : ValueOptions)
+    if (name == v) return true;
+  return false;
+}
+
+// A whole decimal number (an optional sign, digits only), within [min, max].
+std::optional<int> ParseNumber(const std::string& text, int min, int max) {
+  if (text.empty()) return std::nullopt;
+  std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (i == text.size()) return std::nullopt;
+  for (std::size_t k = i; k < text.size(); ++k)
+    if (text[k] < '0' || text[k] > '9') return std::nullopt;
+  errno = 0;
+  long value = std::strtol(text.c_str(), nullptr, 10);
+  if (errno == ERANGE || value < min || value > max) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::string RangeError(const std::string& name, const std::string& value, int min, int max) {
+  return "invalid value '" + value + "' for " + name + ": a number from " + std::to_string(min) + " to " +
+         std::to_string(max) + " is needed";
+}
+
+class Parser {
+ public:
+  explicit Parser(CommandLineRequest& r) : R_(r) {}
+
+  // False once a usage error has been recorded, or help or version was asked for.
+  bool Option(const std::string& name, const std::string& value) {
+    if (name == "--help" || name == "-h") return Finish(Mode::Help);
+    if (name == "--version") return Finish(Mode::Version);
+    for (const Flag& f : Flags)
+      if (name == f.name) {
+        R_.overrides.emplace_back(f.member, f.value);
+        return true;
+      }
+    for (const Number& n : Numbers)
+      if (name == n.name) {
+        std::optional<int> v = ParseNumber(value, n.min, n.max);
+        if (!v) return Fail(RangeError(name, value, n.min, n.max));
+        R_.overrides.emplace_back(n.member, static_cast<std::int16_t>(*v));
+        return true;
+      }
+    if (name == "--sampling") {
+      if (value == "2x2") R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x2);
+      else if (value == "2x1") R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x1);
+      else return Fail("invalid value '" + value + "' for --sampling: 2x2 or 2x1 is needed");
+      return true;
+    }
+    if (name == "--to") {
+      std::string ext = value;
+      if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+      if (ext.empty() || ext.find('/') != std::string::npos) return Fail("invalid extension '" + value + "' for --to");
+      R_.toExtension = ext;
+      return true;
+    }
+    if (name == "-o") {
+      if (value.empty()) return Fail("-o needs a directory");
+      R_.outputDir = value;
+      SawOutputDir = true;
+      return true;
+    }
+    if (name == "-j" || name == "--jobs") {
+      std::optional<int> v = ParseNumber(value, MinJobs, MaxJobs);
+      if (!v) return Fail(RangeError(name, value, MinJobs, MaxJobs));
+      R_.jobs = *v;
+      SawJobs = true;
+      return true;
+    }
+    if (name == "--os2") return Set(R_.os2);
+    if (name == "--yes" || name == "-y") return Set(R_.yes);
+    if (name == "--quiet" || name == "-q") return Set(R_.quiet);
+    if (name == "--info") return Set(SawInfo);
+    return Fail("unknown option '" + name + "'");
+  }
+
+  bool Fail(const std::string& error) {
+    R_.error = error;
+    return Finish(Mode::UsageError);
+  }
+
+  bool Finished = false;
+  bool SawInfo = false;
+  bool SawOutputDir = false;
+  bool SawJobs = false;
+
+ private:
+  bool Finish(Mode m) {
+    R_.mode = m;
+    Finished = true;
+    return false;
+  }
+  bool Set(bool& flag) {
+    flag = true;
+    return true;
+  }
+
+  CommandLineRequest& R_;
+};
+
+}  // namespace
+
+CommandLineRequest ParseCommandLine(int argc, char** argv) {
+  CommandLineRequest r;
+  Parser p(r);
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      r.files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = arg;
+    std::string value;
+    bool hasValue = false;
+    if (arg.rfind("--", 0) == 0) {
+      const std::size_t eq = arg.find('=');
+      if (eq != std::string::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+        hasValue = true;
+      }
+    } else if (arg.size() > 2 && (arg[1] == 'o' || arg[1] == 'j')) {
+      name = arg.substr(0, 2);
+      value = arg.substr(2);
+      hasValue = true;
+    }
+    if (TakesValue(name)) {
+      if (!hasValue) {
+        if (i + 1 >= argc) {
+          p.Fail(name + " needs a value");
+          return r;
+        }
+        value = argv[++i];
+      }
+    } else if (hasValue) {
+      p.Fail("option '" + name + "' takes no value");
+      return r;
+    }
+    if (!p.Option(name, value)) return r;
+  }
+
+  if (p.SawInfo && !r.toExtension.empty()) {
+    p.Fail("--info and --to cannot be combined");
+  } else if ((p.SawOutputDir || p.SawJobs) && r.toExtension.empty()) {
+    p.Fail("-o and -j need --to");
+  } else if (p.SawInfo) {
+    r.mode = r.files.empty() ? Mode::UsageError : Mode::Info;
+    if (r.files.empty()) r.error = "--info needs at least one file";
+  } else if (!r.toExtension.empty()) {
+    r.mode = r.files.empty() ? Mode::UsageError : Mode::Batch;
+    if (r.files.empty()) r.error = "--to needs at least one file";
+  } else if (r.files.size() == 2) {
+    r.mode = Mode::Convert;
+  } else {
+    r.mode = Mode::UsageError;
+    r.error = r.files.empty() ? "no files given" : r.files.size() == 1 ? "no output file given" : "too many files (use --to EXT for a batch)";
+  }
+  return r;
+}
+
+}  // namespace cli

@@ -1,0 +1,39 @@
+// The converter's command line: what to do, on which files, and which of the
+// program's options to override for this run.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/imagewindow.h"
+
+namespace cli {
+
+enum class Mode { Convert, Batch, Info, Help, Version, UsageError };
+
+// A value given to one of the window's options, applied after paxim.ini is loaded.
+using OptionOverride = std::pair<std::int16_t TImageWindow::*, std::int16_t>;
+
+struct CommandLineRequest {
+  Mode mode = Mode::UsageError;
+  std::string error;                     // the usage error, for Mode::UsageError
+  std::vector<std::string> files;        // the operands, in order
+  std::vector<OptionOverride> overrides; // in command-line order: the last one wins
+  std::string toExtension;               // --to, without its dot
+  std::string outputDir;                 // -o
+  int jobs = 0;                          // -j; 0: the number of cores
+  bool os2 = false;
+  bool yes = false;
+  bool quiet = false;
+};
+
+CommandLineRequest ParseCommandLine(int argc, char** argv);
+
+// The ranges the program's dialogs allow.
+constexpr int MinQuality = 20, MaxQuality = 95;
+constexpr int MinSmooth = 0, MaxSmooth = 100;
+constexpr int MinColors = 8, MaxColors = 256;
+constexpr int MinJobs = 1, MaxJobs = 1024;
+
+}  // namespace cli

@@ -1,0 +1,131 @@
+// One run of the program on the headless backend.
+#include "cli/session.h"
+
+#include <new>
+
+#include "app/abandon.h"
+#include "app/formattable.h"
+#include "app/messages.h"
+#include "cli/interrupt.h"
+#include "cli/paths.h"
+#include "cli/usage.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/win/model.h"
+#include "resources/resources.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* NotRecognized = "File type not recognized";
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A message box's text on one line: its line breaks become single spaces.
+std::string OneLine(std::string text) {
+  std::string out;
+  bool pendingSpace = false;
+  for (char c : text) {
+    if (c == '\n' || c == '\r') {
+      pendingSpace = !out.empty();
+      continue;
+    }
+    if (pendingSpace && c != ' ') out += ' ';
+    pendingSpace = false;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+Session::Session(const RunSettings& settings, Reporter& reporter) : Settings_(settings), Reporter_(reporter) {
+  win::ResetPlatformState();
+  headless::HeadlessBackend& backend = headless::Install();
+  backend.SetMessageBoxHandler([this](const headless::MessageBoxCall& call) { return OnMessageBox(call); });
+  RegisterProgramResources();
+  Window_.reset(MakeConvertWindow(Reporter_, File_));
+  ::MainWindow = Window_.get();
+  for (const OptionOverride& o : Settings_.overrides) Window_.get()->*o.first = o.second;
+}
+
+Session::~Session() {
+  Window_.reset();
+  ::MainWindow = nullptr;
+}
+
+void Session::Report(const std::string& message) {
+  ++Lines_;
+  Reporter_.Line(std::string(ProgramName) + ": " + File_ + ": " + message);
+}
+
+int Session::OnMessageBox(const headless::MessageBoxCall& call) {
+  if (call.style & MB_YESNO) {
+    // A warning the user may overrule: --yes goes on, otherwise the file fails.
+    std::string text = call.text;
+    if (EndsWith(text, ContinueQuestion)) text.erase(text.size() - std::string(ContinueQuestion).size());
+    text = OneLine(text);
+    if (Settings_.yes) {
+      if (!Settings_.quiet) Report(text + " (going on)");
+      return IDYES;
+    }
+    Report(text + " (not converted; --yes goes on)");
+    return IDNO;
+  }
+  const bool error = EndsWith(call.title, " Error");
+  if (error || !Settings_.quiet) Report(OneLine(call.text));
+  return IDOK;
+}
+
+bool Session::Failed() {
+  if (Lines_ == 0) Report(InterruptSignal() ? "interrupted" : "not converted");
+  return false;
+}
+
+bool Session::Load(const NamedFile& file) {
+  File_ = file.shown;
+  Lines_ = 0;
+  // A name without an extension: the program would open nothing and say nothing.
+  if (ExtensionOf(file.path).empty()) {
+    Report(NotRecognized);
+    return false;
+  }
+  if (!Window_->OpenNamedFile(file.path.c_str())) return Failed();
+  return true;
+}
+
+bool Session::Save(const NamedFile& file, int format) {
+  File_ = file.shown;
+  Lines_ = 0;
+  const FileFormatEntry* f = FindFileFormat(format);
+  if (!f || !f->writer) {
+    Report(NotRecognized);
+    return false;
+  }
+  int ok = 0;
+  Window_->SetOperation(f->writeOperation);
+  try {
+    ok = f->writer(file.path.c_str());
+  } catch (const OperationAbandoned&) {
+  } catch (const std::bad_alloc&) {
+    Window_->ReportNoMemory();
+  }
+  Window_->SetOperation(0);
+  return ok ? true : Failed();
+}
+
+bool Session::Convert(const Conversion& c) {
+  if (!Load(c.input)) return false;
+  if (InterruptSignal()) return false;
+  return Save(c.output, c.format);
+}
+
+std::optional<std::string> Session::Describe(const NamedFile& file) {
+  if (!Load(file)) return std::nullopt;
+  TImageWindow& w = *Window_;
+  return file.shown + " " + std::to_string(w.Width) + "x" + std::to_string(w.Height) + " " +
+         (w.Is8Bit ? "8" : "24") + " " + std::to_string(w.Is8Bit ? w.NumColors : 0);
+}
+
+}  // namespace cli

@@ -1,0 +1,71 @@
+// One run of the program on the headless backend: the platform, the resources and
+// the main window, unshown. Files are read with OpenNamedFile and written with the
+// format table's writers, exactly as the window's File commands do; message boxes
+// become lines "paxim-convert: FILE: MESSAGE", and the readers' warnings are
+// answered by --yes.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/convertwindow.h"
+#include "cli/options.h"
+#include "cli/reporter.h"
+
+namespace headless {
+struct MessageBoxCall;
+}
+
+namespace cli {
+
+struct RunSettings {
+  std::vector<OptionOverride> overrides;
+  bool yes = false;
+  bool quiet = false;
+};
+
+// A file as the user named it (for messages) and its absolute path (the program
+// changes its working directory to every file it opens).
+struct NamedFile {
+  std::string shown;
+  std::string path;
+};
+
+struct Conversion {
+  NamedFile input;
+  NamedFile output;
+  int format = 0;  // the output's format code
+};
+
+class Session {
+ public:
+  Session(const RunSettings& settings, Reporter& reporter);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Reads the input and writes the output; every failure has reported one line at
+  // least. False on failure.
+  bool Convert(const Conversion& c);
+  // The --info line of a file ("NAME WIDTHxHEIGHT BITS COLORS"); none on failure.
+  std::optional<std::string> Describe(const NamedFile& file);
+
+  TImageWindow& Window() { return *Window_; }
+
+ private:
+  bool Load(const NamedFile& file);
+  bool Save(const NamedFile& file, int format);
+  // Ends a failed step: a line when the codec said nothing.
+  bool Failed();
+  void Report(const std::string& message);
+  int OnMessageBox(const headless::MessageBoxCall& call);
+
+  RunSettings Settings_;
+  Reporter& Reporter_;
+  std::string File_;  // the file being read or written, as shown
+  int Lines_ = 0;     // lines reported for it
+  std::unique_ptr<TConvertWindow> Window_;
+};
+
+}  // namespace cli

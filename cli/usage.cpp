@@ -1,0 +1,91 @@
+// The converter's help, version and usage texts.
+#include "cli/usage.h"
+
+#include "app/settings.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* UsageLines =
+    "Usage: paxim-convert [OPTIONS] INPUT OUTPUT\n"
+    "       paxim-convert [OPTIONS] --to EXT [-o DIR] [-j N] FILE...\n"
+    "       paxim-convert [OPTIONS] --info FILE...\n";
+
+constexpr const char* HelpText =
+    "\n"
+    "Converts images with Paxim's own readers and writers, exactly as the program's\n"
+    "File Open and Save as commands do.\n"
+    "\n"
+    "  INPUT OUTPUT         read INPUT and write OUTPUT; both formats are chosen by\n"
+    "                       the extension: .jpg or .jpeg JPEG, .bmp or .dib Windows\n"
+    "                       BMP, .gif GIF (87a), .tga Targa. OUTPUT may be INPUT:\n"
+    "                       the file is replaced only when the whole write succeeds.\n"
+    "  --to EXT FILE...     convert every FILE to the same name with the extension\n"
+    "                       EXT, beside it; files that fail are reported, the others\n"
+    "                       go on\n"
+    "  -o DIR               with --to: write the files into DIR (created if missing)\n"
+    "  -j N, --jobs N       with --to: convert N files at a time in separate\n"
+    "                       processes (1 to 1024; default: the number of cores)\n"
+    "  --info FILE...       print one line per file: its name, WIDTHxHEIGHT, bits per\n"
+    "                       pixel in memory (8 or 24) and its number of colors (0 for\n"
+    "                       24 bits), as the file loads with the options in force\n"
+    "\n"
+    "Options start from the ones saved in paxim.ini ($PAXIM_WINDIR, else\n"
+    "$XDG_CONFIG_HOME/paxim or ~/.config/paxim) and are changed for this run only;\n"
+    "paxim.ini is never written.\n"
+    "\n"
+    "Loading:\n"
+    "  --8bit, --24bit      reduce true-color images to 8 bits while they are read,\n"
+    "                       or keep 24 bits (\"8-bit Bitmap\")\n"
+    "  --colors N           JPEG: number of colors when reducing (8 to 256)\n"
+    "  --one-pass, --two-pass\n"
+    "                       JPEG: one- or two-pass color quantization\n"
+    "  --dither, --no-dither\n"
+    "                       JPEG: Floyd-Steinberg dithering when reducing\n"
+    "  --gray-load, --no-gray-load\n"
+    "                       JPEG: decode as gray scale\n"
+    "  --yes, -y            answer Yes to a reader's warning and go on (without it,\n"
+    "                       the warning is answered No and the file fails)\n"
+    "\n"
+    "Saving:\n"
+    "  --quality N          JPEG quality (20 to 95)\n"
+    "  --smooth N           JPEG smoothing (0 to 100)\n"
+    "  --sampling 2x2|2x1   JPEG luminance sampling factors\n"
+    "  --optimize, --no-optimize\n"
+    "                       JPEG: optimized entropy coding\n"
+    "  --gray-save, --no-gray-save\n"
+    "                       JPEG: write gray scale\n"
+    "  --write-1-4, --no-write-1-4\n"
+    "                       BMP: write 8-bit images of at most 2 or 16 colors as 1- or\n"
+    "                       4-bit files\n"
+    "  --os2                BMP: write the OS/2 form\n"
+    "\n"
+    "Other:\n"
+    "  --quiet, -q          no progress line and no warnings that were answered Yes;\n"
+    "                       errors are still reported\n"
+    "  --help, -h           show this help\n"
+    "  --version            show the version\n"
+    "  --                   end of options\n"
+    "\n"
+    "Messages go to standard error as 'paxim-convert: FILE: MESSAGE'. When standard\n"
+    "error is a terminal, the progress is shown on one updating line.\n"
+    "\n"
+    "Exit status: 0 when every file was converted, 1 when any file failed, 2 for a\n"
+    "usage error.\n";
+
+}  // namespace
+
+void PrintHelp(std::FILE* out) {
+  std::fputs(UsageLines, out);
+  std::fputs(HelpText, out);
+}
+
+void PrintVersion(std::FILE* out) { std::fprintf(out, "%s %s\n", ProgramName, IdentityVersion); }
+
+void PrintUsageError(std::FILE* out, const std::string& error) {
+  std::fprintf(out, "%s: %s\n", ProgramName, error.c_str());
+  std::fputs(UsageLines, out);
+  std::fprintf(out, "Try '%s --help' for more information.\n", ProgramName);
+}
+
+}  // namespace cli

@@ -1,0 +1,29 @@
+#include "formats/bmp/bmpfile.h"
+
+#include "app/abandon.h"
+#include "app/imagewindow.h"
+#include "app/messages.h"
+#include "platform/win/filehandles.h"
+
+namespace bmp {
+
+FileHandle::~FileHandle() { Close(); }
+
+bool FileHandle::Close() {
+  if (Handle_ < 0) return true;
+  HFILE h = Handle_;
+  Handle_ = -1;
+  return _lclose(h) == 0;
+}
+
+void Fail(const char* message, const std::string& path) {
+  ErrorBox(MainWindow ? MainWindow->HWindow : nullptr, message, path.c_str());
+  AbandonOperation();
+}
+
+void FailNoMemory() {
+  if (MainWindow) MainWindow->ReportNoMemory();
+  AbandonOperation();
+}
+
+}  // namespace bmp

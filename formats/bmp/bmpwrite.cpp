@@ -1,0 +1,199 @@
+// Writing the image record as a Windows or OS/2 bitmap file. 8-bit images are
+// written with 8 bits and 24-bit images with 24; with "Write 1&4 bit Bitmaps" on,
+// an 8-bit image of at most 2 or 16 colors is packed into 1 or 4 bits. The file is
+// written beside the target and put in its place only when complete.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/abandon.h"
+#include "app/imagewindow.h"
+#include "formats/bmp/bmp.h"
+#include "formats/bmp/bmpfile.h"
+#include "formats/safesave.h"
+#include "image/imagerecord.h"
+#include "platform/win/filehandles.h"
+
+using namespace bmp;
+
+namespace {
+
+constexpr const char* CantCreate = "Can't create: '%s'.";
+constexpr const char* WriteError = "Write error on: '%s'.";
+constexpr const char* CloseError = "File close error: '%s'.";
+
+// Packed rows are written in blocks of about this many bytes (at least one row).
+constexpr LONG WriteBlockBytes = 64 * 1024;
+
+// The highest pixel value of an 8-bit image.
+BYTE HighestIndex(const TImageWindow& w) {
+  BYTE highest = 0;
+  for (LONG y = 0; y < w.Height; ++y) {
+    const BYTE* row = w.Bits + static_cast<std::size_t>(y) * w.RowBytes;
+    highest = std::max(highest, *std::max_element(row, row + w.Width));
+  }
+  return highest;
+}
+
+void Pack1(BYTE* out, const BYTE* in, LONG width) {
+  for (LONG x = 0; x < width; ++x) out[x >> 3] = static_cast<BYTE>(out[x >> 3] | ((in[x] & 1) << (7 - (x & 7))));
+}
+
+void Pack4(BYTE* out, const BYTE* in, LONG width) {
+  for (LONG x = 0; x < width; ++x)
+    out[x >> 1] = static_cast<BYTE>(out[x >> 1] | ((x & 1) ? (in[x] & 0x0F) : ((in[x] & 0x0F) << 4)));
+}
+
+class BmpWriter {
+ public:
+  BmpWriter(const char* path, int form) : Path_(path ? path : ""), Os2_(form == BmpOs2Form), Save_(Path_) {}
+  int Write();
+
+ private:
+  int ChooseBits() const;
+  std::vector<BYTE> Headers(int bits, DWORD pixelBytes, DWORD offBits) const;
+  void WriteBytes(const void* data, long count);
+  void WritePacked(int bits, LONG packedRow);
+
+  std::string Path_;
+  bool Os2_;
+  SafeSave Save_;    // removes the unfinished file unless committed
+  FileHandle File_;  // closed before that removal
+};
+
+int BmpWriter::ChooseBits() const {
+  const TImageWindow& w = *MainWindow;
+  if (!w.Is8Bit) return 24;
+  if (!w.Write14Bmps || w.NumColors >= 17) return 8;
+  // Fewer bits only when every pixel value fits them, so that no pixel changes.
+  const BYTE highest = HighestIndex(w);
+  if (w.NumColors < 3 && highest < 2) return 1;
+  if (highest < 16) return 4;
+  return 8;
+}
+
+std::vector<BYTE> BmpWriter::Headers(int bits, DWORD pixelBytes, DWORD offBits) const {
+  const TImageWindow& w = *MainWindow;
+  std::vector<BYTE> out(offBits, 0);
+  BYTE* p = out.data();
+  PutWord(p, Signature);
+  PutDword(p + 2, offBits + pixelBytes);
+  PutDword(p + 10, offBits);
+  p += FileHeaderSize;
+
+  const DWORD colors = w.Is8Bit ? w.NumColors : 0;
+  if (Os2_) {
+    PutDword(p, Os2HeaderSize);
+    PutWord(p + 4, static_cast<WORD>(w.Width));
+    PutWord(p + 6, static_cast<WORD>(w.Height));
+    PutWord(p + 8, 1);
+    PutWord(p + 10, static_cast<WORD>(bits));
+    p += Os2HeaderSize;
+    for (DWORD i = 0; i < colors; ++i, p += 3) {
+      p[0] = w.ColorTable[i].rgbBlue;
+      p[1] = w.ColorTable[i].rgbGreen;
+      p[2] = w.ColorTable[i].rgbRed;
+    }
+    return out;
+  }
+
+  // The record's header with the fields that describe this file made to match it;
+  // the resolutions and the count of important colors are carried along.
+  const BITMAPINFOHEADER& h = w.DibHeader;
+  PutDword(p, WindowsHeaderSize);
+  PutDword(p + 4, static_cast<DWORD>(w.Width));
+  PutDword(p + 8, static_cast<DWORD>(w.Height));
+  PutWord(p + 12, 1);
+  PutWord(p + 14, static_cast<WORD>(bits));
+  PutDword(p + 16, BI_RGB);
+  PutDword(p + 20, pixelBytes);
+  PutDword(p + 24, static_cast<DWORD>(h.biXPelsPerMeter));
+  PutDword(p + 28, static_cast<DWORD>(h.biYPelsPerMeter));
+  PutDword(p + 32, colors);
+  PutDword(p + 36, bits < 8 ? colors : std::min(h.biClrImportant, colors));
+  p += WindowsHeaderSize;
+  for (DWORD i = 0; i < colors; ++i, p += 4) {
+    p[0] = w.ColorTable[i].rgbBlue;
+    p[1] = w.ColorTable[i].rgbGreen;
+    p[2] = w.ColorTable[i].rgbRed;
+    p[3] = w.ColorTable[i].rgbReserved;
+  }
+  return out;
+}
+
+void BmpWriter::WriteBytes(const void* data, long count) {
+  if (_hwrite(File_.Get(), data, count) != count) Fail(WriteError, Path_);
+}
+
+void BmpWriter::WritePacked(int bits, LONG packedRow) {
+  const TImageWindow& w = *MainWindow;
+  const LONG blockRows = std::clamp<LONG>(WriteBlockBytes / packedRow, 1, w.Height);
+  const std::size_t blockBytes = static_cast<std::size_t>(packedRow) * static_cast<std::size_t>(blockRows);
+  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[blockBytes]);
+  if (!buffer) FailNoMemory();
+  for (LONG row = 0; row < w.Height; row += blockRows) {
+    const LONG count = std::min(blockRows, w.Height - row);
+    std::memset(buffer.get(), 0, blockBytes);
+    for (LONG i = 0; i < count; ++i) {
+      const BYTE* in = w.Bits + static_cast<std::size_t>(row + i) * w.RowBytes;
+      BYTE* out = buffer.get() + static_cast<std::size_t>(i) * packedRow;
+      if (bits == 1)
+        Pack1(out, in, w.Width);
+      else
+        Pack4(out, in, w.Width);
+    }
+    WriteBytes(buffer.get(), static_cast<long>(count) * packedRow);
+  }
+}
+
+int BmpWriter::Write() {
+  File_.Reset(Save_.Create());
+  if (!File_.IsOpen()) Fail(CantCreate, Path_);
+
+  const TImageWindow& w = *MainWindow;
+  // The record must describe its own pixel block, so that no row is read past it.
+  LONG rowBytes = 0;
+  DWORD imageSize = 0;
+  if (!w.ImageLoaded || !w.Bits || w.NumColors > 256 ||
+      !ImageSizeFor(w.Width, w.Height, w.Is8Bit ? 8 : 24, rowBytes, imageSize) || rowBytes != w.RowBytes ||
+      imageSize > w.ImageSize)
+    Fail(WriteError, Path_);
+  // The OS/2 form holds 16-bit sizes only.
+  if (Os2_ && (w.Width > 0xFFFF || w.Height > 0xFFFF)) Fail(WriteError, Path_);
+
+  const int bits = ChooseBits();
+  LONG packedRow = rowBytes;
+  DWORD pixelBytes = imageSize;
+  if (bits < 8 && !ImageSizeFor(w.Width, w.Height, bits, packedRow, pixelBytes)) Fail(WriteError, Path_);
+  const DWORD colors = w.Is8Bit ? w.NumColors : 0;
+  const unsigned long long offBits =
+      FileHeaderSize + (Os2_ ? Os2HeaderSize + 3ull * colors : WindowsHeaderSize + 4ull * colors);
+  if (offBits + pixelBytes > 0xFFFFFFFFull) Fail(WriteError, Path_);  // beyond what bfSize can say
+
+  const std::vector<BYTE> headers = Headers(bits, pixelBytes, static_cast<DWORD>(offBits));
+  WriteBytes(headers.data(), static_cast<long>(headers.size()));
+  if (bits >= 8)
+    WriteBytes(w.Bits, static_cast<long>(imageSize));
+  else
+    WritePacked(bits, packedRow);
+
+  if (!File_.Close()) Fail(CloseError, Path_);
+  if (!Save_.Commit()) Fail(WriteError, Path_);
+  return 1;
+}
+
+}  // namespace
+
+int WriteBMP(const char* path, int form) {
+  BmpWriter writer(path, form);
+  try {
+    return writer.Write();
+  } catch (const OperationAbandoned&) {
+  } catch (const std::bad_alloc&) {
+    MainWindow->ReportNoMemory();
+  }
+  return 0;
+}

@@ -1,0 +1,58 @@
+// The LZW compressor of the GIF writer: a hash table of 5003 slots with a secondary
+// probe, codes of up to 12 bits, a clear code as soon as the table is full, and the
+// data written out in sub-blocks of 255 bytes.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "formats/gif/gifreport.h"
+#include "platform/win/types.h"
+
+class GifLzwEncoder {
+ public:
+  static constexpr int HashSize = 5003;
+  static constexpr int MaxCodes = 4096;
+
+  GifLzwEncoder(std::FILE* output, GifReport& report) : Output_(output), Report_(report) {}
+
+  // The hash codes, prefixes and suffixes; false when one cannot be had (nothing stays
+  // allocated then).
+  bool AllocateTables();
+  void ReleaseTables();
+
+  // Starts a code stream whose codes begin initialBits wide (the code size byte + 1),
+  // with the clear code.
+  void Start(int initialBits);
+  // Adds count pixel bytes, each below the clear code.
+  void CompressRow(const BYTE* row, LONG count);
+  // Emits what is pending and the end code, and writes out the last sub-block.
+  void Finish();
+
+ private:
+  void Add(int pixel);
+  void Emit(int code);
+  void AppendByte(BYTE b);
+  void WritePacket();
+
+  std::FILE* Output_;
+  GifReport& Report_;
+  std::unique_ptr<std::uint16_t[]> HashCodes_;
+  std::unique_ptr<std::uint16_t[]> HashPrefixes_;
+  std::unique_ptr<BYTE[]> HashSuffixes_;
+
+  int InitialBits_ = 3;
+  int CodeWidth_ = 3;
+  int LargestCode_ = 7;
+  int ClearCode_ = 4;
+  int EndCode_ = 5;
+  int NextFree_ = 6;
+  int Pending_ = 0;
+  bool NoPending_ = true;
+
+  std::uint32_t Accumulator_ = 0;
+  int AccumulatorBits_ = 0;
+  // Byte 0 takes the count, bytes 1 to 255 the data of one sub-block.
+  BYTE Packet_[256] = {};
+  int PacketBytes_ = 0;
+};

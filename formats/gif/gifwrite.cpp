@@ -1,0 +1,207 @@
+// WriteGIF: the image record as a GIF 87a file holding one image with a global color
+// table. A 24-bit image is first reduced to the 256 colors of the color cube.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/abandon.h"
+#include "app/imagewindow.h"
+#include "app/longops.h"
+#include "app/messages.h"
+#include "formats/gif/gif.h"
+#include "formats/gif/gifencoder.h"
+#include "formats/quantizer/colorcube.h"
+#include "formats/safesave.h"
+
+namespace {
+
+class SaveReport : public GifReport {
+ public:
+  [[noreturn]] void Error(const std::string& message) override {
+    ErrorBox(MainWindow->HWindow, "%s", message.c_str());
+    AbandonOperation();
+  }
+  void Warning(const std::string& message) override {
+    if (!ConfirmBox(MainWindow->HWindow, "%s\n\nDo you want to continue ?", message.c_str())) AbandonOperation();
+  }
+};
+
+bool SaveUnderWay = false;
+
+struct UnderWay {
+  UnderWay() { SaveUnderWay = true; }
+  ~UnderWay() { SaveUnderWay = false; }
+};
+
+class ProgressState {
+ public:
+  void SetPass(int pass, int passes) {
+    Pass_ = pass;
+    Passes_ = passes;
+    Last_ = -1;
+  }
+  void Row(LONG row, LONG rows) {
+    const int percent = static_cast<int>(static_cast<std::int64_t>(row) * 100 / rows);
+    if (percent != Last_) {
+      Last_ = percent;
+      MainWindow->ShowProgress(Pass_, Passes_, percent);
+    }
+  }
+
+ private:
+  int Pass_ = 0;
+  int Passes_ = 1;
+  int Last_ = -1;
+};
+
+struct CubeSession {
+  ColorCube Cube;
+  ~CubeSession() { Cube.End(); }
+};
+
+void Put16(std::FILE* f, LONG value) {
+  std::fputc(value & 0xFF, f);
+  std::fputc((value >> 8) & 0xFF, f);
+}
+
+// Bits per pixel: the smallest b >= 1 with 2^b colors at least count.
+int BitsFor(DWORD count) {
+  int b = 1;
+  while ((DWORD{1} << b) < count && b < 8) ++b;
+  return b;
+}
+
+// The largest index used by the 8-bit image.
+int LargestIndex(const TImageWindow& w) {
+  BYTE largest = 0;
+  for (LONG y = 0; y < w.Height; ++y) {
+    const BYTE* row = w.Bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(w.RowBytes);
+    for (LONG x = 0; x < w.Width; ++x) largest = row[x] > largest ? row[x] : largest;
+  }
+  return largest;
+}
+
+// The header up to the code size byte; returns the code size.
+int WriteHeader(std::FILE* f, DWORD colors) {
+  const TImageWindow& w = *MainWindow;
+  const int b = BitsFor(colors);
+  std::fputs("GIF87a", f);
+  Put16(f, w.Width);
+  Put16(f, w.Height);
+  std::fputc(0x80 + (b - 1) * 16 + (b - 1), f);
+  std::fputc(0, f);
+  std::fputc(0, f);
+  const DWORD known = w.NumColors & 0xFFFF;
+  for (DWORD j = 0; j < (DWORD{1} << b); ++j) {
+    const RGBQUAD c = j < known ? w.ColorTable[j] : RGBQUAD{0, 0, 0, 0};
+    std::fputc(c.rgbRed, f);
+    std::fputc(c.rgbGreen, f);
+    std::fputc(c.rgbBlue, f);
+  }
+  std::fputc(',', f);
+  Put16(f, 0);
+  Put16(f, 0);
+  Put16(f, w.Width);
+  Put16(f, w.Height);
+  std::fputc(0, f);
+  const int codeSize = b < 2 ? 2 : b;
+  std::fputc(codeSize, f);
+  return codeSize;
+}
+
+struct CloseStream {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+void Save(std::FILE* f, SaveReport& report) {
+  TImageWindow& w = *MainWindow;
+  ProgressState progress;
+  GifLzwEncoder encoder(f, report);
+  if (!encoder.AllocateTables()) report.Error("Not enough memory");
+
+  const BYTE* source = nullptr;
+  std::ptrdiff_t step = 0;
+  std::unique_ptr<BYTE[]> indexes;
+  CubeSession cube;
+  int codeSize = 0;
+  if (w.Is8Bit) {
+    source = w.Bits + static_cast<std::size_t>(w.Height - 1) * static_cast<std::size_t>(w.RowBytes);
+    step = -static_cast<std::ptrdiff_t>(w.RowBytes);
+    // Indexes beyond the color count would otherwise stand for LZW codes of their
+    // own; the table is made large enough for every index used (the extra entries
+    // are black, as they are shown).
+    DWORD colors = w.NumColors & 0xFFFF;
+    const DWORD used = static_cast<DWORD>(LargestIndex(w)) + 1;
+    if (used > colors) colors = used;
+    codeSize = WriteHeader(f, colors);
+  } else {
+    progress.SetPass(0, 2);
+    indexes.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(w.Width) * static_cast<std::size_t>(w.Height)]);
+    if (!indexes || !cube.Cube.Start(w.Width)) report.Error("Not enough memory");
+    ColorCube::WritePalette(w.ColorTable);
+    w.NumColors = ColorCube::Colors;
+    codeSize = WriteHeader(f, w.NumColors);
+    for (LONG j = 0; j < w.Height; ++j) {
+      progress.Row(j, w.Height);
+      const BYTE* row = w.Bits + static_cast<std::size_t>(w.Height - 1 - j) * static_cast<std::size_t>(w.RowBytes);
+      cube.Cube.ConvertRow(indexes.get() + static_cast<std::size_t>(j) * static_cast<std::size_t>(w.Width), row);
+    }
+    cube.Cube.End();
+    source = indexes.get();
+    step = w.Width;
+    progress.SetPass(1, 2);
+  }
+
+  encoder.Start(codeSize + 1);
+  for (LONG j = 0; j < w.Height; ++j) {
+    progress.Row(j, w.Height);
+    encoder.CompressRow(source, w.Width);
+    source += step;
+  }
+  encoder.Finish();
+  std::fputc(0, f);
+  std::fputc(';', f);
+  if (std::fflush(f) != 0 || std::ferror(f)) report.Error(GifWriteError);
+}
+
+}  // namespace
+
+int WriteGIF(const char* path) {
+  TImageWindow& w = *MainWindow;
+  // The file records width and height in 16 bits.
+  if (w.Width > 0xFFFF || w.Height > 0xFFFF) {
+    ErrorBox(w.HWindow, "Image too large for a GIF file");
+    return 0;
+  }
+  SafeSave target(path);
+  std::unique_ptr<std::FILE, CloseStream> file(target.CreateStream());
+  if (!file) {
+    ErrorBox(w.HWindow, "Can't open %s", path);
+    return 0;
+  }
+
+  SaveReport report;
+  try {
+    UnderWay underWay;
+    Save(file.get(), report);
+    // The close may be where a full disk shows.
+    if (std::fclose(file.release()) != 0) report.Error(GifWriteError);
+    if (!target.Commit()) report.Error(GifWriteError);
+  } catch (const OperationAbandoned&) {
+    // The stream is closed and the temporary file removed on the way out; an earlier
+    // file of that name is untouched.
+    return 0;
+  }
+  return 1;
+}
+
+void AbortGIFWrite() {
+  // Everything the save holds is released where it is abandoned.
+  if (SaveUnderWay) AbandonOperation();
+}
+
+namespace {
+const CancelStepRegistration WriteRegistration(OpWriteGif, AbortGIFWrite);
+}  // namespace

@@ -1,0 +1,42 @@
+// What the JPEG reader and writer share around libjpeg: the error manager, the
+// progress monitor and the abandon point they leave through.
+//
+// No C++ exception may cross the library's frames. The hooks the library calls
+// catch whatever the program throws (the cancel step throws OperationAbandoned from
+// inside the progress report), leave the catch block and longjmp to the setjmp at
+// the glue's entry. The function that calls setjmp, and every frame between it and
+// the hook, holds only trivially destructible objects.
+#pragma once
+#include <csetjmp>
+#include <cstdio>
+
+// The platform's TRUE and FALSE come first; the library's macros of the same names
+// are dropped again after its headers.
+#include "platform/win/types.h"
+
+#include <jpeglib.h>
+#include <jerror.h>
+#undef TRUE
+#undef FALSE
+
+struct JpegGlue {
+  jpeg_error_mgr Errors;
+  jpeg_progress_mgr Progress;
+  std::jmp_buf Escape;
+  // Warnings of this operation so far: only the first one is shown.
+  int Warnings;
+  // The last progress report, so that only changes are reported.
+  int LastPass, LastPasses, LastPercent;
+};
+
+// Installs the error manager on a compression or decompression object before it is
+// created (cinfo->err and client_data), with tracing off.
+void InstallJpegErrors(jpeg_common_struct* cinfo, JpegGlue& glue);
+// Installs the progress monitor (after the object has been created).
+void InstallJpegProgress(jpeg_common_struct* cinfo, JpegGlue& glue);
+// The library's message for the error manager's current message code.
+void FormatJpegMessage(jpeg_common_struct* cinfo, char (&text)[JMSG_LENGTH_MAX]);
+// Shows the library's message for that code in the error box (as the error hook does).
+void ShowJpegMessage(jpeg_common_struct* cinfo, int messageCode);
+// Leaves through the abandon point of the operation that cinfo belongs to.
+[[noreturn]] void EscapeJpeg(jpeg_common_struct* cinfo);

@@ -1,0 +1,86 @@
+// TJpegOptions: the "Jpeg Options" dialog. It works on a copy of the nine JPEG
+// options and writes them back to the main window only on "&Ok".
+#pragma once
+#include <cstdint>
+
+#include "platform/owl/owl.h"
+
+class TValueScrollBar;
+
+// Control ids of the template "TJpegOptions".
+enum JpegOptionsControl : int {
+  IdOnePass = 125,
+  IdTwoPass = 126,
+  IdDithering = 127,
+  IdEntropy = 128,
+  IdDefaultSetup = 129,
+  IdQualityLabel = 130,
+  IdQuality = 131,
+  IdSmoothLabel = 132,
+  IdSmooth = 133,
+  IdQuantizationGroup = 139,
+  IdLoadGray = 151,
+  IdSaveGray = 152,
+  IdNColors = 153,
+  IdNColorsLabel = 154,
+  IdSampling2h2v = 155,
+  IdSampling2h1v = 156,
+};
+
+// The nine options the dialog edits, in the order of its working copy.
+struct JpegOptionValues {
+  std::int16_t Quant2Pass;
+  std::int16_t OptimizeEntropy;
+  std::int16_t FloydStDithering;
+  std::int16_t GrayScaleLoad;
+  std::int16_t GrayScaleSave;
+  std::int16_t SmoothFactor;
+  std::int16_t JpegQuality;
+  std::int16_t NColorsQuant;
+  std::int16_t SamplingFactors;
+};
+
+// What "&Default Setup" loads: the program's defaults for these options.
+constexpr JpegOptionValues DefaultJpegOptions{1, 1, 1, 0, 0, 0, 75, 256, 155};
+
+class TJpegOptions : public TDialog {
+ public:
+  TJpegOptions(TWindowsObject* parent, const char* templateName);
+
+  TRadioButton* OnePassButton = nullptr;
+  TRadioButton* TwoPassButton = nullptr;
+  TRadioButton* Sampling2h1vButton = nullptr;
+  TRadioButton* Sampling2h2vButton = nullptr;
+  TCheckBox* DitheringBox = nullptr;
+  TCheckBox* EntropyBox = nullptr;
+  TCheckBox* LoadGrayBox = nullptr;
+  TCheckBox* SaveGrayBox = nullptr;
+  TValueScrollBar* QualityBar = nullptr;
+  TValueScrollBar* SmoothBar = nullptr;
+  TValueScrollBar* NColorsBar = nullptr;
+
+  JpegOptionValues Copy{};
+
+  void SetupWindow() override;
+  // Sets every control from the working copy.
+  virtual void UpdateControls();
+
+  void OnePass(RTMessage msg);
+  void TwoPass(RTMessage msg);
+  void Sampling2h1v(RTMessage msg);
+  void Sampling2h2v(RTMessage msg);
+  void ToggleDithering(RTMessage msg);
+  void ToggleEntropy(RTMessage msg);
+  void ToggleLoadGray(RTMessage msg);
+  void ToggleSaveGray(RTMessage msg);
+  void QualityScrolled(RTMessage msg);
+  void SmoothScrolled(RTMessage msg);
+  void NColorsScrolled(RTMessage msg);
+  void Ok(RTMessage msg) override;
+  void DefaultSetup(RTMessage msg);
+
+  DECLARE_RESPONSE_TABLE();
+
+ private:
+  bool ControlsMissing_ = false;
+};

@@ -1,0 +1,178 @@
+// Writing the image record as a JFIF file through libjpeg, with the quality,
+// sampling, entropy, smoothing and gray options. The file is written beside the
+// target and takes its place only when it is complete.
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "app/abandon.h"
+#include "app/imagewindow.h"
+#include "app/longops.h"
+#include "app/messages.h"
+#include "formats/jpeg/jpeg.h"
+#include "formats/jpeg/jpegglue.h"
+#include "formats/safesave.h"
+#include "image/imagerecord.h"
+
+namespace {
+
+// One write. Trivially destructible: the library's error path leaves Compress by
+// longjmp.
+struct WriteSession {
+  jpeg_compress_struct Info;
+  JpegGlue Glue;
+  std::FILE* File;
+  bool Created;
+  bool Closed;
+  LONG RowPosition;  // offset in Bits of the row the library takes next
+  LONG RowStride;
+};
+
+WriteSession* ActiveWrite = nullptr;
+
+// The record must describe its pixel block, or no row can be read safely.
+bool ImageUsable(const TImageWindow& w) {
+  if (!w.ImageLoaded || !w.Bits || w.Width <= 0 || w.Height <= 0) return false;
+  LONG rowBytes = 0;
+  DWORD imageSize = 0;
+  if (!ImageSizeFor(w.Width, w.Height, w.Is8Bit ? 8 : 24, rowBytes, imageSize)) return false;
+  return w.RowBytes >= rowBytes &&
+         w.ImageSize >= static_cast<unsigned long long>(w.RowBytes) * static_cast<unsigned long long>(w.Height);
+}
+
+void StartInput(WriteSession& s, const TImageWindow& w) {
+  s.Info.image_width = static_cast<JDIMENSION>(w.Width);
+  s.Info.image_height = static_cast<JDIMENSION>(w.Height);
+  s.Info.input_components = 3;
+  s.Info.in_color_space = JCS_RGB;
+  s.RowStride = w.RowBytes;
+  s.RowPosition = static_cast<LONG>(w.RowBytes) * (w.Height - 1);
+}
+
+void SetParameters(WriteSession& s, const TImageWindow& w) {
+  jpeg_compress_struct& c = s.Info;
+  jpeg_set_defaults(&c);
+  // Not forced to baseline: at low qualities the table entries may exceed 255.
+  jpeg_set_quality(&c, w.JpegQuality, FALSE);
+  if (w.SamplingFactors == 155 || w.SamplingFactors == 156) {
+    c.comp_info[0].h_samp_factor = 2;
+    c.comp_info[0].v_samp_factor = w.SamplingFactors == 155 ? 2 : 1;
+    for (int i = 1; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  }
+  InstallJpegProgress(reinterpret_cast<j_common_ptr>(&c), s.Glue);
+  c.optimize_coding = w.OptimizeEntropy ? TRUE : FALSE;
+  // The library's smoothing is defined for 0 to 100 only.
+  const int smooth = w.SmoothFactor;
+  c.smoothing_factor = smooth < 0 ? 0 : smooth > 100 ? 100 : smooth;
+}
+
+// Gray files have one component sampled 1 x 1; the library turns the RGB rows into
+// gray. Either way the JFIF marker is written, with the library's default density.
+void SelectMethods(WriteSession& s, const TImageWindow& w) {
+  if (w.GrayScaleSave) jpeg_set_colorspace(&s.Info, JCS_GRAYSCALE);
+  s.Info.write_JFIF_header = TRUE;
+}
+
+// Each row of the image, top row first, as red, green, blue samples: an 8-bit
+// image through its color table.
+void WriteRows(WriteSession& s, const TImageWindow& w) {
+  jpeg_compress_struct& c = s.Info;
+  const JDIMENSION width = c.image_width;
+  JSAMPARRAY row = c.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE, width * 3, 1);
+  const RGBQUAD* table = w.ColorTable;
+  const bool indexed = w.Is8Bit != 0;
+  while (c.next_scanline < c.image_height) {
+    const BYTE* src = w.Bits + s.RowPosition;
+    JSAMPLE* dst = row[0];
+    if (indexed) {
+      for (JDIMENSION x = 0; x < width; ++x, dst += 3) {
+        const RGBQUAD& color = table[src[x]];
+        dst[0] = color.rgbRed;
+        dst[1] = color.rgbGreen;
+        dst[2] = color.rgbBlue;
+      }
+    } else {
+      for (JDIMENSION x = 0; x < width; ++x, src += 3, dst += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+      }
+    }
+    jpeg_write_scanlines(&c, row, 1);
+    s.RowPosition -= s.RowStride;
+  }
+}
+
+// The compression with its abandon point: every library error, a warning answered
+// No and a cancel come back to the setjmp with 1.
+int Compress(WriteSession& s) {
+  const TImageWindow& w = *MainWindow;
+  InstallJpegErrors(reinterpret_cast<j_common_ptr>(&s.Info), s.Glue);
+  if (setjmp(s.Glue.Escape)) return 0;
+  jpeg_create_compress(&s.Info);
+  s.Created = true;
+  jpeg_stdio_dest(&s.Info, s.File);
+  StartInput(s, w);
+  SetParameters(s, w);
+  SelectMethods(s, w);
+  jpeg_start_compress(&s.Info, TRUE);
+  WriteRows(s, w);
+  jpeg_finish_compress(&s.Info);
+  // A write that fails only when the stream is closed is still the write error.
+  s.Closed = true;
+  if (std::fclose(s.File) != 0) {
+    ShowJpegMessage(reinterpret_cast<j_common_ptr>(&s.Info), JERR_FILE_WRITE);
+    return 0;
+  }
+  return 1;
+}
+
+int RunCompress(WriteSession& s) {
+  try {
+    return Compress(s);
+  } catch (const std::bad_alloc&) {
+    try {
+      MainWindow->ReportNoMemory();
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+  return 0;
+}
+
+const CancelStepRegistration CancelWrite(OpWriteJpeg, AbortJPEGWrite);
+
+}  // namespace
+
+int WriteJPEG(const char* path) {
+  TImageWindow& w = *MainWindow;
+  if (!ImageUsable(w)) return 0;
+  SafeSave save(path);
+  std::FILE* file = save.CreateStream();
+  if (!file) {
+    ErrorBox(w.HWindow, "Can't open '%s'", path);
+    return 0;
+  }
+
+  WriteSession s{};
+  s.File = file;
+  WriteSession* outer = std::exchange(ActiveWrite, &s);
+  int ok = RunCompress(s);
+  ActiveWrite = outer;
+
+  if (s.Created) jpeg_destroy_compress(&s.Info);
+  if (!s.Closed) std::fclose(file);
+  // Anything short of a complete file leaves the target as it was (SafeSave removes
+  // the temporary file).
+  if (ok && !save.Commit()) {
+    ErrorBox(w.HWindow, "Can't open '%s'", path);
+    ok = 0;
+  }
+  return ok;
+}
+
+// The cancel step: the write in progress leaves through its abandon point, where the
+// library's memory is released and the unfinished file removed.
+void AbortJPEGWrite() {
+  if (ActiveWrite) AbandonOperation();
+}

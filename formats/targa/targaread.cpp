@@ -1,0 +1,210 @@
+// ReadTarga: color-mapped, true-color and gray Targa files, plain or run-length, in
+// either row order, into the image record.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "app/abandon.h"
+#include "app/imagewindow.h"
+#include "app/longops.h"
+#include "app/messages.h"
+#include "formats/quantizer/quantizer.h"
+#include "formats/targa/targa.h"
+#include "formats/targa/targaheader.h"
+#include "formats/targa/targamessages.h"
+#include "formats/targa/targarows.h"
+#include "formats/targa/targaunderway.h"
+#include "image/imagerecord.h"
+
+namespace {
+
+// Set while a load runs, so that the cancel step knows there is one to abandon.
+bool LoadUnderWay = false;
+
+const CancelStepRegistration RegisterRead(OpReadTarga, &AbortTargaRead);
+
+[[noreturn]] void LoadError(const char* text) {
+  ErrorBox(MainWindow->HWindow, "%s", text);
+  AbandonOperation();
+}
+
+[[noreturn]] void LoadNoMemory() {
+  MainWindow->ReportNoMemory();
+  AbandonOperation();
+}
+
+// Bytes of the header area (ID field, color map): the end of the file is an error.
+void ReadHeaderArea(std::FILE* f, BYTE* destination, std::size_t count) {
+  if (std::fread(destination, 1, count, f) != count) LoadError(TargaPrematureEof);
+}
+
+void SkipHeaderArea(std::FILE* f, long count) {
+  BYTE scratch[1024];
+  while (count > 0) {
+    const std::size_t n = static_cast<std::size_t>(std::min<long>(count, sizeof scratch));
+    ReadHeaderArea(f, scratch, n);
+    count -= static_cast<long>(n);
+  }
+}
+
+// What one load holds besides the image record; released however the load ends.
+struct LoadState {
+  std::unique_ptr<char[]> StreamBuffer;
+  std::FILE* File = nullptr;
+  bool Quantizing = false;
+  std::unique_ptr<BYTE[]> RowBuffer;  // one 24-bit row, quantizing loads only
+  bool Discarded = false;             // the previous image is gone; Bits is ours
+
+  ~LoadState() {
+    if (Quantizing) QuantizerEnd();
+    if (File) std::fclose(File);
+  }
+};
+
+// Reads length 24-bit entries (blue, green, red) into the color table; the entries
+// after them are cleared. The header checks have limited length to 256.
+void ReadColorMap(std::FILE* f, WORD length, RGBQUAD* table) {
+  length = std::min<WORD>(length, 256);
+  BYTE entries[256 * 3];
+  ReadHeaderArea(f, entries, static_cast<std::size_t>(length) * 3);
+  for (int i = 0; i < 256; ++i) {
+    const bool inMap = i < length;
+    table[i].rgbBlue = inMap ? entries[i * 3] : 0;
+    table[i].rgbGreen = inMap ? entries[i * 3 + 1] : 0;
+    table[i].rgbRed = inMap ? entries[i * 3 + 2] : 0;
+    table[i].rgbReserved = 0;
+  }
+}
+
+void FillGrayTable(RGBQUAD* table) {
+  for (int i = 0; i < 256; ++i) {
+    const BYTE v = static_cast<BYTE>(i);
+    table[i] = RGBQUAD{v, v, v, 0};
+  }
+}
+
+void Load(LoadState& state) {
+  TImageWindow& w = *MainWindow;
+  std::FILE* f = state.File;
+
+  BYTE raw[TargaHeaderBytes];
+  if (std::fread(raw, 1, sizeof raw, f) != sizeof raw) LoadError(TargaShortHeader);
+  const TargaHeader header = DecodeTargaHeader(raw);
+  TargaLayout layout;
+  if (const char* refusal = CheckTargaFormat(header, layout)) LoadError(refusal);
+  SkipHeaderArea(f, header.IdLength);
+  if (const char* refusal = CheckTargaColorMap(header, layout)) LoadError(refusal);
+
+  const int pixelBytes = TargaOutputBytes(layout.Pixels);
+  const bool quantize = pixelBytes == 3 && w.Read8Bit;
+  const bool eightBit = pixelBytes == 1 || quantize;
+  const LONG width = header.Width;
+  const LONG height = header.Height;
+  LONG rowBytes = 0;
+  DWORD imageSize = 0;
+  if (!ImageSizeFor(width, height, eightBit ? 8 : 24, rowBytes, imageSize)) LoadNoMemory();
+
+  // The file is recognized: the image on display goes.
+  if (w.ImageLoaded) w.DiscardImage();
+  w.ImageLoaded = 0;
+  w.Bits = nullptr;
+  state.Discarded = true;
+
+  w.Width = width;
+  w.Height = height;
+  w.RowBytes = rowBytes;
+  w.ImageSize = imageSize;
+  w.Is8Bit = eightBit ? 1 : 0;
+
+  DWORD colors = 0;
+  if (layout.Map == TargaMapUse::Palette) {
+    ReadColorMap(f, header.MapLength, w.ColorTable);
+    colors = header.MapLength;
+  } else if (layout.Map == TargaMapUse::Skip) {
+    SkipHeaderArea(f, layout.MapBytes);
+  }
+  if (layout.Pixels == TargaPixels::Gray && layout.Map == TargaMapUse::None) {
+    FillGrayTable(w.ColorTable);
+    colors = 256;
+  }
+  if (quantize) {
+    std::int16_t count = 0;
+    if (QuantizerStart(width, w.ColorTable, count) != 0) LoadNoMemory();
+    state.Quantizing = true;
+    colors = static_cast<DWORD>(count);
+    state.RowBuffer.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(width) * 3]);
+    if (!state.RowBuffer) LoadNoMemory();
+  }
+  w.NumColors = colors;
+  w.ColorTableSize = 4 * colors;
+  InitDibHeader(w.DibHeader, width, height, eightBit ? 8 : 24, static_cast<WORD>(colors));
+
+  w.Bits = AllocImageBits(imageSize);
+  if (!w.Bits) LoadNoMemory();
+  if (eightBit) w.UpdatePalette();
+
+  // File rows go in file order: a bottom-up file fills the block from its start, a
+  // top-down one from its end.
+  TargaPixelInput input;
+  input.File = f;
+  const TargaRowRoutine readRow = TargaRowRoutineFor(layout.Pixels, layout.RunLength);
+  const std::size_t used = static_cast<std::size_t>(width) * (eightBit ? 1 : 3);
+  const std::size_t padding = static_cast<std::size_t>(rowBytes) - used;
+  int lastPercent = -1;
+  try {
+    for (LONG i = 0; i < height; ++i) {
+      const int percent = static_cast<int>(i * 100 / height);
+      if (percent != lastPercent) {
+        lastPercent = percent;
+        w.ShowProgress(0, 1, percent);
+      }
+      const LONG bufferRow = layout.TopDown ? height - 1 - i : i;
+      BYTE* row = w.Bits + static_cast<std::size_t>(bufferRow) * static_cast<std::size_t>(rowBytes);
+      if (quantize) {
+        readRow(input, state.RowBuffer.get(), width);
+        QuantizeRow(row, state.RowBuffer.get());
+      } else {
+        readRow(input, row, width);
+      }
+      std::memset(row + used, 0, padding);
+    }
+  } catch (const TargaDataEnded&) {
+    LoadError(TargaPrematureEof);
+  }
+}
+
+}  // namespace
+
+int ReadTarga(const char* path) {
+  LoadState state;
+  state.File = std::fopen(path, "rb");
+  if (!state.File) {
+    ErrorBox(MainWindow->HWindow, "Can't open: %s", path);
+    return 0;
+  }
+  constexpr std::size_t bufferSize = 1 << 16;
+  state.StreamBuffer.reset(new (std::nothrow) char[bufferSize]);
+  if (state.StreamBuffer) std::setvbuf(state.File, state.StreamBuffer.get(), _IOFBF, bufferSize);
+
+  TargaUnderWay running(LoadUnderWay);
+  try {
+    Load(state);
+    return 1;
+  } catch (const OperationAbandoned&) {
+    TImageWindow& w = *MainWindow;
+    if (state.Discarded) {
+      if (w.Bits) FreeImageBits(w.Bits);
+      w.Bits = nullptr;
+      w.ImageLoaded = 0;
+    }
+    return 0;
+  }
+}
+
+void AbortTargaRead() {
+  // The load's own frame releases the pixel block, the row buffer and the quantizer
+  // as the abandon passes through it.
+  if (LoadUnderWay) AbandonOperation();
+}

@@ -1,0 +1,81 @@
+#include "platform/backend/qt/dialogwindow.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/qt/controls.h"
+#include "platform/backend/qt/textfit.h"
+#include "platform/win/input.h"
+#include "platform/win/model.h"
+
+namespace qtbackend {
+
+DialogWindow::DialogWindow(HWND dialog, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), Dialog_(dialog) {
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setWindowModality(Qt::ApplicationModal);
+  setSizeGripEnabled(false);
+  setFont(DialogFont());
+  Sync(~0u & ~backend::ChangeVisibility);
+  for (HWND control : win::ChildrenOf(dialog)) AddControl(control);
+}
+
+QWidget* DialogWindow::AddControl(HWND control) {
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (ControlOf(w) == control) return w;
+  }
+  return MakeControl(control, this);
+}
+
+void DialogWindow::Sync(unsigned changes) {
+  const win::WindowRec* rec = win::Lookup(Dialog_);
+  if (!rec) return;
+  if (changes & backend::ChangeText) setWindowTitle(QString::fromStdString(rec->text));
+  if (changes & backend::ChangeGeometry) {
+    const QRect r(rec->rect.left, rec->rect.top, rec->rect.right - rec->rect.left, rec->rect.bottom - rec->rect.top);
+    setFixedSize(r.size());
+    move(r.topLeft());
+  }
+  if (changes & backend::ChangeVisibility) {
+    if (rec->visible && !isVisible()) {
+      show();
+      raise();
+      activateWindow();
+    } else if (!rec->visible && isVisible()) {
+      hide();
+    }
+  }
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* e) {
+  const win::WindowRec* rec = win::Lookup(Dialog_);
+  if (!rec) return;
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      // A push button with the focus is the one Enter presses; otherwise the default.
+      QWidget* focus = focusWidget();
+      if (focus && IsPushButtonControl(focus) && focus->isEnabled()) {
+        win::input::ClickButton(ControlOf(focus));
+      } else {
+        win::input::PressEnter(Dialog_);
+      }
+      e->accept();
+      return;
+    }
+    case Qt::Key_Escape:
+      win::input::PressEscape(Dialog_);
+      e->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(e);
+  }
+}
+
+void DialogWindow::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  if (win::Lookup(Dialog_)) win::input::CloseRequest(Dialog_);
+}
+
+}  // namespace qtbackend

@@ -1,0 +1,49 @@
+#include "platform/backend/qt/helpviewer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+namespace qtbackend {
+
+namespace {
+
+QPointer<QPlainTextEdit> Viewer;
+
+}  // namespace
+
+QString HelpText(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (path.empty() || !file.open(QIODevice::ReadOnly)) {
+    return QStringLiteral("Cannot open help file: ") + QString::fromStdString(path);
+  }
+  const QByteArray bytes = file.readAll();
+  // The help file is plain text; one written on the old desktop may be in Latin-1.
+  QString text = QString::fromUtf8(bytes);
+  if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(bytes);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+
+void ShowHelpViewer(QWidget* owner, const std::string& path) {
+  (void)owner;  // the viewer is a window of its own, not bound to its caller
+  if (!Viewer) {
+    Viewer = new QPlainTextEdit();
+    Viewer->setAttribute(Qt::WA_QuitOnClose, false);
+    Viewer->setReadOnly(true);
+    Viewer->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Viewer->resize(560, 420);
+  }
+  Viewer->setWindowTitle(QStringLiteral("Help - ") + QFileInfo(QString::fromStdString(path)).fileName());
+  Viewer->setPlainText(HelpText(path));
+  Viewer->show();
+  Viewer->raise();
+  Viewer->activateWindow();
+}
+
+QWidget* HelpViewer() { return Viewer.data(); }
+
+void DestroyHelpViewer() { delete Viewer.data(); }
+
+}  // namespace qtbackend

@@ -1,0 +1,234 @@
+#include "platform/backend/qt/qtbackend.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <cstdlib>
+
+#include "platform/backend/qt/clientview.h"
+#include "platform/backend/qt/dialogwindow.h"
+#include "platform/backend/qt/helpviewer.h"
+#include "platform/backend/qt/modelview.h"
+#include "platform/backend/qt/qtbackendimpl.h"
+#include "platform/backend/qt/textfit.h"
+#include "platform/backend/qt/topwindow.h"
+#include "platform/win/model.h"
+
+namespace qtbackend {
+
+namespace {
+
+QtBackend* Instance = nullptr;
+
+// Set once the process is exiting: by then some of Qt's own globals are gone, and
+// widgets must not be torn down any more (the process ends anyway).
+bool Exiting = false;
+void MarkExiting() { Exiting = true; }
+
+}  // namespace
+
+backend::Metrics MeasureMetrics() {
+  backend::Metrics m;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen) {
+    const QRect avail = screen->availableGeometry();
+    m.screenWidth = avail.width();
+    m.screenHeight = avail.height();
+    m.displayBits = screen->depth() >= 24 ? 24 : screen->depth();
+  }
+  // The native frame is the window manager's; the model's window is the inner widget.
+  m.captionHeight = 0;
+  m.borderWidth = 0;
+  {
+    QWidget host;
+    QMenuBar bar(&host);
+    bar.setNativeMenuBar(false);
+    bar.addAction(QStringLiteral("&File"));
+    m.menuHeight = bar.sizeHint().height();
+  }
+  const int extent = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  m.vscrollWidth = extent;
+  m.hscrollHeight = extent;
+  if (const char* bits = std::getenv("PAXIM_DISPLAY_BITS"); bits && *bits) {
+    const int v = std::atoi(bits);
+    if (v > 0 && v <= 32) m.displayBits = v;
+  }
+  // Dialog base units: the average width of the 52 letters, and the height.
+  const QFontMetrics fm(DialogFont());
+  QString letters;
+  for (char c = 'A'; c <= 'Z'; ++c) letters += QChar(c);
+  for (char c = 'a'; c <= 'z'; ++c) letters += QChar(c);
+  m.dialogBaseX = std::max(1, (fm.horizontalAdvance(letters) + 26) / 52);
+  m.dialogBaseY = std::max(1, fm.height());
+  return m;
+}
+
+QtBackend::QtBackend() : Metrics_(MeasureMetrics()) {
+  Wake_.setSingleShot(true);
+  Wake_.setTimerType(Qt::PreciseTimer);
+  MeasureHost_ = std::make_unique<QWidget>();
+  MeasureHost_->setAttribute(Qt::WA_DontShowOnScreen);
+  MeasureBar_ = new QMenuBar(MeasureHost_.get());
+  MeasureBar_->setNativeMenuBar(false);
+}
+
+QtBackend::~QtBackend() {
+  if (Instance == this) Instance = nullptr;
+  if (Exiting) {
+    (void)MeasureHost_.release();
+    return;
+  }
+  for (auto& [h, w] : Widgets_) {
+    if (w && !w->parentWidget()) delete w.data();
+  }
+  Widgets_.clear();
+  DestroyHelpViewer();
+}
+
+QWidget* QtBackend::WidgetOf(HWND hwnd) const {
+  auto it = Widgets_.find(hwnd);
+  return it == Widgets_.end() ? nullptr : it->second.data();
+}
+
+QWidget* QtBackend::OwnerWidget(HWND owner) const {
+  for (HWND h = owner; h; h = win::Lookup(h) ? win::Lookup(h)->parent : nullptr) {
+    QWidget* w = WidgetOf(h);
+    if (w) return w->window();
+    if (!win::Lookup(h)) break;
+  }
+  return QApplication::activeWindow();
+}
+
+int QtBackend::MenuBarHeight(HWND window, int windowWidth) const {
+  const win::WindowRec* rec = win::Lookup(window);
+  if (!rec || !rec->menu) return 0;
+  // The bar is measured as the window would show it, at that width.
+  MeasureBar_->clear();
+  for (const MenuItem& item : rec->menu->items) {
+    if (item.flags & MF_SEPARATOR) continue;
+    MeasureBar_->addAction(QString::fromStdString(item.text));
+  }
+  MeasureHost_->resize(std::max(1, windowWidth), 200);
+  MeasureBar_->setGeometry(0, 0, std::max(1, windowWidth), MeasureBar_->sizeHint().height());
+  const int h = MeasureBar_->heightForWidth(std::max(1, windowWidth));
+  return h > 0 ? h : Metrics_.menuHeight;
+}
+
+void QtBackend::WindowCreated(HWND hwnd) {
+  const win::WindowRec* rec = win::Lookup(hwnd);
+  if (!rec || WidgetOf(hwnd)) return;
+  switch (rec->kind) {
+    case win::WindowKind::TopLevel: {
+      auto* w = new TopWindow(hwnd);
+      w->SetClientCursor(Cursor_);
+      w->SetAcceptDrops(rec->acceptsDrops);
+      Widgets_[hwnd] = w;
+      w->Sync(backend::ChangeVisibility);
+      break;
+    }
+    case win::WindowKind::Dialog: {
+      auto* w = new DialogWindow(hwnd, OwnerWidget(rec->parent));
+      Widgets_[hwnd] = w;
+      for (HWND c : win::ChildrenOf(hwnd)) Widgets_[c] = w->AddControl(c);
+      w->Sync(backend::ChangeVisibility);
+      break;
+    }
+    case win::WindowKind::Control: {
+      auto* dialog = dynamic_cast<DialogWindow*>(WidgetOf(rec->parent));
+      if (dialog) Widgets_[hwnd] = dialog->AddControl(hwnd);
+      break;
+    }
+  }
+}
+
+void QtBackend::Forget(HWND hwnd) {
+  Widgets_.erase(hwnd);
+  for (auto it = Widgets_.begin(); it != Widgets_.end();) {
+    it = it->second ? std::next(it) : Widgets_.erase(it);
+  }
+}
+
+void QtBackend::WindowDestroyed(HWND hwnd) {
+  QWidget* w = WidgetOf(hwnd);
+  if (w) {
+    w->hide();
+    delete w;
+  }
+  Forget(hwnd);
+}
+
+void QtBackend::WindowChanged(HWND hwnd, unsigned changes) {
+  QWidget* w = WidgetOf(hwnd);
+  if (!w) {
+    // A control whose dialog came first; or a window shown before it was made.
+    WindowCreated(hwnd);
+    w = WidgetOf(hwnd);
+  }
+  if (auto* view = dynamic_cast<ModelView*>(w)) view->Sync(changes);
+}
+
+void QtBackend::ClientPainted(HWND hwnd, const RECT& rect) {
+  if (auto* w = dynamic_cast<TopWindow*>(WidgetOf(hwnd))) w->ClientPainted(rect);
+}
+
+void QtBackend::CursorChanged(int cursorId) {
+  Cursor_ = QCursor(cursorId == IDC_WAIT ? Qt::WaitCursor : Qt::ArrowCursor);
+  for (auto& [h, w] : Widgets_) {
+    if (auto* top = dynamic_cast<TopWindow*>(w.data())) top->SetClientCursor(Cursor_);
+  }
+}
+
+void QtBackend::DropAcceptanceChanged(HWND hwnd, bool accept) {
+  if (auto* w = dynamic_cast<TopWindow*>(WidgetOf(hwnd))) w->SetAcceptDrops(accept);
+}
+
+void QtBackend::ShowHelp(HWND owner, const std::string& path) { ShowHelpViewer(OwnerWidget(owner), path); }
+
+void QtBackend::ProcessEvents(bool wait, std::int64_t deadlineMs) {
+  if (!wait) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  if (deadlineMs >= 0) {
+    const std::int64_t left = deadlineMs - NowMs();
+    if (left <= 0) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      return;
+    }
+    Wake_.start(static_cast<int>(std::min<std::int64_t>(left, 24 * 3600 * 1000)));
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  Wake_.stop();
+}
+
+std::int64_t QtBackend::NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start_).count();
+}
+
+POINT QtBackend::CursorPos() {
+  const QPoint p = QCursor::pos();
+  return POINT{p.x(), p.y()};
+}
+
+void Install(int& argc, char** argv) {
+  if (!QApplication::instance()) {
+    // One framebuffer pixel is one device pixel: no scaling of the interface.
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    new QApplication(argc, argv);  // lives for the whole run
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+  auto b = std::make_unique<QtBackend>();
+  Instance = b.get();
+  backend::Install(std::move(b));
+  // Registered after the backend's holder exists, so it runs before that is destroyed.
+  static const bool registered = std::atexit(MarkExiting) == 0;
+  (void)registered;
+}
+
+QWidget* WidgetOf(HWND hwnd) { return Instance ? Instance->WidgetOf(hwnd) : nullptr; }
+
+}  // namespace qtbackend

@@ -1,0 +1,18 @@
+// The Qt backend: the real desktop. Only this folder includes Qt headers; this
+// header does not, so that the program's entry point can include it.
+#pragma once
+#include "platform/win/types.h"
+
+class QWidget;
+
+namespace qtbackend {
+
+// Creates the application object (once) and installs the Qt backend. Call before the
+// program creates any window.
+void Install(int& argc, char** argv);
+
+// The widget that shows a window record (top-level window, dialog or control);
+// null when there is none.
+QWidget* WidgetOf(HWND hwnd);
+
+}  // namespace qtbackend

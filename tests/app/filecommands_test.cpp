@@ -1,0 +1,354 @@
+// The File menu and opening by name, through scripted dialogs and message boxes:
+// what each command records, where the next dialog starts, the menu swaps, the
+// failures and the cancel of a load.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/commands.h"
+#include "app/formattable.h"
+#include "app/longops.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+std::string WorkingDir() {
+  char* d = getcwd(nullptr, 0);
+  std::string s = d ? d : "";
+  std::free(d);
+  return s;
+}
+
+class FileCommandsTest : public ProgramTest {
+ protected:
+  // A corpus file copied into the test's directory (sub-directories made as needed).
+  std::string Copy(const std::string& corpus, const std::string& name) {
+    const std::string from = CorpusPath("bmpsuite/" + corpus);
+    if (from.empty()) return std::string();
+    std::string to = TempPath(name);
+    for (std::size_t slash = to.find('/', TempDir().size() + 1); slash != std::string::npos;
+         slash = to.find('/', slash + 1))
+      ::mkdir(to.substr(0, slash).c_str(), 0777);
+    WriteFileBytes(to, ReadFileBytes(from));
+    return to;
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    for (const auto& b : Headless().MessageBoxes()) out.push_back(b.text);
+    return out;
+  }
+  std::string BarText(int position) { return GetMenuText(GetMenu(Hwnd()), position, MF_BYPOSITION); }
+  DWORD HeaderSizeOf(const std::string& path) {
+    const std::vector<BYTE> b = ReadFileBytes(path);
+    return b.size() < 18 ? 0 : b[14] | (b[15] << 8);
+  }
+  void OpenThroughDialog(const std::string& path, DWORD filterIndex) {
+    Headless().QueueFileDialogAnswer({path, filterIndex});
+    Command(CM_FILEOPEN);
+  }
+};
+
+#define REQUIRE_COPY(var, corpus, name)    \
+  const std::string var = Copy(corpus, name); \
+  if (var.empty()) GTEST_SKIP() << "corpus missing"
+
+TEST_F(FileCommandsTest, OpenThenCancelChangesNothing) {
+  // A mark on the bar shows whether the menu was swapped meanwhile.
+  CheckMenuItem(GetMenu(Hwnd()), CM_FILEDELETE, MF_BYCOMMAND | MF_CHECKED);
+  const std::string caption = Caption();
+  Headless().QueueFileDialogAnswer({});
+  Command(CM_FILEOPEN);
+
+  ASSERT_EQ(Headless().FileDialogs().size(), 1u);
+  const auto& d = Headless().FileDialogs()[0];
+  EXPECT_FALSE(d.save);
+  EXPECT_EQ(d.title, "Open File");
+  EXPECT_EQ(d.initialDir, WorkingDir());
+  EXPECT_EQ(d.initialFile, "*.jpg");
+  EXPECT_EQ(d.filterIndex, 1u);
+  EXPECT_EQ(d.flags, static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY));
+  const std::vector<std::pair<std::string, std::string>> filters = {{"JPEG (*.jpg)", "*.jpg"},
+                                                                    {"Windows (*.bmp,*.dib)", "*.bmp;*.dib"},
+                                                                    {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib"},
+                                                                    {"GIF 87a/89a (*.gif)", "*.gif"},
+                                                                    {"TARGA (*.tga)", "*.tga"}};
+  EXPECT_EQ(d.filters, filters);
+
+  EXPECT_TRUE(GetMenuState(GetMenu(Hwnd()), CM_FILEDELETE, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_EQ(Caption(), caption);
+  EXPECT_EQ(Window().FileTitle, "");
+  EXPECT_EQ(Window().FilePath, "*.jpg");
+  EXPECT_EQ(Window().LastPath, "");
+  EXPECT_EQ(Window().OpenFilterIndex, 1);
+  EXPECT_EQ(Window().ImageLoaded, 0);
+  EXPECT_TRUE(Headless().MessageBoxes().empty());
+}
+
+TEST_F(FileCommandsTest, OpenThroughTheDialogRecordsTheFileAndItsDirectory) {
+  REQUIRE_COPY(path, "g/pal8.bmp", "pics/pic.bmp");
+  OpenThroughDialog(path, FormatWindowsBmp);
+  const TImageWindow& w = Window();
+  ASSERT_EQ(w.ImageLoaded, 1);
+  EXPECT_EQ(w.FileFormat, FormatWindowsBmp);
+  EXPECT_EQ(w.OpenFilterIndex, FormatWindowsBmp);
+  EXPECT_EQ(w.FilePath, path);
+  EXPECT_EQ(w.LastPath, path);
+  EXPECT_EQ(w.FileTitle, "pic.bmp");
+  EXPECT_EQ(w.CurrentDir, TempPath("pics"));
+  EXPECT_EQ(WorkingDir(), TempPath("pics"));
+  EXPECT_EQ(Caption(), "Paxim 1.5 - pic.bmp: 127x64x252");
+  EXPECT_EQ(BarText(0), "&File");
+  EXPECT_EQ(w.Operation, 0);
+  EXPECT_TRUE(Headless().MessageBoxes().empty());
+}
+
+TEST_F(FileCommandsTest, OpeningByNameTakesTheExtensionWithoutCase) {
+  REQUIRE_COPY(upper, "g/pal4.bmp", "X.BMP");
+  REQUIRE_COPY(dib, "g/pal1.bmp", "y.Dib");
+  EXPECT_NE(Window().OpenNamedFile("X.BMP"), 0);
+  EXPECT_EQ(Window().FileFormat, FormatWindowsBmp);
+  EXPECT_EQ(Window().FilePath, upper);  // made absolute
+  EXPECT_EQ(Caption(), "Paxim 1.5 - X.BMP: 127x64x12");
+  EXPECT_NE(Window().OpenNamedFile(dib.c_str()), 0);
+  EXPECT_EQ(Caption(), "Paxim 1.5 - y.Dib: 127x64x2");
+  EXPECT_EQ(Window().Operation, 0);
+  EXPECT_TRUE(Headless().MessageBoxes().empty());
+}
+
+TEST_F(FileCommandsTest, AnOs2FileKeepsItsFormOnlyWhenOpenedThroughItsEntry) {
+  REQUIRE_COPY(byName, "g/pal8os2.bmp", "a.bmp");
+  REQUIRE_COPY(byDialog, "g/pal8os2.bmp", "b.bmp");
+  ASSERT_NE(Window().OpenNamedFile(byName.c_str()), 0);
+  EXPECT_EQ(Window().FileFormat, FormatWindowsBmp);
+  Command(CM_FILESAVE);
+  EXPECT_EQ(HeaderSizeOf(byName), 40u);
+
+  OpenThroughDialog(byDialog, FormatOs2Bmp);
+  ASSERT_EQ(Window().ImageLoaded, 1);
+  EXPECT_EQ(Window().FileFormat, FormatOs2Bmp);
+  Command(CM_FILESAVE);
+  EXPECT_EQ(HeaderSizeOf(byDialog), 12u);
+  EXPECT_TRUE(Headless().MessageBoxes().empty());
+  // Both still read back as the same picture.
+  ASSERT_NE(Window().OpenNamedFile(byName.c_str()), 0);
+  const std::vector<BYTE> a(Window().Bits, Window().Bits + Window().ImageSize);
+  ASSERT_NE(Window().OpenNamedFile(byDialog.c_str()), 0);
+  EXPECT_EQ(std::vector<BYTE>(Window().Bits, Window().Bits + Window().ImageSize), a);
+}
+
+TEST_F(FileCommandsTest, UnknownExtensionsAreNotRecognizedAndNamesWithoutOneDoNothing) {
+  PlaceImage(2, 1, 8, {0, 1}, {{0, 0, 0, 0}, {255, 255, 255, 0}});
+  Window().FileTitle = "old.bmp";
+  WriteFileBytes(TempPath("notes.txt"), {'h', 'i'});
+  WriteFileBytes(TempPath("README"), {'h', 'i'});
+  WriteFileBytes(TempPath(".bmp"), {'h', 'i'});
+
+  EXPECT_EQ(Window().OpenNamedFile(TempPath("notes.txt").c_str()), 0);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"File type not recognized"});
+  EXPECT_EQ(Headless().MessageBoxes()[0].title, "Paxim 1.5 Error");
+  Headless().ClearLogs();
+  EXPECT_EQ(Window().OpenNamedFile(TempPath("README").c_str()), 0);
+  EXPECT_EQ(Window().OpenNamedFile(TempPath(".bmp").c_str()), 0);  // a hidden name, not an extension
+  EXPECT_TRUE(Texts().empty());
+
+  EXPECT_EQ(Window().ImageLoaded, 1);
+  EXPECT_EQ(Window().FileTitle, "old.bmp");
+  EXPECT_EQ(Window().LastPath, "");
+  EXPECT_EQ(BarText(0), "&File");
+}
+
+TEST_F(FileCommandsTest, AFailedOpenLeavesNoImageAndTheOldTitle) {
+  REQUIRE_COPY(path, "g/pal8rle.bmp", "rle.bmp");
+  PlaceImage(2, 1, 8, {0, 1}, {{0, 0, 0, 0}, {255, 255, 255, 0}});
+  Window().FileTitle = "old.bmp";
+  EXPECT_EQ(Window().OpenNamedFile(path.c_str()), 0);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Compressed BMPs not supported: '" + path + "'."});
+  EXPECT_EQ(Window().ImageLoaded, 0);
+  EXPECT_EQ(Window().FileTitle, "old.bmp");
+  EXPECT_EQ(Caption(), "Paxim 1.5");
+  EXPECT_EQ(Window().LastPath, "");
+}
+
+TEST_F(FileCommandsTest, DeletingTwiceReportsTheMissingFile) {
+  REQUIRE_COPY(path, "g/pal8.bmp", "gone.bmp");
+  ASSERT_NE(Window().OpenNamedFile(path.c_str()), 0);
+  Headless().QueueMessageBoxAnswer(IDNO);
+  Command(CM_FILEDELETE);
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Are you sure you want to delete file:\n" + path + " ?"});
+  EXPECT_EQ(Headless().MessageBoxes()[0].title, "Paxim 1.5 Confirmation");
+
+  Headless().ClearLogs();
+  Headless().QueueMessageBoxAnswer(IDYES);
+  Command(CM_FILEDELETE);
+  EXPECT_FALSE(FileExists(path));
+  EXPECT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Window().ImageLoaded, 1);  // the image on display stays
+  EXPECT_EQ(Window().LastPath, path);
+  EXPECT_EQ(Caption(), "Paxim 1.5 - gone.bmp: 127x64x252");
+
+  Headless().ClearLogs();
+  Headless().QueueMessageBoxAnswer(IDYES);
+  Command(CM_FILEDELETE);
+  ASSERT_EQ(Texts().size(), 2u);
+  EXPECT_EQ(Texts()[1], "Path or filename not found when trying to delete file.");
+}
+
+TEST_F(FileCommandsTest, TheNextOpenStartsInTheLastFilesDirectoryWithItsEntry) {
+  REQUIRE_COPY(path, "g/pal8.bmp", "pics/deep/p.dib");
+  ASSERT_NE(Window().OpenNamedFile(path.c_str()), 0);
+  Headless().QueueFileDialogAnswer({});
+  Command(CM_FILEOPEN);
+  ASSERT_EQ(Headless().FileDialogs().size(), 1u);
+  EXPECT_EQ(Headless().FileDialogs()[0].initialDir, TempPath("pics/deep"));
+  EXPECT_EQ(Headless().FileDialogs()[0].filterIndex, static_cast<DWORD>(FormatWindowsBmp));
+  EXPECT_EQ(Headless().FileDialogs()[0].initialFile, "*.bmp;*.dib");
+}
+
+TEST_F(FileCommandsTest, RelativePathsStayRightOnceTheDirectoryFollowsTheFile) {
+  REQUIRE_COPY(path, "g/pal8.bmp", "sub/a.bmp");
+  ASSERT_NE(Window().OpenNamedFile("sub/a.bmp"), 0);
+  EXPECT_EQ(WorkingDir(), TempPath("sub"));
+  EXPECT_EQ(Window().FilePath, path);
+  EXPECT_EQ(Window().LastPath, path);
+  Window().Bits[0] = static_cast<BYTE>(Window().Bits[0] ^ 1);
+  Command(CM_FILESAVE);
+  EXPECT_TRUE(Headless().MessageBoxes().empty());
+  EXPECT_FALSE(FileExists(TempPath("sub/sub/a.bmp")));
+  ASSERT_NE(Window().OpenNamedFile(path.c_str()), 0);
+}
+
+TEST_F(FileCommandsTest, SaveAsRecordsTheNewFileAndSaveWritesThereAgain) {
+  PlaceImage(3, 2, 8, {0, 1, 2, 2, 1, 0}, {{0, 0, 0, 0}, {9, 9, 9, 0}, {255, 255, 255, 0}});
+  Window().FileTitle = "old.bmp";
+  CheckMenuItem(GetMenu(Hwnd()), CM_FILEDELETE, MF_BYCOMMAND | MF_CHECKED);
+  Headless().QueueFileDialogAnswer({"copy.bmp", FormatOs2Bmp});
+  Command(CM_FILESAVEAS);
+
+  ASSERT_EQ(Headless().FileDialogs().size(), 1u);
+  const auto& d = Headless().FileDialogs()[0];
+  EXPECT_TRUE(d.save);
+  EXPECT_EQ(d.title, "Save File as");
+  EXPECT_EQ(d.initialFile, "*.jpg");
+  EXPECT_EQ(d.flags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+  ASSERT_EQ(d.filters.size(), 5u);
+  EXPECT_EQ(d.filters[3].first, "GIF 87a (*.gif)");
+
+  const std::string path = TempPath("copy.bmp");
+  EXPECT_EQ(HeaderSizeOf(path), 12u);
+  EXPECT_EQ(Window().FilePath, path);
+  EXPECT_EQ(Window().LastPath, path);
+  EXPECT_EQ(Window().FileFormat, FormatOs2Bmp);
+  EXPECT_EQ(Window().SaveFilterIndex, FormatOs2Bmp);
+  EXPECT_EQ(Window().FileTitle, "copy.bmp");
+  EXPECT_EQ(Caption(), "Paxim 1.5 - copy.bmp: 3x2x3");
+  // The menu was swapped for the save and back.
+  EXPECT_FALSE(GetMenuState(GetMenu(Hwnd()), CM_FILEDELETE, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_EQ(BarText(0), "&File");
+  EXPECT_EQ(Window().Operation, 0);
+
+  ::unlink(path.c_str());
+  Command(CM_FILESAVE);
+  EXPECT_EQ(HeaderSizeOf(path), 12u);
+  EXPECT_TRUE(Headless().MessageBoxes().empty());
+}
+
+TEST_F(FileCommandsTest, SaveWithoutAFileAsksForOneAndAFailedSaveKeepsTheTitle) {
+  PlaceImage(1, 1, 24, {1, 2, 3});
+  Window().FileTitle = "untitled";
+  Headless().QueueFileDialogAnswer({});
+  Command(CM_FILESAVE);
+  ASSERT_EQ(Headless().FileDialogs().size(), 1u);
+  EXPECT_EQ(Headless().FileDialogs()[0].title, "Save File as");
+
+  const std::string bad = TempPath("missing/x.bmp");
+  Headless().QueueFileDialogAnswer({bad, FormatWindowsBmp});
+  Command(CM_FILESAVEAS);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Can't create: '" + bad + "'."});
+  EXPECT_EQ(Window().FileTitle, "untitled");
+  EXPECT_EQ(Window().LastPath, "");
+  EXPECT_EQ(Window().FilePath, "*.jpg");
+  EXPECT_EQ(Caption(), "Paxim 1.5 - untitled: 1x1x16.7 Million");
+}
+
+TEST_F(FileCommandsTest, ACancelledQuantizingLoadLeavesNoImage) {
+  REQUIRE_COPY(path, "g/rgb24.bmp", "rgb24.bmp");
+  Window().Read8Bit = 1;
+  PlaceImage(2, 1, 8, {0, 1}, {{0, 0, 0, 0}, {255, 255, 255, 0}});
+  std::string menuDuringLoad, captionDuringLoad;
+  Headless().When([&] { return Window().Operation == OpReadBmp && Caption().find("%") != std::string::npos; },
+                  [&] {
+                    menuDuringLoad = BarText(0);
+                    captionDuringLoad = Caption();
+                    PostMessage(Hwnd(), WM_COMMAND, CM_CANCEL, 0);
+                  });
+  Headless().QueueMessageBoxAnswer(IDYES);
+  OpenThroughDialog(path, FormatWindowsBmp);
+
+  EXPECT_EQ(menuDuringLoad, "&Loading (click here to cancel)...");
+  EXPECT_EQ(captionDuringLoad, "Paxim 1.5 - rgb24.bmp: 1/1   0%");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Are you sure you want to cancel ?"});
+  EXPECT_EQ(Window().ImageLoaded, 0);
+  EXPECT_EQ(Window().Bits, nullptr);
+  EXPECT_EQ(Caption(), "Paxim 1.5");
+  EXPECT_EQ(Window().FileTitle, "");
+  EXPECT_EQ(Window().LastPath, "");
+  EXPECT_EQ(Window().Operation, 0);
+  EXPECT_EQ(BarText(0), "&File");
+
+  // Loaded again without a cancel, the same file gives the reduced picture.
+  OpenThroughDialog(path, FormatWindowsBmp);
+  EXPECT_EQ(Caption(), "Paxim 1.5 - rgb24.bmp: 127x64x256");
+}
+
+class CommandLineTest : public FileCommandsTest {
+ protected:
+  void BeforeStart() override {
+    const std::string path = Copy("g/rgb24.bmp", "start/rgb24.bmp");
+    StartCommandLine = path.empty() ? std::string() : "start/rgb24.bmp";
+  }
+};
+
+TEST_F(CommandLineTest, TheFileNamedOnTheCommandLineOpensOnceTheWindowIsUp) {
+  if (StartCommandLine.empty()) GTEST_SKIP() << "corpus missing";
+  EXPECT_EQ(Window().ImageLoaded, 1);
+  EXPECT_EQ(Window().FilePath, TempPath("start/rgb24.bmp"));
+  EXPECT_EQ(WorkingDir(), TempPath("start"));
+  EXPECT_EQ(Caption().rfind("Paxim 1.5 - rgb24.bmp: 127x64x", 0), 0u) << Caption();
+}
+
+TEST(FormatTableTest, ExtensionsAndFilterLists) {
+  struct Case {
+    const char* extension;
+    int code;
+  };
+  const Case cases[] = {{"jpg", FormatJpeg}, {".JPG", FormatJpeg}, {"jpeg", FormatJpeg}, {".JpEg", FormatJpeg},
+                        {"bmp", FormatWindowsBmp}, {"DIB", FormatWindowsBmp}, {".gif", FormatGif},
+                        {"TGA", FormatTarga}, {"png", 0}, {"", 0}, {".", 0}, {"bmpx", 0}};
+  for (const Case& c : cases) EXPECT_EQ(FormatFromExtension(c.extension), c.code) << c.extension;
+  for (int code = 1; code <= 5; ++code) {
+    ASSERT_NE(FindFileFormat(code), nullptr);
+    EXPECT_EQ(FindFileFormat(code)->code, code);
+  }
+  EXPECT_EQ(FindFileFormat(0), nullptr);
+  EXPECT_EQ(FindFileFormat(6), nullptr);
+  EXPECT_EQ(FindFileFormat(FormatOs2Bmp)->readOperation, OpReadBmp);
+  EXPECT_EQ(FindFileFormat(FormatOs2Bmp)->writeOperation, OpWriteBmp);
+
+  // Ten strings, then the empty one that ends the list.
+  auto split = [](const char* list) {
+    std::vector<std::string> out;
+    for (const char* p = list; *p; p += out.back().size() + 1) out.emplace_back(p);
+    return out;
+  };
+  EXPECT_EQ(split(SaveFilterList),
+            (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
+                                      "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a (*.gif)", "*.gif",
+                                      "TARGA (*.tga)", "*.tga"}));
+  EXPECT_EQ(split(OpenFilterList)[6], "GIF 87a/89a (*.gif)");
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Batches: every file to the same name with the new extension, beside it or in a
+// directory; a failing file is reported and the others go on; any number of files at
+// a time gives the same files.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/formattable.h"
+#include "cli_support.h"
+
+namespace clitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchTest : public ConvertTest {
+ protected:
+  // The files of a directory with their contents, by name.
+  std::map<std::string, std::vector<BYTE>> Contents(const std::string& dir) {
+    std::map<std::string, std::vector<BYTE>> files;
+    for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename()] = ReadFileBytes(e.path());
+    return files;
+  }
+
+  // Pictures of every readable format, of different sizes, in the directory "in";
+  // their names as the converter is given them (relative to the test's directory).
+  std::vector<std::string> MakeInputs(int perFormat) {
+    fs::create_directory(TempPath("in"));
+    std::vector<std::string> names;
+    for (int code = FormatJpeg; code <= FormatTarga; ++code) {
+      if (!HasCodecs(code) || code == FormatOs2Bmp) continue;
+      for (int i = 0; i < perFormat; ++i) {
+        const std::string name = "in/p" + std::to_string(code) + "_" + std::to_string(i) + "." + ExtensionOfFormat(code);
+        if (!MakePicture(TempPath(name), code, 30 + 7 * i, 20 + 5 * code)) ADD_FAILURE() << name;
+        names.push_back(name);
+      }
+    }
+    return names;
+  }
+
+  RunResult Run(std::vector<std::string> args) {
+    RunOptions here;
+    here.workingDir = TempDir();
+    return RunConvert(args, here);
+  }
+};
+
+TEST_F(BatchTest, FailingFilesAreReportedAndTheOthersGoOn) {
+  REQUIRE_CODECS(FormatWindowsBmp);
+  std::vector<std::string> inputs = MakeInputs(1);
+  WriteFileBytes(TempPath("in/broken.bmp"), {'B', 'M', 0, 0, 0, 0});
+  WriteFileBytes(TempPath("in/notes.txt"), {'h', 'i'});
+  std::vector<std::string> args = {"--to", "bmp", "-o", "out", "in/broken.bmp"};
+  args.insert(args.end(), inputs.begin(), inputs.end());
+  args.push_back("in/notes.txt");
+  args.push_back("in/missing.gif");
+
+  const RunResult r = Run(args);
+  EXPECT_EQ(r.status, 1);
+  std::vector<std::string> errors = Lines(r.err);
+  std::sort(errors.begin(), errors.end());
+  ASSERT_EQ(errors.size(), 3u) << r.err;
+  EXPECT_EQ(errors[0].rfind("paxim-convert: in/broken.bmp: ", 0), 0u) << errors[0];
+  EXPECT_EQ(errors[1].rfind("paxim-convert: in/missing.gif: ", 0), 0u) << errors[1];
+  EXPECT_EQ(errors[2], "paxim-convert: in/notes.txt: File type not recognized");
+
+  // Every good file converted, as the program converts it.
+  std::map<std::string, std::vector<BYTE>> written = Contents(TempPath("out"));
+  EXPECT_EQ(written.size(), inputs.size());
+  for (const std::string& name : inputs) {
+    const std::string base = fs::path(name).stem().string() + ".bmp";
+    ASSERT_TRUE(Reference(TempPath(name), TempPath("ref.bmp"), FormatWindowsBmp)) << name;
+    EXPECT_EQ(written[base], ReadFileBytes(TempPath("ref.bmp"))) << name;
+  }
+}
+
+TEST_F(BatchTest, ParallelGivesTheSameFilesAsOneAtATime) {
+  REQUIRE_CODECS(FormatJpeg);
+  std::vector<std::string> inputs = MakeInputs(3);
+  ASSERT_GE(inputs.size(), 6u);
+  for (const char* to : {"jpg", "gif"}) {
+    if (!HasCodecs(FormatFromExtension(to))) continue;
+    std::vector<std::string> one = {"--to", to, "-j", "1", "-o", std::string("one-") + to};
+    std::vector<std::string> many = {"--to", to, "-j", "4", "-o", std::string("many-") + to};
+    std::vector<std::string> cores = {"--to", to, "-o", std::string("cores-") + to};
+    for (auto* args : {&one, &many, &cores}) args->insert(args->end(), inputs.begin(), inputs.end());
+    for (auto* args : {&one, &many, &cores}) {
+      const RunResult r = Run(*args);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+    }
+    const auto serial = Contents(TempPath(std::string("one-") + to));
+    EXPECT_EQ(serial.size(), inputs.size());
+    EXPECT_TRUE(serial == Contents(TempPath(std::string("many-") + to))) << to;
+    EXPECT_TRUE(serial == Contents(TempPath(std::string("cores-") + to))) << to;
+  }
+}
+
+// Without -o the file goes beside its input, with the extension as given; an input
+// already in the target format is converted in place.
+TEST_F(BatchTest, WritesBesideTheInputWithoutADirectory) {
+  REQUIRE_CODECS(FormatWindowsBmp);
+  REQUIRE_CODECS(FormatJpeg);
+  fs::create_directories(TempPath("a/b"));
+  ASSERT_TRUE(MakePicture(TempPath("a/b/deep.photo.jpg"), FormatJpeg));
+  ASSERT_TRUE(MakePicture(TempPath("a/top.bmp"), FormatWindowsBmp));
+  ASSERT_TRUE(Reference(TempPath("a/top.bmp"), TempPath("top.ref.bmp"), FormatWindowsBmp));
+  const RunResult r = Run({"--to", ".BMP", "a/b/deep.photo.jpg"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(FileExists(TempPath("a/b/deep.photo.BMP")));
+  const RunResult same = Run({"--to", "bmp", "a/top.bmp"});
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(ReadFileBytes(TempPath("a/top.bmp")), ReadFileBytes(TempPath("top.ref.bmp")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(TempPath("a")), fs::directory_iterator()), 2);
+}
+
+// Two inputs of the same base name would write the same file: the later one is
+// refused and the earlier one's result is kept.
+TEST_F(BatchTest, TwoInputsForOneOutputKeepTheFirst) {
+  REQUIRE_CODECS(FormatWindowsBmp);
+  REQUIRE_CODECS(FormatGif);
+  REQUIRE_CODECS(FormatJpeg);
+  ASSERT_TRUE(MakePicture(TempPath("same.bmp"), FormatWindowsBmp, 40, 24));
+  ASSERT_TRUE(MakePicture(TempPath("same.jpg"), FormatJpeg, 50, 30));
+  ASSERT_TRUE(Reference(TempPath("same.bmp"), TempPath("ref.gif"), FormatGif));
+  const RunResult r = Run({"--to", "gif", "-o", "out", "same.bmp", "same.jpg"});
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> errors = Lines(r.err);
+  ASSERT_EQ(errors.size(), 1u) << r.err;
+  EXPECT_EQ(errors[0].rfind("paxim-convert: same.jpg: ", 0), 0u) << errors[0];
+  EXPECT_EQ(ReadFileBytes(TempPath("out/same.gif")), ReadFileBytes(TempPath("ref.gif")));
+}
+
+}  // namespace
+}  // namespace clitest

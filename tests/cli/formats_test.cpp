@@ -1,0 +1,96 @@
+// Each format to each format: the converter's file must be the very file the program
+// writes when it opens the input and saves it in the other format. The formats come
+// from the format table, so a codec that lands there is covered without edits.
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/formattable.h"
+#include "cli_support.h"
+
+namespace clitest {
+namespace {
+
+class FormatPairTest : public ConvertTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(FormatPairTest, WritesWhatTheProgramWrites) {
+  const auto [from, to] = GetParam();
+  REQUIRE_CODECS(from);
+  REQUIRE_CODECS(to);
+  const std::string input = TempPath("picture." + ExtensionOfFormat(from));
+  ASSERT_TRUE(MakePicture(input, from, 40, 24));
+  const std::string output = TempPath("result." + ExtensionOfFormat(to));
+
+  std::vector<std::string> args = OptionsForFormat(to);
+  args.push_back(input);
+  args.push_back(output);
+  const RunResult r = RunConvert(args);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+
+  const std::string reference = TempPath("reference." + ExtensionOfFormat(to));
+  ASSERT_TRUE(Reference(input, reference, to));
+  const std::vector<BYTE> written = ReadFileBytes(output);
+  ASSERT_FALSE(written.empty());
+  EXPECT_TRUE(written == ReadFileBytes(reference)) << "the converter's file differs from the program's";
+  ASSERT_TRUE(Load(output));
+  EXPECT_EQ(Window().Width, 40);
+  EXPECT_EQ(Window().Height, 24);
+}
+
+std::string PairName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+  static const char* names[] = {"", "Jpeg", "WindowsBmp", "Os2Bmp", "Gif", "Targa"};
+  return std::string(names[std::get<0>(info.param)]) + "To" + names[std::get<1>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatTable, FormatPairTest,
+                         ::testing::Combine(::testing::Range(int{FormatJpeg}, int{FormatTarga} + 1),
+                                            ::testing::Range(int{FormatJpeg}, int{FormatTarga} + 1)),
+                         PairName);
+
+class InfoTest : public ConvertTest {};
+
+// One line per file on standard output, as the file loads with the options in force;
+// a file that fails gets its line on standard error and the others go on.
+TEST_F(InfoTest, DescribesEachFileAsItLoads) {
+  REQUIRE_CODECS(FormatWindowsBmp);
+  REQUIRE_CODECS(FormatGif);
+  ASSERT_TRUE(MakePicture(TempPath("true.bmp"), FormatWindowsBmp, 33, 17));
+  PlacePalettePicture(20, 10, 16);
+  ASSERT_TRUE(SaveAs(TempPath("few.gif"), FormatGif));
+  WriteFileBytes(TempPath("broken.bmp"), {'B', 'M', 1, 2, 3});
+  ASSERT_TRUE(Load(TempPath("few.gif")));
+  const DWORD gifColors = Window().NumColors;
+
+  RunOptions here;
+  here.workingDir = TempDir();
+  const RunResult r = RunConvert({"--info", "true.bmp", "broken.bmp", "few.gif"}, here);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"true.bmp 33x17 24 0",
+                                                    "few.gif 20x10 8 " + std::to_string(gifColors)}));
+  const std::vector<std::string> errors = Lines(r.err);
+  ASSERT_EQ(errors.size(), 1u) << r.err;
+  EXPECT_EQ(errors[0].rfind("paxim-convert: broken.bmp: ", 0), 0u) << errors[0];
+}
+
+// The loading options apply: with --8bit the true-color file loads as 8 bits, with
+// the colors the program's reduction gives it.
+TEST_F(InfoTest, LoadingOptionsChangeWhatLoads) {
+  REQUIRE_CODECS(FormatJpeg);
+  const std::string file = TempPath("photo.jpg");
+  ASSERT_TRUE(MakePicture(file, FormatJpeg, 64, 48));
+  Window().Read8Bit = 1;
+  Window().NColorsQuant = 32;
+  ASSERT_TRUE(Load(file));
+  ASSERT_TRUE(Window().Is8Bit);
+  const std::string expected = file + " 64x48 8 " + std::to_string(Window().NumColors);
+
+  const RunResult r = RunConvert({"--info", "--8bit", "--colors", "32", file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), std::vector<std::string>{expected});
+  const RunResult plain = RunConvert({"--info", file});
+  EXPECT_EQ(Lines(plain.out), std::vector<std::string>{file + " 64x48 24 0"});
+}
+
+}  // namespace
+}  // namespace clitest

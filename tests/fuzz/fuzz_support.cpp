@@ -1,0 +1,100 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "app/imageapp.h"
+#include "app/imagewindow.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/win/model.h"
+#include "resources/resources.h"
+
+// Allocations above 64 MB fail (the reader then reports "Not enough memory") instead
+// of counting as a crash: a 16-bit width and height may ask for 4 GB legitimately.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1:max_allocation_size_mb=64:detect_leaks=1";
+}
+
+namespace fuzz {
+
+namespace {
+
+headless::HeadlessBackend* Backend = nullptr;
+TImageApp* App = nullptr;
+std::uint8_t Answers = 0;
+int Question = 0;
+
+// The scratch files of this process, removed when it ends.
+std::set<std::string>& ScratchFiles() {
+  static std::set<std::string> files;
+  return files;
+}
+
+void RemoveScratchFiles() {
+  for (const std::string& f : ScratchFiles()) std::remove(f.c_str());
+}
+
+std::string ScratchDir() {
+  static const std::string dir = [] {
+    std::string base = "/dev/shm";
+    if (access(base.c_str(), W_OK) != 0) {
+      const char* tmp = std::getenv("TMPDIR");
+      base = tmp && *tmp ? tmp : "/tmp";
+    }
+    return base;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+void StartProgram() {
+  if (App) return;
+  win::ResetPlatformState();
+  Backend = &headless::Install();
+  Backend->SetMessageBoxHandler([](const headless::MessageBoxCall& call) {
+    if ((call.style & 0x0F) != MB_YESNO) return IDOK;
+    const bool yes = (Answers >> (Question++ % 8)) & 1;
+    return yes ? IDYES : IDNO;
+  });
+  const std::string windir = ScratchPath("windir");
+  setenv("PAXIM_WINDIR", windir.c_str(), 1);
+  RegisterProgramResources();
+  App = new TImageApp(AppName, nullptr, nullptr, "", SW_SHOWNORMAL);
+  ProgramInstance = nullptr;
+  CommandLine = "";
+  App->InitInstance();
+  if (!MainWindow) std::abort();
+}
+
+void PrepareInput(std::uint8_t answers) {
+  Answers = answers;
+  Question = 0;
+  Backend->ClearLogs();
+}
+
+std::string ScratchPath(const std::string& name) {
+  const std::string path = ScratchDir() + "/paxim-fuzz-" + std::to_string(getpid()) + "-" + name;
+  if (ScratchFiles().empty()) std::atexit(RemoveScratchFiles);
+  ScratchFiles().insert(path);
+  return path;
+}
+
+std::string WriteInput(const std::uint8_t* data, std::size_t size, const std::string& name) {
+  const std::string path = ScratchPath(name);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+  std::fclose(f);
+  return path;
+}
+
+void DropImage() {
+  if (MainWindow && MainWindow->ImageLoaded) MainWindow->DiscardImage();
+}
+
+}  // namespace fuzz

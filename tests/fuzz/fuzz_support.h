@@ -1,0 +1,29 @@
+// What every libFuzzer harness of the readers shares: the program started headless
+// once, message boxes answered from a byte of the input, and the input written to a
+// temporary file for the reader to open.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+
+// Starts the program once: platform state reset, the headless backend, the
+// application object and its main window. Later calls do nothing.
+void StartProgram();
+
+// Before each input: clears the message-box log and answers yes/no questions from
+// the bits of answers, the first question by bit 0, the next by bit 1 and so on
+// (a set bit is Yes).
+void PrepareInput(std::uint8_t answers);
+
+// A path in /dev/shm (or $TMPDIR) of this process, ending in name.
+std::string ScratchPath(const std::string& name);
+
+// Writes the bytes to ScratchPath(name) and returns the path.
+std::string WriteInput(const std::uint8_t* data, std::size_t size, const std::string& name);
+
+// Frees the image on display, if any, so that inputs do not pile up.
+void DropImage();
+
+}  // namespace fuzz

@@ -1,0 +1,104 @@
+// Runs the real program in a real window: an Xvfb server of the test's own, the
+// program with a private settings directory, xdotool for input and xwd for
+// screenshots. Every wait is for a condition, with a generous time-out.
+#pragma once
+#include <QImage>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+using WindowId = unsigned long;  // an X window
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Geometry&) const = default;
+};
+
+// Generous, so that a slow or busy machine does not fail a test.
+constexpr int kTimeoutMs = 30000;
+
+// Polls the condition until it holds or the time runs out; true when it held.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kTimeoutMs);
+
+// Decodes an XWD dump (as xwd writes it) into an RGB image; null when malformed.
+QImage DecodeXwd(const std::vector<unsigned char>& bytes);
+
+class Harness {
+ public:
+  // Starts an Xvfb server on a free display (1024 x 768, 24 bits).
+  Harness();
+  // Ends the program (if still running) and the server, and removes the temporary files.
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  bool ServerRunning() const { return ServerPid_ > 0; }
+  const std::string& DisplayName() const { return Display_; }
+  // A directory of this harness, removed at the end; the program runs in it.
+  const std::string& TempDir() const { return TempDir_; }
+  // The program's settings directory ($PAXIM_WINDIR).
+  std::string WinDir() const { return TempDir_ + "/windir"; }
+
+  // Starts the program with arguments; env adds to (or overrides) the environment.
+  bool StartProgram(const std::vector<std::string>& args = {},
+                    const std::map<std::string, std::string>& env = {});
+  // Everything the program wrote to stdout and stderr so far.
+  std::string ProgramOutput() const;
+  // Waits for the program to end: its exit status (128 + signal when killed), or
+  // nothing on time-out.
+  std::optional<int> WaitForExit(int timeoutMs = kTimeoutMs);
+  bool ProgramRunning();
+
+  // Waits for a visible window with exactly this title; 0 on time-out.
+  WindowId WaitForWindow(const std::string& title, int timeoutMs = kTimeoutMs);
+  // Waits until no visible window has this title.
+  bool WaitForWindowGone(const std::string& title, int timeoutMs = kTimeoutMs);
+  // Waits until the window's title equals the text.
+  bool WaitForTitle(WindowId window, const std::string& title, int timeoutMs = kTimeoutMs);
+  std::string WindowTitle(WindowId window);
+  // The visible top-level windows, popups included.
+  std::vector<WindowId> VisibleWindows();
+  // Position on the screen and size.
+  Geometry WindowGeometry(WindowId window);
+  // The native child window that shows the client area of a program window; 0 when none.
+  WindowId ClientWindow(WindowId window);
+  // Where the client area lies inside the window (x, y relative to the window).
+  Geometry ClientGeometry(WindowId window);
+
+  // Screenshots: a window (what is on the screen inside it), the client area only,
+  // the whole screen.
+  QImage Screenshot(WindowId window);
+  QImage ClientImage(WindowId window);
+  QImage ScreenImage();
+  // Waits until the pixel (window coordinates) has the colour (0xRRGGBB).
+  bool WaitForPixel(WindowId window, int x, int y, unsigned rgb, int timeoutMs = kTimeoutMs);
+
+  // Input. Click and Move take screen coordinates.
+  void Move(int x, int y);
+  void Click(int x, int y, int button = 1);
+  void ButtonDown(int button = 1);
+  void ButtonUp(int button = 1);
+  // Key names as xdotool knows them, e.g. "alt+f", "Escape", "Return".
+  void Key(const std::string& keys);
+  void Type(const std::string& text);
+  // Gives the window the keyboard focus (there is no window manager to do it).
+  void Focus(WindowId window);
+  // Asks the window to close as its close box would (WM_DELETE_WINDOW).
+  bool Close(WindowId window);
+
+  // Runs an X client program against the server; its standard output, and its status.
+  std::string RunTool(const std::vector<std::string>& argv, int* status = nullptr);
+
+ private:
+  std::string Display_;
+  std::string TempDir_;
+  int ServerPid_ = -1;
+  int ProgramPid_ = -1;
+  std::optional<int> ProgramStatus_;
+};
+
+}  // namespace gui

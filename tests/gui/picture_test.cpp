@@ -1,0 +1,36 @@
+// A picture named on the command line, in a real window: the client area holds the
+// file's pixels exactly, one image pixel per screen pixel.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gui/harness.h"
+
+namespace {
+
+TEST(PictureGui, CommandLineBmpIsShownPixelForPixel) {
+  const std::filesystem::path path = std::filesystem::absolute("../shared/corpus/bmpsuite/g/rgb24.bmp");
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "corpus file missing: " << path;
+  const QImage expected = QImage(QString::fromStdString(path.string())).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(expected.isNull());
+
+  gui::Harness h;
+  ASSERT_TRUE(h.ServerRunning());
+  ASSERT_TRUE(h.StartProgram({path.string()}));
+  // The caption names the file once it is loaded.
+  const gui::WindowId main = h.WaitForWindow("Paxim 1.5 - rgb24.bmp: 127x64x16.7 Million");
+  ASSERT_NE(main, 0u) << h.ProgramOutput();
+
+  QImage shown;
+  const bool same = gui::WaitFor([&] {
+    const QImage client = h.ClientImage(main);
+    if (client.width() < expected.width() || client.height() < expected.height()) return false;
+    shown = client.copy(0, 0, expected.width(), expected.height());
+    return shown == expected;
+  });
+  EXPECT_TRUE(same) << "client " << shown.width() << "x" << shown.height();
+  ASSERT_TRUE(h.Close(main));
+  EXPECT_EQ(h.WaitForExit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// A top-level window: the QWidget is the model's whole window, the client widget
+// shows the framebuffer pixel for pixel, the window's scroll bars report without
+// moving, and sizes set on either side end up in both without a loop.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include "platform/backend/qt/clientview.h"
+#include "platform/backend/qt/reportingscrollbar.h"
+#include "platform/backend/qt/menubuilder.h"
+#include "platform/backend/qt/topwindow.h"
+#include "qt/qtfixture.h"
+
+namespace {
+
+using qttest::Widget;
+
+class WindowTest : public qttest::QtBackendTest {
+ protected:
+  void SetUp() override {
+    QtBackendTest::SetUp();
+    RegisterMenuResource("QT_WINDOW_MENU", {MenuPopup("&File", {MenuCommand("E&xit", 1)}),
+                                            MenuPopup("&Help", {MenuCommand("&About", 2)})});
+    Hwnd = MakeWindow("QT_WINDOW_MENU", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL);
+    Top = Widget<qtbackend::TopWindow>(Hwnd);
+    ASSERT_NE(Top, nullptr);
+    TakeMessages();
+  }
+  QRect ClientRectInWidget() {
+    RECT c;
+    GetClientRect(Hwnd, &c);
+    return QRect(0, Top->MenuBar()->height(), c.right, c.bottom);
+  }
+  HWND Hwnd = nullptr;
+  qtbackend::TopWindow* Top = nullptr;
+};
+
+TEST_F(WindowTest, WidgetIsTheWholeWindowAndTheClientSitsBelowTheMenuBar) {
+  EXPECT_TRUE(Top->isVisible());
+  EXPECT_EQ(Top->windowTitle(), "Test");
+  EXPECT_EQ(Top->size(), QSize(480, 320));
+  const int menu = Top->MenuBar()->height();
+  EXPECT_GT(menu, 0);
+  EXPECT_EQ(menu, backend::Current().MenuBarHeight(Hwnd, 480));
+  RECT c;
+  GetClientRect(Hwnd, &c);
+  EXPECT_EQ(c.right, 480);
+  EXPECT_EQ(c.bottom, 320 - menu);
+  EXPECT_EQ(Top->Client()->geometry(), ClientRectInWidget());
+  EXPECT_FALSE(Top->HorizontalBar()->isVisible());
+  EXPECT_FALSE(Top->VerticalBar()->isVisible());
+  SetWindowText(Hwnd, "Paxim 1.5");
+  EXPECT_EQ(Top->windowTitle(), "Paxim 1.5");
+}
+
+TEST_F(WindowTest, ClientShowsTheFramebufferPixels) {
+  HDC dc = GetDC(Hwnd);
+  HBRUSH green = CreateSolidBrush(RGB(10, 200, 30));
+  RECT r{3, 4, 13, 14};
+  FillRect(dc, &r, green);
+  ReleaseDC(Hwnd, dc);
+  DeleteObject(green);
+  QCoreApplication::processEvents();
+  const QImage shot = Top->Client()->grab().toImage();
+  ASSERT_EQ(shot.size(), Top->Client()->size());
+  EXPECT_EQ(shot.pixel(3, 4) & 0xFFFFFF, 0x0AC81Eu);
+  EXPECT_EQ(shot.pixel(12, 13) & 0xFFFFFF, 0x0AC81Eu);
+  for (QPoint p : {QPoint(13, 14), QPoint(2, 4), QPoint(0, 0), QPoint(479, shot.height() - 1)}) {
+    EXPECT_EQ(shot.pixel(p) & 0xFFFFFF, 0xC0C0C0u) << p.x() << "," << p.y();
+  }
+}
+
+TEST_F(WindowTest, OwnScrollBarsFollowTheModelAndOnlyReport) {
+  SetScrollRange(Hwnd, SB_HORZ, 0, 200, TRUE);
+  SetScrollRange(Hwnd, SB_VERT, 0, 50, TRUE);
+  SetScrollPos(Hwnd, SB_HORZ, 40, TRUE);
+  QCoreApplication::processEvents();
+  auto* h = Top->HorizontalBar();
+  auto* v = Top->VerticalBar();
+  ASSERT_TRUE(h->isVisible());
+  ASSERT_TRUE(v->isVisible());
+  const backend::Metrics m = backend::Current().GetMetrics();
+  const QRect client = ClientRectInWidget();
+  EXPECT_EQ(client.width(), 480 - m.vscrollWidth);
+  EXPECT_EQ(Top->Client()->geometry(), client);
+  EXPECT_EQ(h->geometry(), QRect(0, client.bottom() + 1, client.width(), m.hscrollHeight));
+  EXPECT_EQ(v->geometry(), QRect(client.right() + 1, client.top(), m.vscrollWidth, client.height()));
+  EXPECT_EQ(h->maximum(), 200);
+  EXPECT_EQ(h->value(), 40);
+  TakeMessages();
+
+  h->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(h->value(), 40);
+  EXPECT_EQ(v->value(), 0);
+  std::vector<MSG> hs, vs;
+  for (const MSG& m : TakeMessages()) {
+    if (m.message == WM_HSCROLL) hs.push_back(m);
+    if (m.message == WM_VSCROLL) vs.push_back(m);
+  }
+  ASSERT_EQ(hs.size(), 2u);
+  EXPECT_EQ(hs[0].wParam, SB_PAGEDOWN);
+  EXPECT_EQ(hs[1].wParam, SB_ENDSCROLL);
+  EXPECT_EQ(HIWORD(hs[0].lParam), 0);  // the window's own bar, not a control
+  ASSERT_EQ(vs.size(), 2u);
+  EXPECT_EQ(vs[0].wParam, SB_LINEUP);
+  EXPECT_EQ(vs[1].wParam, SB_ENDSCROLL);
+
+  SetScrollRange(Hwnd, SB_HORZ, 0, 0, TRUE);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(h->isVisible());
+  EXPECT_EQ(Top->Client()->geometry(), ClientRectInWidget());
+}
+
+TEST_F(WindowTest, ProgramResizeMovesTheWidgetWithoutAnEcho) {
+  SetWindowPos(Hwnd, nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  SetWindowPos(Hwnd, nullptr, 0, 0, 320, 210, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Top->size(), QSize(320, 210));
+  EXPECT_EQ(Top->Client()->geometry(), ClientRectInWidget());
+  // WM_SIZE came from SetWindowPos itself; the widget's resize events post nothing.
+  EXPECT_TRUE(TakeMessages(WM_SIZE).empty());
+  RECT r;
+  GetWindowRect(Hwnd, &r);
+  EXPECT_EQ(r.right - r.left, 320);
+}
+
+TEST_F(WindowTest, LateEchoOfAnEarlierProgramSizeIsNotTakenForTheUser) {
+  SetWindowPos(Hwnd, nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  SetWindowPos(Hwnd, nullptr, 0, 0, 320, 210, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  TakeMessages();
+  // A window manager confirming the first size after the second was asked for.
+  QResizeEvent stale(QSize(300, 200), QSize(320, 210));
+  QApplication::sendEvent(Top, &stale);
+  EXPECT_TRUE(TakeMessages(WM_SIZE).empty());
+  RECT r;
+  GetWindowRect(Hwnd, &r);
+  EXPECT_EQ(r.right - r.left, 320);
+  EXPECT_EQ(r.bottom - r.top, 210);
+}
+
+TEST_F(WindowTest, UserResizeIsReportedAndTheModelFollows) {
+  QResizeEvent e(QSize(600, 400), Top->size());
+  Top->resize(600, 400);
+  QApplication::sendEvent(Top, &e);
+  QCoreApplication::processEvents();
+  RECT r;
+  GetWindowRect(Hwnd, &r);
+  EXPECT_EQ(r.right - r.left, 600);
+  EXPECT_EQ(r.bottom - r.top, 400);
+  const std::vector<MSG> sizes = TakeMessages(WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back().wParam, SIZE_RESTORED);
+  RECT c;
+  GetClientRect(Hwnd, &c);
+  EXPECT_EQ(LOWORD(sizes.back().lParam), c.right);
+  EXPECT_EQ(HIWORD(sizes.back().lParam), c.bottom);
+  EXPECT_EQ(Top->Client()->geometry(), ClientRectInWidget());
+}
+
+TEST_F(WindowTest, CloseBoxAsksTheProgram) {
+  QCloseEvent close;
+  QApplication::sendEvent(Top, &close);
+  EXPECT_FALSE(close.isAccepted());
+  EXPECT_EQ(TakeMessages(WM_CLOSE).size(), 1u);
+  EXPECT_TRUE(IsWindow(Hwnd));
+  EXPECT_TRUE(Top->isVisible());
+  DestroyWindow(Hwnd);
+  EXPECT_EQ(qtbackend::WidgetOf(Hwnd), nullptr);
+}
+
+TEST_F(WindowTest, ClientCursorFollowsSetCursor) {
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  EXPECT_EQ(Top->Client()->cursor().shape(), Qt::WaitCursor);
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(Top->Client()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(WindowTest, MouseInTheClientIsReportedInClientCoordinates) {
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(7, 9), QPointF(7, 9), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(Top->Client(), &press);
+  QMouseEvent move(QEvent::MouseMove, QPointF(-3, 12), QPointF(-3, 12), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Top->Client(), &move);
+  const std::vector<MSG> all = TakeMessages();
+  std::vector<MSG> mouse;
+  for (const MSG& m : all)
+    if (m.message == WM_LBUTTONDOWN || m.message == WM_MOUSEMOVE) mouse.push_back(m);
+  ASSERT_EQ(mouse.size(), 2u);
+  EXPECT_EQ(mouse[0].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(LOWORD(mouse[0].lParam), 7);
+  EXPECT_EQ(HIWORD(mouse[0].lParam), 9);
+  EXPECT_EQ(mouse[1].message, WM_MOUSEMOVE);
+  EXPECT_EQ(static_cast<std::int16_t>(LOWORD(mouse[1].lParam)), -3);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -35,7 +36,8 @@ std::set<std::string>& ScratchFiles() {
 }
 
 void RemoveScratchFiles() {
-  for (const std::string& f : ScratchFiles()) std::remove(f.c_str());
+  std::error_code ec;
+  for (const std::string& f : ScratchFiles()) std::filesystem::remove_all(f, ec);
 }
 
 std::string ScratchDir() {

@@ -38,9 +38,19 @@ int Read(const std::string& path) {
   return loaded;
 }
 
+// Pictures the header claims beyond this many pixels are passed over: a file cut
+// short loads in full (its missing bytes read as 255), so an input of 18 bytes could
+// keep one run busy for many seconds without reaching any new code.
+constexpr long MaxPixels = 1L << 22;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size >= 16) {
+    const long width = data[12] | (data[13] << 8);
+    const long height = data[14] | (data[15] << 8);
+    if (width * height > MaxPixels) return 0;
+  }
   fuzz::StartProgram();
   fuzz::PrepareInput(0);
   const std::string input = fuzz::WriteInput(data, size, "input.tga");

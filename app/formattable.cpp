@@ -5,19 +5,19 @@
 #include "formats/bmp/bmp.h"
 #include "formats/gif/gif.h"
 #include "formats/jpeg/jpeg.h"
+#include "formats/targa/targa.h"
 
 namespace {
 
 int WriteWindowsBmp(const char* path) { return WriteBMP(path, BmpWindowsForm); }
 int WriteOs2Bmp(const char* path) { return WriteBMP(path, BmpOs2Form); }
 
-// A format without a reader or writer here is treated as not recognized.
 const FileFormatEntry Formats[] = {
     {FormatJpeg, "*.jpg", "*.jpg", ReadJPEG, OpReadJpeg, WriteJPEG, OpWriteJpeg},
     {FormatWindowsBmp, "*.bmp;*.dib", "*.bmp;*.dib", ReadBMP, OpReadBmp, WriteWindowsBmp, OpWriteBmp},
     {FormatOs2Bmp, "*.bmp;*.dib", "*.bmp;*.dib", ReadBMP, OpReadBmp, WriteOs2Bmp, OpWriteBmp},
     {FormatGif, "*.gif", "*.gif", ReadGIF, OpReadGif, WriteGIF, OpWriteGif},
-    {FormatTarga, "*.tga", "*.tga", nullptr, OpReadTarga, nullptr, OpWriteTarga},
+    {FormatTarga, "*.tga", "*.tga", ReadTarga, OpReadTarga, WriteTarga, OpWriteTarga},
 };
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

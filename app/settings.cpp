@@ -6,6 +6,7 @@
 #include "app/imagewindow.h"
 
 std::int16_t LowColorDisplay = 0;
+bool SettingsReadOnly = false;
 
 namespace {
 
@@ -96,7 +97,7 @@ void TImageWindow::LoadOptions() {
     for (const OptionEntry& o : OptionTable) ReadSetting(o.key, this->*o.member);
   } else {
     // Missing or foreign: replaced by the program's identity and the defaults.
-    SaveOptions();
+    if (!SettingsReadOnly) SaveOptions();
   }
 }
 

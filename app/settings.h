@@ -14,5 +14,9 @@ constexpr const char* IdentityAuthor = "The Paxim developers";
 constexpr const char* IdentityCopyright = "Copyright (C) 2026 The Paxim developers";
 constexpr const char* IdentityVersion = "1.5";
 
+// Set by the converter: loading never writes the file (a missing or foreign file
+// just gives the defaults).
+extern bool SettingsReadOnly;
+
 // Computed anew before every load and save.
 std::string SettingsFilePath();

@@ -75,7 +75,8 @@ bool ImageSizeFor(LONG width, LONG height, LONG bitsPerPixel, LONG& rowBytes, DW
 
 BYTE* AllocImageBits(std::size_t size) {
   if (size == 0) return nullptr;
-  return static_cast<BYTE*>(std::malloc(size));
+  // Zero-filled: row padding that no reader writes never carries stale memory into a file.
+  return static_cast<BYTE*>(std::calloc(1, size));
 }
 
 void FreeImageBits(BYTE* bits) { std::free(bits); }

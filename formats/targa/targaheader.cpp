@@ -85,6 +85,7 @@ const char* CheckTargaFormat(const TargaHeader& h, TargaLayout& layout) {
   if (h.Width == 0 || h.Height == 0) return TargaInvalid;
 
   layout.TopDown = (h.Descriptor & 0x20) != 0;
+  layout.RightToLeft = (h.Descriptor & 0x10) != 0;
   if (!hasMap) {
     layout.Map = TargaMapUse::None;
     layout.MapBytes = 0;

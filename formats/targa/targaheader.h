@@ -39,6 +39,7 @@ struct TargaLayout {
   TargaPixels Pixels = TargaPixels::Index;
   bool RunLength = false;
   bool TopDown = false;
+  bool RightToLeft = false;  // descriptor bit 4: pixels stored from the right
   TargaMapUse Map = TargaMapUse::None;
   long MapBytes = 0;  // bytes of the color map in the file
 };

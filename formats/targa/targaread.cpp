@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <memory>
 #include <new>
 
@@ -19,6 +20,14 @@
 #include "image/imagerecord.h"
 
 namespace {
+
+// A file stored right to left: its rows are turned around to run left to right.
+void MirrorRow(BYTE* row, LONG width, int bytesPerPixel) {
+  BYTE* a = row;
+  BYTE* b = row + static_cast<std::size_t>(width - 1) * bytesPerPixel;
+  for (; a < b; a += bytesPerPixel, b -= bytesPerPixel)
+    for (int k = 0; k < bytesPerPixel; ++k) std::swap(a[k], b[k]);
+}
 
 // Set while a load runs, so that the cancel step knows there is one to abandon.
 bool LoadUnderWay = false;
@@ -164,9 +173,11 @@ void Load(LoadState& state) {
       BYTE* row = w.Bits + static_cast<std::size_t>(bufferRow) * static_cast<std::size_t>(rowBytes);
       if (quantize) {
         readRow(input, state.RowBuffer.get(), width);
+        if (layout.RightToLeft) MirrorRow(state.RowBuffer.get(), width, 3);
         QuantizeRow(row, state.RowBuffer.get());
       } else {
         readRow(input, row, width);
+        if (layout.RightToLeft) MirrorRow(row, width, eightBit ? 1 : 3);
       }
       std::memset(row + used, 0, padding);
     }

@@ -107,16 +107,21 @@ INSTANTIATE_TEST_SUITE_P(PillowTga, TargaCorpusTest, ::testing::ValuesIn(CorpusC
 
 class TargaCorpusOrderTest : public targatest::TargaTest {};
 
-// The right-to-left bit (4) of the descriptor is not among the bits read: the file
-// differs from rgb32rle.tga only there and loads to the same picture.
-TEST_F(TargaCorpusOrderTest, RightToLeftBitIsIgnored) {
+// The right-to-left bit (4) of the descriptor: the file differs from rgb32rle.tga only
+// there, so it loads to the mirror image of that picture.
+TEST_F(TargaCorpusOrderTest, RightToLeftFilesLoadTurnedAround) {
   const std::string plain = CorpusPath("pillow/tga/rgb32rle.tga");
   const std::string right = CorpusPath("pillow/tga/rgb32rle_bottom_right.tga");
   if (plain.empty() || right.empty()) return;
   ASSERT_EQ(Load(plain), 1);
-  const Rgb first = Picture();
+  Rgb mirrored = Picture();
+  for (int y = 0; y < mirrored.Height; ++y)
+    for (int a = 0, b = mirrored.Width - 1; a < b; ++a, --b)
+      for (int k = 0; k < 3; ++k)
+        std::swap(mirrored.Pixels[(static_cast<std::size_t>(y) * mirrored.Width + a) * 3 + k],
+                  mirrored.Pixels[(static_cast<std::size_t>(y) * mirrored.Width + b) * 3 + k]);
   ASSERT_EQ(Load(right), 1);
-  EXPECT_EQ(Picture(), first);
+  EXPECT_EQ(Picture(), mirrored);
 }
 
 // A 24-bit file loaded after an 8-bit one reports no colors.

@@ -1,8 +1,8 @@
 // The program's main window as the converter uses it.
 #include "cli/convertwindow.h"
 
+#include "app/settings.h"
 #include "cli/interrupt.h"
-#include "cli/settingscopy.h"
 
 namespace cli {
 
@@ -17,13 +17,9 @@ void TConvertWindow::ShowProgress(int pass, int passes, int percent) {
   Reporter_.Progress(File_, pass, passes, percent);
 }
 
-void TConvertWindow::LoadOptions() {
-  SettingsCopy copy;
-  TImageWindow::LoadOptions();
-}
-
 TConvertWindow* MakeConvertWindow(Reporter& reporter, const std::string& file) {
-  SettingsCopy copy;
+  // The converter reads paxim.ini as the program does and never writes it.
+  SettingsReadOnly = true;
   return new TConvertWindow(reporter, file);
 }
 

@@ -15,15 +15,13 @@ class TConvertWindow : public TImageWindow {
   TConvertWindow(Reporter& reporter, const std::string& file);
 
   void ShowProgress(int pass, int passes, int percent) override;
-  void LoadOptions() override;
 
  private:
   Reporter& Reporter_;
   const std::string& File_;
 };
 
-// Constructs the window with its options loaded from a private copy of paxim.ini
-// (the constructor loads them before any override of LoadOptions can take effect).
+// Constructs the window with its options loaded from paxim.ini, read-only.
 TConvertWindow* MakeConvertWindow(Reporter& reporter, const std::string& file);
 
 }  // namespace cli

@@ -137,7 +137,6 @@ class Parser {
     return Finish(Mode::UsageError);
   }
 
-  bool Finished = false;
   bool SawInfo = false;
   bool SawOutputDir = false;
   bool SawJobs = false;
@@ -145,7 +144,6 @@ class Parser {
  private:
   bool Finish(Mode m) {
     R_.mode = m;
-    Finished = true;
     return false;
   }
   bool Set(bool& flag) {

@@ -2,10 +2,8 @@
 // (in a batch's worker process) through a pipe to the process that started it, which
 // prints them so that lines of parallel workers never mix.
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "cli/progressline.h"
 

@@ -51,8 +51,6 @@ class Session {
   // The --info line of a file ("NAME WIDTHxHEIGHT BITS COLORS"); none on failure.
   std::optional<std::string> Describe(const NamedFile& file);
 
-  TImageWindow& Window() { return *Window_; }
-
  private:
   bool Load(const NamedFile& file);
   bool Save(const NamedFile& file, int format);

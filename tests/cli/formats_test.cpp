@@ -18,7 +18,7 @@ TEST_P(FormatPairTest, WritesWhatTheProgramWrites) {
   REQUIRE_CODECS(from);
   REQUIRE_CODECS(to);
   const std::string input = TempPath("picture." + ExtensionOfFormat(from));
-  ASSERT_TRUE(MakePicture(input, from, 40, 24));
+  ASSERT_TRUE(MakePicture(input, from, 41, 24));
   const std::string output = TempPath("result." + ExtensionOfFormat(to));
 
   std::vector<std::string> args = OptionsForFormat(to);
@@ -31,10 +31,14 @@ TEST_P(FormatPairTest, WritesWhatTheProgramWrites) {
   const std::string reference = TempPath("reference." + ExtensionOfFormat(to));
   ASSERT_TRUE(Reference(input, reference, to));
   const std::vector<BYTE> written = ReadFileBytes(output);
+  const std::vector<BYTE> expected = ReadFileBytes(reference);
   ASSERT_FALSE(written.empty());
-  EXPECT_TRUE(written == ReadFileBytes(reference)) << "the converter's file differs from the program's";
+  std::size_t first = 0;
+  while (first < written.size() && first < expected.size() && written[first] == expected[first]) ++first;
+  EXPECT_TRUE(written == expected) << "the converter's file differs from the program's at byte " << first << " of "
+                                   << written.size() << " (the program's has " << expected.size() << ")";
   ASSERT_TRUE(Load(output));
-  EXPECT_EQ(Window().Width, 40);
+  EXPECT_EQ(Window().Width, 41);
   EXPECT_EQ(Window().Height, 24);
 }
 

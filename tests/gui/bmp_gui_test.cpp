@@ -26,8 +26,8 @@ TEST(BmpGui, CommandLinePaletteBmpIsShownPixelForPixel) {
   const bool same = gui::WaitFor([&] {
     const QImage client = h.ClientImage(main);
     if (client.width() < expected.width() || client.height() < expected.height()) return false;
-    shown = client.copy(0, 0, expected.width(), expected.height()).convertToFormat(QImage::Format_RGB32);
-    return shown == expected;
+    shown = client.copy(0, 0, expected.width(), expected.height());
+    return gui::SamePixels(shown, expected);
   });
   EXPECT_TRUE(same) << "client " << shown.width() << "x" << shown.height();
   ASSERT_TRUE(h.Close(main));

@@ -232,8 +232,14 @@ QImage Harness::Screenshot(WindowId window) {
   const std::string path = TempDir_ + "/shot.xwd";
   int status = -1;
   RunTool({"xwd", "-silent", "-id", std::to_string(window), "-out", path}, &status);
-  if (status != 0) return QImage();
-  return DecodeXwd(ReadAll(path));
+  if (status == 0) return DecodeXwd(ReadAll(path));
+  // The server gives no picture of a window partly off the screen: cut the visible
+  // part out of the screen's.
+  const Geometry g = WindowGeometry(window);
+  const QImage screen = ScreenImage();
+  if (screen.isNull() || g.width <= 0 || g.height <= 0) return QImage();
+  const QRect visible = QRect(g.x, g.y, g.width, g.height).intersected(screen.rect());
+  return visible.isEmpty() ? QImage() : screen.copy(visible);
 }
 
 QImage Harness::ClientImage(WindowId window) {
@@ -278,5 +284,13 @@ void Harness::Type(const std::string& text) { RunTool({XDOTOOL_PROGRAM, "type", 
 void Harness::Focus(WindowId window) { RunTool({XDOTOOL_PROGRAM, "windowfocus", std::to_string(window)}); }
 
 bool Harness::Close(WindowId window) { return SendDeleteWindow(Display_, window); }
+
+void Harness::MoveWindow(WindowId window, int x, int y) {
+  RunTool({XDOTOOL_PROGRAM, "windowmove", "--sync", std::to_string(window), std::to_string(x), std::to_string(y)});
+}
+
+void Harness::Resize(WindowId window, int width, int height) {
+  RunTool({XDOTOOL_PROGRAM, "windowsize", std::to_string(window), std::to_string(width), std::to_string(height)});
+}
 
 }  // namespace gui

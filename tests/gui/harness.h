@@ -27,6 +27,11 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kTimeoutMs)
 // Decodes an XWD dump (as xwd writes it) into an RGB image; null when malformed.
 QImage DecodeXwd(const std::vector<unsigned char>& bytes);
 
+// Whether two images have the same size and the same RGB in every pixel, whatever
+// their formats, alpha and colour spaces (QImage's == also compares colour spaces,
+// so a screenshot never equals a PNG that names sRGB).
+bool SamePixels(const QImage& a, const QImage& b);
+
 class Harness {
  public:
   // Starts an Xvfb server on a free display (1024 x 768, 24 bits).
@@ -70,7 +75,8 @@ class Harness {
   Geometry ClientGeometry(WindowId window);
 
   // Screenshots: a window (what is on the screen inside it), the client area only,
-  // the whole screen.
+  // the whole screen. Of a window that reaches past the screen's edges only the part
+  // on the screen is taken (from the window's top-left corner, when that is on it).
   QImage Screenshot(WindowId window);
   QImage ClientImage(WindowId window);
   QImage ScreenImage();
@@ -89,6 +95,9 @@ class Harness {
   void Focus(WindowId window);
   // Asks the window to close as its close box would (WM_DELETE_WINDOW).
   bool Close(WindowId window);
+  // Resizes or moves the window from outside, as a user dragging it would.
+  void Resize(WindowId window, int width, int height);
+  void MoveWindow(WindowId window, int x, int y);
 
   // Runs an X client program against the server; its standard output, and its status.
   std::string RunTool(const std::vector<std::string>& argv, int* status = nullptr);

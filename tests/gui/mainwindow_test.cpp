@@ -145,6 +145,19 @@ TEST_F(MainWindowGui, AboutBoxClosesWithItsButtonsMnemonic) {
   EXPECT_TRUE(H.ProgramRunning());
 }
 
+TEST_F(MainWindowGui, ResizedFromOutsideWithoutAnImageItSnapsBackTo480x320) {
+  H.Resize(Main, 600, 420);
+  // The program hears of the new size and fits the window again.
+  EXPECT_TRUE(gui::WaitFor([&] {
+    const gui::Geometry g = H.WindowGeometry(Main);
+    return g.width == 480 && g.height == 320;
+  }));
+  const gui::Geometry client = H.ClientGeometry(Main);
+  EXPECT_EQ(client.width, 480);
+  EXPECT_EQ(client.y + client.height, 320);
+  EXPECT_TRUE(H.ProgramRunning());
+}
+
 TEST_F(MainWindowGui, HelpContentsOpensTheViewerAndTheProgramStillEndsCleanly) {
   H.Focus(Main);
   H.Key("alt+h");

@@ -60,4 +60,17 @@ QImage DecodeXwd(const std::vector<unsigned char>& bytes) {
   return image;
 }
 
+bool SamePixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return a.isNull() && b.isNull();
+  const QImage x = a.convertToFormat(QImage::Format_RGB32);
+  const QImage y = b.convertToFormat(QImage::Format_RGB32);
+  for (int row = 0; row < x.height(); ++row) {
+    const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+    const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+    for (int col = 0; col < x.width(); ++col)
+      if ((p[col] & 0xFFFFFF) != (q[col] & 0xFFFFFF)) return false;
+  }
+  return true;
+}
+
 }  // namespace gui

@@ -83,6 +83,18 @@ TEST_F(ControlsTest, DialogAndControlsTakeTheModelsGeometry) {
   }
 }
 
+TEST_F(ControlsTest, DialogIsPlacedWhereItsOwnerReallyIs) {
+  auto* dialog = Widget<QDialog>(Dialog);
+  const QPoint before = dialog->pos();
+  DestroyWindow(Dialog);
+  // The window manager has put the owner elsewhere; the model does not know.
+  auto* owner = qtbackend::WidgetOf(Owner);
+  owner->move(owner->pos() + QPoint(120, 80));
+  QCoreApplication::processEvents();
+  Dialog = MakeDialog("QT_TEST_DIALOG", Owner);
+  EXPECT_EQ(Widget<QDialog>(Dialog)->pos(), before + QPoint(120, 80));
+}
+
 struct ClickCase {
   int id;
   bool changesItself;

@@ -5,10 +5,6 @@
 
 #include "qt/qtfixture.h"
 
-// Under LeakSanitizer: the font configuration library keeps a cache for the whole
-// process, which is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,6 +1,8 @@
 // The window's QMenuBar follows the menu model: built from it, brought up to date by
 // WM_INITMENU before a popup shows, and reporting choices as WM_COMMAND only.
 #include <QAction>
+#include <QElapsedTimer>
+#include <functional>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,6 +38,17 @@ QStringList Texts(const QWidget* owner) {
   QStringList out;
   for (const QAction* a : owner->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
   return out;
+}
+
+// Lets Qt run until the condition holds (a few seconds at most).
+bool RunUntil(const std::function<bool()>& condition) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > 5000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
 }
 
 class MenuBarTest : public qttest::QtBackendTest {
@@ -99,6 +112,24 @@ TEST_F(MenuBarTest, PopupShowsTheStateTheProgramSetsInInitMenu) {
   QCoreApplication::processEvents();
   // After the deferred rebuild the bar still matches the model.
   EXPECT_EQ(Texts(Bar(h)), QStringList({"&File", "&Options"}));
+}
+
+TEST_F(MenuBarTest, NewBarWhileAPopupIsOpenComesWhenItCloses) {
+  HWND h = MakeWindow("QT_TEST_MENU");
+  QMenu* file = Bar(h)->actions()[0]->menu();
+  Bar(h)->setActiveAction(Bar(h)->actions()[0]);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(file->isVisible());
+  HMENU main = GetMenu(h);
+  SetMenu(h, LoadMenu(nullptr, "QT_TEST_ONE_ITEM"));
+  DrawMenuBar(h);
+  // The open popup is not torn down under the user.
+  EXPECT_EQ(Bar(h)->actions()[0]->menu(), file);
+  file->hide();
+  ASSERT_TRUE(RunUntil([&] { return Bar(h)->actions().size() == 1; }));
+  EXPECT_EQ(Bar(h)->actions()[0]->text(), "&Loading (click here to cancel)...");
+  DestroyMenu(GetMenu(h));
+  SetMenu(h, main);
 }
 
 TEST_F(MenuBarTest, ChoosingAnItemPostsItsCommandAndLeavesTheCheckToTheProgram) {

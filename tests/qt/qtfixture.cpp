@@ -34,6 +34,11 @@ void QtBackendTest::SetUp() {
   wc.lpfnWndProc = TestProc;
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
   wc.lpszClassName = kClass;
+  IconResource icon;
+  icon.width = icon.height = 2;
+  icon.pixels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x00000000};
+  RegisterIconResource("QT_TEST_ICON", icon);
+  wc.hIcon = LoadIcon(nullptr, "QT_TEST_ICON");
   ASSERT_TRUE(RegisterClass(&wc));
 }
 

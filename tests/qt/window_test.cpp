@@ -3,6 +3,9 @@
 // moving, and sizes set on either side end up in both without a loop.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -11,6 +14,7 @@
 #include "platform/backend/qt/reportingscrollbar.h"
 #include "platform/backend/qt/menubuilder.h"
 #include "platform/backend/qt/topwindow.h"
+#include "platform/win/dropfiles.h"
 #include "qt/qtfixture.h"
 
 namespace {
@@ -53,6 +57,11 @@ TEST_F(WindowTest, WidgetIsTheWholeWindowAndTheClientSitsBelowTheMenuBar) {
   EXPECT_FALSE(Top->VerticalBar()->isVisible());
   SetWindowText(Hwnd, "Paxim 1.5");
   EXPECT_EQ(Top->windowTitle(), "Paxim 1.5");
+  // The class icon, with its transparent pixel.
+  const QImage icon = Top->windowIcon().pixmap(2, 2).toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(icon.size(), QSize(2, 2));
+  EXPECT_EQ(icon.pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(icon.pixel(1, 1) >> 24, 0u);
 }
 
 TEST_F(WindowTest, ClientShowsTheFramebufferPixels) {
@@ -194,6 +203,59 @@ TEST_F(WindowTest, MouseInTheClientIsReportedInClientCoordinates) {
   EXPECT_EQ(HIWORD(mouse[0].lParam), 9);
   EXPECT_EQ(mouse[1].message, WM_MOUSEMOVE);
   EXPECT_EQ(static_cast<std::int16_t>(LOWORD(mouse[1].lParam)), -3);
+}
+
+TEST_F(WindowTest, DroppedFilesArriveOnlyWhileTheWindowAcceptsThem) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/pictures/a.jpg"), QUrl::fromLocalFile("/pictures/b c.bmp"),
+                QUrl("http://example.com/not-a-file.gif")});
+  // As a file manager's drag arrives: entering, then the drop.
+  auto drop = [&] {
+    QDragEnterEvent enter(QPoint(20, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Top, &enter);
+    QDropEvent e(QPointF(20, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Top, &e);
+  };
+  drop();
+  EXPECT_TRUE(TakeMessages(WM_DROPFILES).empty());
+
+  DragAcceptFiles(Hwnd, TRUE);
+  EXPECT_TRUE(Top->acceptDrops());
+  drop();
+  const std::vector<MSG> drops = TakeMessages(WM_DROPFILES);
+  ASSERT_EQ(drops.size(), 1u);
+  HDROP handle = WParamToDrop(drops[0].wParam);
+  ASSERT_EQ(DragQueryFile(handle, 0xFFFF, nullptr, 0), 2u);
+  EXPECT_EQ(DragQueryFileString(handle, 0), "/pictures/a.jpg");
+  EXPECT_EQ(DragQueryFileString(handle, 1), "/pictures/b c.bmp");
+  DragFinish(handle);
+}
+
+TEST_F(WindowTest, WaitingForAMessageEndsAtTheNextTimer) {
+  ASSERT_NE(SetTimer(Hwnd, 7, 30, nullptr), 0u);
+  MSG msg;
+  // GetMessage lets the backend wait until the timer is due; it must not sleep on.
+  do {
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    if (msg.message == WM_PAINT) DispatchMessage(&msg);
+  } while (msg.message != WM_TIMER);
+  EXPECT_EQ(msg.hwnd, Hwnd);
+  EXPECT_EQ(msg.wParam, 7u);
+  KillTimer(Hwnd, 7);
+  const std::int64_t before = backend::Current().NowMs();
+  backend::Current().ProcessEvents(true, before + 20);
+  EXPECT_GE(backend::Current().NowMs(), before);
+}
+
+TEST_F(WindowTest, CursorPositionMapsToTheClientWhereverTheWindowReallyIs) {
+  Top->move(Top->pos() + QPoint(150, 90));  // moved without the model knowing
+  QCoreApplication::processEvents();
+  QCursor::setPos(Top->Client()->mapToGlobal(QPoint(5, 7)));
+  POINT p;
+  ASSERT_TRUE(GetCursorPos(&p));
+  ScreenToClient(Hwnd, &p);
+  EXPECT_EQ(p.x, 5);
+  EXPECT_EQ(p.y, 7);
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "platform/backend/qt/dialogwindow.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/qt/controls.h"
+#include "platform/backend/qt/qtbackend.h"
+#include "platform/backend/qt/topwindow.h"
 #include "platform/backend/qt/textfit.h"
 #include "platform/win/input.h"
 #include "platform/win/model.h"
@@ -35,7 +40,23 @@ void DialogWindow::Sync(unsigned changes) {
   if (changes & backend::ChangeGeometry) {
     const QRect r(rec->rect.left, rec->rect.top, rec->rect.right - rec->rect.left, rec->rect.bottom - rec->rect.top);
     setFixedSize(r.size());
-    move(r.topLeft());
+    // The template places the dialog relative to its owner's client area: relative to
+    // where the owner really is.
+    QPoint offset;
+    for (HWND h = rec->parent; h; h = win::Lookup(h) ? win::Lookup(h)->parent : nullptr) {
+      if (auto* top = dynamic_cast<TopWindow*>(WidgetOf(h))) {
+        offset = top->ModelOffset();
+        break;
+      }
+      if (!win::Lookup(h)) break;
+    }
+    QPoint at = r.topLeft() + offset;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect avail = screen->availableGeometry();
+      at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - r.width())));
+      at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - r.height())));
+    }
+    move(at);
   }
   if (changes & backend::ChangeVisibility) {
     if (rec->visible && !isVisible()) {

@@ -109,23 +109,23 @@ void ClearActions(QWidget* owner) {
 }  // namespace
 
 void WindowMenuBar::Rebuild() {
-  if (InInit_ || (activeAction() && activeAction()->menu() && activeAction()->menu()->isVisible())) {
-    // A popup is open or being prepared: its menu object must survive; rebuild
-    // once control is back in the event loop.
-    if (!RebuildPending_) {
-      RebuildPending_ = true;
-      QTimer::singleShot(0, this, [this] {
-        RebuildPending_ = false;
-        Rebuild();
-      });
-    }
-    Refresh();
-    return;
-  }
   const win::WindowRec* rec = win::Lookup(Window_);
   HMENU model = rec ? rec->menu : nullptr;
   if (model == Shown_ && model && SameStructure(actions(), model->items)) {
     Refresh();
+    return;
+  }
+  const bool popupOpen = activeAction() && activeAction()->menu() && activeAction()->menu()->isVisible();
+  if (InInit_ || popupOpen) {
+    // A popup is open or being prepared: its menu object must survive. The new bar
+    // comes once it has closed.
+    if (!RebuildPending_) {
+      RebuildPending_ = true;
+      QTimer::singleShot(InInit_ ? 0 : 100, this, [this] {
+        RebuildPending_ = false;
+        Rebuild();
+      });
+    }
     return;
   }
   ClearActions(this);

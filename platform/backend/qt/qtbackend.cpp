@@ -15,6 +15,10 @@
 #include "platform/backend/qt/topwindow.h"
 #include "platform/win/model.h"
 
+// Under LeakSanitizer: libraries that Qt brings in (fonts, the session bus) keep
+// caches for the life of the process and never free them; they are not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+
 namespace qtbackend {
 
 namespace {
@@ -207,7 +211,17 @@ std::int64_t QtBackend::NowMs() {
 }
 
 POINT QtBackend::CursorPos() {
-  const QPoint p = QCursor::pos();
+  // In the model's screen coordinates, so that ScreenToClient gives the client
+  // position: through the window under the cursor, else the active or first one.
+  const QPoint real = QCursor::pos();
+  TopWindow* through = nullptr;
+  for (auto& [h, w] : Widgets_) {
+    auto* top = dynamic_cast<TopWindow*>(w.data());
+    if (!top || !top->isVisible()) continue;
+    if (!through || top->isActiveWindow() || top->frameGeometry().contains(real)) through = top;
+    if (top->frameGeometry().contains(real)) break;
+  }
+  const QPoint p = through ? real - through->ModelOffset() : real;
   return POINT{p.x(), p.y()};
 }
 

@@ -14,6 +14,7 @@
 #include "platform/backend/qt/reportingscrollbar.h"
 #include "platform/win/input.h"
 #include "platform/win/model.h"
+#include "platform/win/windowpos.h"
 
 namespace qtbackend {
 
@@ -51,6 +52,7 @@ TopWindow::TopWindow(HWND window) : QWidget(nullptr), Window_(window) {
   if (const win::WindowRec* rec = win::Lookup(window)) {
     Placed_ = QPoint(rec->rect.left, rec->rect.top);
     setGeometry(QRect(Placed_, ModelSize(*rec)));
+    if (const IconResource* icon = win::IconOf(rec->icon)) setWindowIcon(IconFromResource(*icon));
   }
   Sync(~0u & ~backend::ChangeVisibility);
 }
@@ -79,9 +81,6 @@ void TopWindow::Sync(unsigned changes) {
     } else if (!rec->visible && isVisible()) {
       hide();
     }
-  }
-  if (changes == ~0u || (changes & backend::ChangeText)) {
-    if (const IconResource* icon = win::IconOf(rec->icon)) setWindowIcon(IconFromResource(*icon));
   }
 }
 
@@ -140,6 +139,12 @@ void TopWindow::LayOut() {
   HBar_->setVisible(rec->hbarShown);
   VBar_->setGeometry(cw, menuH, barW, ch);
   VBar_->setVisible(rec->vbarShown);
+}
+
+QPoint TopWindow::ModelOffset() const {
+  POINT origin{0, 0};
+  if (!win::Lookup(Window_) || !ClientToScreen(Window_, &origin)) return QPoint();
+  return Client_->mapToGlobal(QPoint(0, 0)) - QPoint(origin.x, origin.y);
 }
 
 void TopWindow::ClientPainted(const RECT& r) {

@@ -25,6 +25,10 @@ class TopWindow : public QWidget, public ModelView {
   void SetClientCursor(const QCursor& cursor);
   void SetAcceptDrops(bool accept);
 
+  // Where the client area really is on the screen, less where the model has it: the
+  // window manager places and moves the window without the model knowing.
+  QPoint ModelOffset() const;
+
   WindowMenuBar* MenuBar() const { return Bar_; }
   ClientView* Client() const { return Client_; }
   ReportingScrollBar* HorizontalBar() const { return HBar_; }

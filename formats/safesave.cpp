@@ -21,20 +21,6 @@ namespace {
 // hidden name stays within the file system's limit.
 constexpr std::size_t MaxNamePart = 200;
 
-// Going past a file-size limit would otherwise end the program with SIGXFSZ; ignored,
-// the write fails and the writer reports it. A handler someone installed stays.
-void IgnoreFileSizeSignal() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction current {};
-    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-      struct sigaction ignore {};
-      ignore.sa_handler = SIG_IGN;
-      sigemptyset(&ignore.sa_mask);
-      ::sigaction(SIGXFSZ, &ignore, nullptr);
-    }
-  });
-}
 
 std::string ResolveLink(const std::string& target) {
   struct stat st {};

@@ -10,6 +10,7 @@
 #include "app/longops.h"
 #include "app/messages.h"
 #include "formats/gif/gif.h"
+#include "formats/gif/windowreport.h"
 #include "formats/gif/gifdecoder.h"
 #include "formats/gif/gifinput.h"
 #include "formats/gif/gifrows.h"
@@ -19,18 +20,6 @@ namespace {
 
 struct CloseFile {
   void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// Errors and warnings of a load, shown on the main window.
-class LoadReport : public GifReport {
- public:
-  [[noreturn]] void Error(const std::string& message) override {
-    ErrorBox(MainWindow->HWindow, "%s", message.c_str());
-    AbandonOperation();
-  }
-  void Warning(const std::string& message) override {
-    if (!ConfirmBox(MainWindow->HWindow, "%s\n\nDo you want to continue ?", message.c_str())) AbandonOperation();
-  }
 };
 
 // Set while a load is under way, so that the cancel step knows there is one.
@@ -181,7 +170,7 @@ int ReadGIF(const char* path) {
     ErrorBox(MainWindow->HWindow, "Can't open '%s'", path);
     return 0;
   }
-  LoadReport report;
+  WindowReport report;
   GifInput input(file.get(), report);
   GifLzwDecoder decoder(input);
   if (!decoder.AllocateTables()) {

@@ -13,20 +13,10 @@
 #include "formats/gif/gif.h"
 #include "formats/gif/gifencoder.h"
 #include "formats/quantizer/colorcube.h"
+#include "formats/gif/windowreport.h"
 #include "formats/safesave.h"
 
 namespace {
-
-class SaveReport : public GifReport {
- public:
-  [[noreturn]] void Error(const std::string& message) override {
-    ErrorBox(MainWindow->HWindow, "%s", message.c_str());
-    AbandonOperation();
-  }
-  void Warning(const std::string& message) override {
-    if (!ConfirmBox(MainWindow->HWindow, "%s\n\nDo you want to continue ?", message.c_str())) AbandonOperation();
-  }
-};
 
 bool SaveUnderWay = false;
 
@@ -115,7 +105,7 @@ struct CloseStream {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-void Save(std::FILE* f, SaveReport& report) {
+void Save(std::FILE* f, WindowReport& report) {
   TImageWindow& w = *MainWindow;
   ProgressState progress;
   GifLzwEncoder encoder(f, report);
@@ -182,7 +172,7 @@ int WriteGIF(const char* path) {
     return 0;
   }
 
-  SaveReport report;
+  WindowReport report;
   try {
     UnderWay underWay;
     Save(file.get(), report);

@@ -31,21 +31,6 @@ bool IsHandle(HFILE file) {
   return Handles().count(file) != 0;
 }
 
-// Going past RLIMIT_FSIZE would otherwise kill the process with SIGXFSZ; ignored, the
-// write fails with EFBIG and the caller sees a short count. A handler someone else
-// installed is left in place.
-void IgnoreFileSizeSignal() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction current {};
-    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-      struct sigaction ignore {};
-      ignore.sa_handler = SIG_IGN;
-      sigemptyset(&ignore.sa_mask);
-      ::sigaction(SIGXFSZ, &ignore, nullptr);
-    }
-  });
-}
 
 HFILE Register(int fd) {
   if (fd < 0) return HFILE_ERROR;
@@ -183,4 +168,20 @@ HFILE _lclose(HFILE file) {
   }
   // On Linux the descriptor is released even when close reports an error.
   return ::close(file) == 0 ? 0 : HFILE_ERROR;
+}
+
+// Going past RLIMIT_FSIZE would otherwise kill the process with SIGXFSZ; ignored, the
+// write fails with EFBIG and the caller sees a short count. A handler someone else
+// installed is left in place.
+void IgnoreFileSizeSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      ::sigaction(SIGXFSZ, &ignore, nullptr);
+    }
+  });
 }

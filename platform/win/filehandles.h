@@ -10,3 +10,8 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count);
 long _hwrite(HFILE file, const void* buffer, long count);
 LONG _llseek(HFILE file, LONG offset, int origin);   // new position, or -1
 HFILE _lclose(HFILE file);                            // 0, or HFILE_ERROR
+
+// A write past the file-size limit gives a short count (the writer reports it)
+// instead of ending the program; _lcreat and _lwrite see to it themselves, other
+// writers call it before writing.
+void IgnoreFileSizeSignal();

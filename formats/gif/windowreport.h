@@ -1,0 +1,20 @@
+// A GIF load's or save's trouble, shown on the main window: an error box, or the
+// question whether to go on; both abandon the operation when it ends there.
+#pragma once
+#include <string>
+
+#include "app/abandon.h"
+#include "app/imagewindow.h"
+#include "app/messages.h"
+#include "formats/gif/gifreport.h"
+
+class WindowReport : public GifReport {
+ public:
+  [[noreturn]] void Error(const std::string& message) override {
+    ErrorBox(MainWindow->HWindow, "%s", message.c_str());
+    AbandonOperation();
+  }
+  void Warning(const std::string& message) override {
+    if (!ConfirmBox(MainWindow->HWindow, "%s%s", message.c_str(), ContinueQuestion)) AbandonOperation();
+  }
+};

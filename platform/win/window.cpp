@@ -217,8 +217,12 @@ BOOL IsWindowEnabled(HWND hwnd) {
   return w && w->enabled;
 }
 
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
+    case WM_DROPFILES:
+      // Files nobody takes: the handle is released all the same.
+      DragFinish(WParamToDrop(wParam));
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);

@@ -117,3 +117,10 @@ void ShowJpegMessage(jpeg_common_struct* cinfo, int messageCode) {
 }
 
 void EscapeJpeg(jpeg_common_struct* cinfo) { std::longjmp(GlueOf(cinfo).Escape, 1); }
+
+void ReportNoMemoryQuietly() {
+  try {
+    MainWindow->ReportNoMemory();
+  } catch (...) {
+  }
+}

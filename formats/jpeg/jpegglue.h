@@ -9,6 +9,7 @@
 #pragma once
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 
 // The platform's TRUE and FALSE come first; the library's macros of the same names
 // are dropped again after its headers.
@@ -40,3 +41,18 @@ void FormatJpegMessage(jpeg_common_struct* cinfo, char (&text)[JMSG_LENGTH_MAX])
 void ShowJpegMessage(jpeg_common_struct* cinfo, int messageCode);
 // Leaves through the abandon point of the operation that cinfo belongs to.
 [[noreturn]] void EscapeJpeg(jpeg_common_struct* cinfo);
+
+// Runs a whole decompression or compression (between its library calls the
+// program's own code runs too); whatever that throws ends here as a failure, a
+// lack of memory with the program's message.
+void ReportNoMemoryQuietly();
+template <class Session, class Run>
+int RunJpegSession(Session& session, Run run) {
+  try {
+    return run(session);
+  } catch (const std::bad_alloc&) {
+    ReportNoMemoryQuietly();
+  } catch (...) {
+  }
+  return 0;
+}

@@ -5,8 +5,6 @@
 #include "app/imagewindow.h"
 #include "formats/jpeg/valuescrollbar.h"
 
-namespace {
-
 JpegOptionValues OptionsOf(const TImageWindow& w) {
   return {w.Quant2Pass,   w.OptimizeEntropy, w.FloydStDithering, w.GrayScaleLoad,  w.GrayScaleSave,
           w.SmoothFactor, w.JpegQuality,     w.NColorsQuant,     w.SamplingFactors};
@@ -23,6 +21,8 @@ void StoreOptions(const JpegOptionValues& v, TImageWindow& w) {
   w.NColorsQuant = v.NColorsQuant;
   w.SamplingFactors = v.SamplingFactors;
 }
+
+namespace {
 
 void ShowCheck(TCheckBox* box, bool on) { box->SetCheck(on ? 1 : 0); }
 

@@ -1,6 +1,8 @@
 // TJpegOptions: the "Jpeg Options" dialog. It works on a copy of the nine JPEG
 // options and writes them back to the main window only on "&Ok".
 #pragma once
+
+class TImageWindow;
 #include <cstdint>
 
 #include "platform/owl/owl.h"
@@ -42,6 +44,10 @@ struct JpegOptionValues {
 
 // What "&Default Setup" loads: the program's defaults for these options.
 constexpr JpegOptionValues DefaultJpegOptions{1, 1, 1, 0, 0, 0, 75, 256, 155};
+
+// The nine options of the main window, and back.
+JpegOptionValues OptionsOf(const TImageWindow& w);
+void StoreOptions(const JpegOptionValues& v, TImageWindow& w);
 
 class TJpegOptions : public TDialog {
  public:

@@ -184,21 +184,6 @@ int Decompress(ReadSession& s) {
   return 1;
 }
 
-// Runs the decompression; exceptions of the program's own code between the library
-// calls end here too.
-int RunDecompress(ReadSession& s) {
-  try {
-    return Decompress(s);
-  } catch (const std::bad_alloc&) {
-    try {
-      MainWindow->ReportNoMemory();
-    } catch (...) {
-    }
-  } catch (...) {
-  }
-  return 0;
-}
-
 const CancelStepRegistration CancelRead(OpReadJpeg, AbortJPEGRead);
 
 }  // namespace
@@ -217,7 +202,7 @@ int ReadJPEG(const char* path) {
   s.File = file;
   s.Quantize = w.Read8Bit != 0;
   ReadSession* outer = std::exchange(ActiveRead, &s);
-  int ok = RunDecompress(s);
+  int ok = RunJpegSession(s, Decompress);
   ActiveRead = outer;
 
   if (s.Created) jpeg_destroy_decompress(&s.Info);

@@ -127,19 +127,6 @@ int Compress(WriteSession& s) {
   return 1;
 }
 
-int RunCompress(WriteSession& s) {
-  try {
-    return Compress(s);
-  } catch (const std::bad_alloc&) {
-    try {
-      MainWindow->ReportNoMemory();
-    } catch (...) {
-    }
-  } catch (...) {
-  }
-  return 0;
-}
-
 const CancelStepRegistration CancelWrite(OpWriteJpeg, AbortJPEGWrite);
 
 }  // namespace
@@ -157,7 +144,7 @@ int WriteJPEG(const char* path) {
   WriteSession s{};
   s.File = file;
   WriteSession* outer = std::exchange(ActiveWrite, &s);
-  int ok = RunCompress(s);
+  int ok = RunJpegSession(s, Compress);
   ActiveWrite = outer;
 
   if (s.Created) jpeg_destroy_compress(&s.Info);

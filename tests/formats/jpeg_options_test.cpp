@@ -52,21 +52,10 @@ class JpegOptionsTest : public ProgramTest {
     Scroll(dialog, id, SB_ENDSCROLL);
   }
   JpegOptionValues Options() {
-    const TImageWindow& w = Window();
-    return {w.Quant2Pass,   w.OptimizeEntropy, w.FloydStDithering, w.GrayScaleLoad,  w.GrayScaleSave,
-            w.SmoothFactor, w.JpegQuality,     w.NColorsQuant,     w.SamplingFactors};
+    return OptionsOf(Window());
   }
   void SetOptions(const JpegOptionValues& v) {
-    TImageWindow& w = Window();
-    w.Quant2Pass = v.Quant2Pass;
-    w.OptimizeEntropy = v.OptimizeEntropy;
-    w.FloydStDithering = v.FloydStDithering;
-    w.GrayScaleLoad = v.GrayScaleLoad;
-    w.GrayScaleSave = v.GrayScaleSave;
-    w.SmoothFactor = v.SmoothFactor;
-    w.JpegQuality = v.JpegQuality;
-    w.NColorsQuant = v.NColorsQuant;
-    w.SamplingFactors = v.SamplingFactors;
+    StoreOptions(v, Window());
   }
 };
 

@@ -1,5 +1,7 @@
 // Update regions, WM_PAINT and scrolling of the client framebuffer.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/win/devicecontext.h"
 #include "platform/win/internal.h"
@@ -121,18 +123,20 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT*, const RECT*) {
     InvalidateWhole(*w, true);
     return TRUE;
   }
-  // Move the pixels that stay visible.
-  std::vector<std::uint32_t> moved(w->pixels);
-  for (int y = 0; y < ch; ++y) {
+  // Move the pixels that stay visible, row by row in the order that never
+  // overwrites a row still to be moved.
+  const int width = cw - std::abs(dx);
+  const int srcX = dx < 0 ? -dx : 0, dstX = dx > 0 ? dx : 0;
+  auto moveRow = [&](int y) {
     int sy = y - dy;
-    if (sy < 0 || sy >= ch) continue;
-    for (int x = 0; x < cw; ++x) {
-      int sx = x - dx;
-      if (sx < 0 || sx >= cw) continue;
-      moved[static_cast<std::size_t>(y) * cw + x] = w->pixels[static_cast<std::size_t>(sy) * cw + sx];
-    }
-  }
-  w->pixels.swap(moved);
+    std::uint32_t* rowBase = w->pixels.data();
+    std::memmove(rowBase + static_cast<std::size_t>(y) * cw + dstX,
+                 rowBase + static_cast<std::size_t>(sy) * cw + srcX, static_cast<std::size_t>(width) * 4);
+  };
+  if (dy > 0)
+    for (int y = ch - 1; y >= dy; --y) moveRow(y);
+  else
+    for (int y = 0; y < ch + dy; ++y) moveRow(y);
   // An earlier update region moves with the contents.
   if (w->hasUpdate) {
     RECT u{w->update.left + dx, w->update.top + dy, w->update.right + dx, w->update.bottom + dy};

@@ -23,13 +23,7 @@ TEST(BmpGui, CommandLinePaletteBmpIsShownPixelForPixel) {
   ASSERT_NE(main, 0u) << h.ProgramOutput();
 
   QImage shown;
-  const bool same = gui::WaitFor([&] {
-    const QImage client = h.ClientImage(main);
-    if (client.width() < expected.width() || client.height() < expected.height()) return false;
-    shown = client.copy(0, 0, expected.width(), expected.height());
-    return gui::SamePixels(shown, expected);
-  });
-  EXPECT_TRUE(same) << "client " << shown.width() << "x" << shown.height();
+  EXPECT_TRUE(h.WaitForClientPicture(main, expected, &shown)) << "client " << shown.width() << "x" << shown.height();
   ASSERT_TRUE(h.Close(main));
   EXPECT_EQ(h.WaitForExit(), 0);
 }

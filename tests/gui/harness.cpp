@@ -293,4 +293,18 @@ void Harness::Resize(WindowId window, int width, int height) {
   RunTool({XDOTOOL_PROGRAM, "windowsize", std::to_string(window), std::to_string(width), std::to_string(height)});
 }
 
+bool Harness::WaitForClientPicture(WindowId window, const QImage& expected, QImage* shown, int timeoutMs) {
+  QImage last;
+  const bool same = WaitFor(
+      [&] {
+        const QImage client = ClientImage(window);
+        if (client.width() < expected.width() || client.height() < expected.height()) return false;
+        last = client.copy(0, 0, expected.width(), expected.height());
+        return SamePixels(last, expected);
+      },
+      timeoutMs);
+  if (shown) *shown = last;
+  return same;
+}
+
 }  // namespace gui

@@ -80,6 +80,10 @@ class Harness {
   QImage Screenshot(WindowId window);
   QImage ClientImage(WindowId window);
   QImage ScreenImage();
+  // Waits until the top-left corner of the window's client area holds exactly the
+  // picture; what it showed last goes to *shown when given.
+  bool WaitForClientPicture(WindowId window, const QImage& expected, QImage* shown = nullptr,
+                            int timeoutMs = kTimeoutMs);
   // Waits until the pixel (window coordinates) has the colour (0xRRGGBB).
   bool WaitForPixel(WindowId window, int x, int y, unsigned rgb, int timeoutMs = kTimeoutMs);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/commands.h"
+#include "app/helpfile.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "image/imagerecord.h"
@@ -19,12 +20,6 @@ std::string WorkingDirectory() {
     std::free(cwd);
   }
   return dir;
-}
-
-std::string HelpFilePath() {
-  std::string exe = GetModuleFileNameString(ProgramInstance);
-  auto slash = exe.find_last_of('/');
-  return (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + "PAXIM.HLP";
 }
 
 }  // namespace
@@ -60,7 +55,7 @@ TImageWindow::TImageWindow(TWindowsObject* parent, const char* title) : TWindow(
   UsePalIndices = 1;
   SetOperation(0);
   LoadOptions();
-  HelpPath = HelpFilePath();
+  HelpPath = HelpFileFor(GetModuleFileNameString(ProgramInstance));
   CurrentDir = WorkingDirectory();
   LastPath = "";
 }

@@ -1,6 +1,7 @@
 // The converter's help, version and usage texts.
 #include "cli/usage.h"
 
+#include "app/helpfile.h"
 #include "app/settings.h"
 
 namespace cli {
@@ -79,6 +80,8 @@ constexpr const char* HelpText =
 void PrintHelp(std::FILE* out) {
   std::fputs(UsageLines, out);
   std::fputs(HelpText, out);
+  const std::string help = FoundHelpFile();
+  if (!help.empty()) std::fprintf(out, "\nThe program's menus and options are explained in %s.\n", help.c_str());
 }
 
 void PrintVersion(std::FILE* out) { std::fprintf(out, "%s %s\n", ProgramName, IdentityVersion); }

@@ -108,6 +108,13 @@ TEST_F(UsageTest, HelpNamesEveryOption) {
   EXPECT_NE(r.out.find("Exit status"), std::string::npos);
 }
 
+TEST_F(UsageTest, HelpNamesTheHelpFileFoundBesideTheConverter) {
+  const std::string exe = PAXIM_CONVERT_PATH;
+  const std::string help = exe.substr(0, exe.find_last_of('/') + 1) + "PAXIM.HLP";
+  const RunResult r = RunConvert({"--help"});
+  EXPECT_NE(r.out.find("explained in " + help + ".\n"), std::string::npos) << r.out;
+}
+
 TEST_F(UsageTest, VersionIsTheProgramsOwn) {
   const RunResult r = RunConvert({"--version"});
   EXPECT_EQ(r.status, 0);

@@ -232,6 +232,9 @@ void Install(int& argc, char** argv) {
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     new QApplication(argc, argv);  // lives for the whole run
+    // Task bars find the icon and the name through the desktop entry paxim.desktop.
+    QApplication::setApplicationName(QStringLiteral("paxim"));
+    QApplication::setDesktopFileName(QStringLiteral("paxim"));
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setQuitOnLastWindowClosed(false);
   }

@@ -8,15 +8,33 @@
 # folder) when it is not beside them.
 include(GNUInstallDirs)
 
+# Man pages are installed compressed, as Debian's policy asks (gzip -9n: no name
+# or time stamp, so that the build is reproducible); man reads them either way.
+find_program(GZIP_PROGRAM gzip)
+function(paxim_install_man page)
+  set(source ${CMAKE_SOURCE_DIR}/man/${page})
+  if(GZIP_PROGRAM)
+    set(copy ${CMAKE_BINARY_DIR}/man/${page})
+    add_custom_command(OUTPUT ${copy}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+      COMMAND ${GZIP_PROGRAM} -9nf ${copy}
+      DEPENDS ${source})
+    add_custom_target(paxim_man_${page} ALL DEPENDS ${copy}.gz)
+    install(FILES ${copy}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    install(FILES ${source} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endfunction()
+
 install(FILES ${CMAKE_SOURCE_DIR}/resources/PAXIM.HLP DESTINATION ${CMAKE_INSTALL_DATADIR}/paxim)
 if(TARGET paxim-convert)
   install(TARGETS paxim-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${CMAKE_SOURCE_DIR}/man/paxim-convert.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  paxim_install_man(paxim-convert.1)
 endif()
 
 if(PAXIM_WITH_QT)
   install(TARGETS paxim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${CMAKE_SOURCE_DIR}/man/paxim.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  paxim_install_man(paxim.1)
   install(FILES ${CMAKE_SOURCE_DIR}/desktop/paxim.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_SOURCE_DIR}/desktop/paxim.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
@@ -44,11 +62,12 @@ endif()
 set(PAXIM_PACKAGE_CONTACT "Paxim maintainers <maintainers@users.noreply.c-seed-ff79e484.example>"
     CACHE STRING "The Debian package's maintainer")
 set(CPACK_PACKAGE_NAME paxim)
-set(CPACK_PACKAGE_VENDOR "Paxim")
+set(CPACK_PACKAGE_VENDOR "The Paxim developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "image viewer, converter and editor")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Paxim shows one image at a time in a scrollable window, edits it (crop, resize, flip, rotate, colors) and \
-saves it as JPEG, BMP, GIF or Targa. paxim-convert converts files from the command line with the same readers \
+    "Paxim shows one image at a time in a scrollable window, edits it (crop,\n\
+resize, flip, rotate, colors) and saves it as JPEG, BMP, GIF or Targa.\n\
+paxim-convert converts files from the command line with the same readers\n\
 and writers.")
 set(CPACK_PACKAGE_CONTACT "${PAXIM_PACKAGE_CONTACT}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -19,7 +19,7 @@ std::string HelpFileFor(const std::string& exePath) {
   auto slash = exePath.find_last_of('/');
   const std::string dir = slash == std::string::npos ? std::string() : exePath.substr(0, slash + 1);
   const std::string beside = dir + HelpFileName;
-  if (IsRegularFile(beside)) return beside;
+  if (IsRegularFile(beside) || dir.empty()) return beside;
   // The executable's path has no symbolic links (the kernel resolves them), so
   // ".." can be resolved by the text alone.
   const std::string installed =

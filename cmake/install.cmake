@@ -41,7 +41,7 @@ if(PAXIM_WITH_QT)
   # The theme's icons, drawn at build time from the program's own icon.
   set(PAXIM_ICON_SIZES 16 22 24 32 48 64 128 256)
   set(PAXIM_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
-  add_executable(paxim-makeicons desktop/makeicons.cpp resources/icondrawing.cpp)
+  add_executable(paxim-makeicons ${CMAKE_SOURCE_DIR}/desktop/makeicons.cpp ${CMAKE_SOURCE_DIR}/resources/icondrawing.cpp)
   target_include_directories(paxim-makeicons PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(paxim-makeicons PRIVATE Qt6::Gui)
   set(icon_files "")
@@ -49,8 +49,7 @@ if(PAXIM_WITH_QT)
     list(APPEND icon_files ${PAXIM_ICON_DIR}/${size}x${size}/apps/paxim.png)
   endforeach()
   add_custom_command(OUTPUT ${icon_files}
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-            $<TARGET_FILE:paxim-makeicons> ${PAXIM_ICON_DIR} ${PAXIM_ICON_SIZES}
+    COMMAND paxim-makeicons ${PAXIM_ICON_DIR} ${PAXIM_ICON_SIZES}
     DEPENDS paxim-makeicons
     COMMENT "Drawing the icons")
   add_custom_target(paxim_icons ALL DEPENDS ${icon_files})

@@ -13,11 +13,13 @@ int WriteWindowsBmp(const char* path) { return WriteBMP(path, BmpWindowsForm); }
 int WriteOs2Bmp(const char* path) { return WriteBMP(path, BmpOs2Form); }
 
 const FileFormatEntry Formats[] = {
-    {FormatJpeg, "*.jpg", "*.jpg", ReadJPEG, OpReadJpeg, WriteJPEG, OpWriteJpeg},
-    {FormatWindowsBmp, "*.bmp;*.dib", "*.bmp;*.dib", ReadBMP, OpReadBmp, WriteWindowsBmp, OpWriteBmp},
-    {FormatOs2Bmp, "*.bmp;*.dib", "*.bmp;*.dib", ReadBMP, OpReadBmp, WriteOs2Bmp, OpWriteBmp},
-    {FormatGif, "*.gif", "*.gif", ReadGIF, OpReadGif, WriteGIF, OpWriteGif},
-    {FormatTarga, "*.tga", "*.tga", ReadTarga, OpReadTarga, WriteTarga, OpWriteTarga},
+    {FormatJpeg, "*.jpg", "*.jpg", ReadJPEG, OpReadJpeg, AbortJPEGRead, WriteJPEG, OpWriteJpeg, AbortJPEGWrite},
+    {FormatWindowsBmp, "*.bmp;*.dib", "*.bmp;*.dib", ReadBMP, OpReadBmp, AbortBMPRead, WriteWindowsBmp, OpWriteBmp,
+     nullptr},
+    {FormatOs2Bmp, "*.bmp;*.dib", "*.bmp;*.dib", ReadBMP, OpReadBmp, AbortBMPRead, WriteOs2Bmp, OpWriteBmp, nullptr},
+    {FormatGif, "*.gif", "*.gif", ReadGIF, OpReadGif, AbortGIFRead, WriteGIF, OpWriteGif, AbortGIFWrite},
+    {FormatTarga, "*.tga", "*.tga", ReadTarga, OpReadTarga, AbortTargaRead, WriteTarga, OpWriteTarga,
+     AbortTargaWrite},
 };
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

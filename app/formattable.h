@@ -1,5 +1,6 @@
-// The file formats: codes, dialog filter entries, readers, writers and their
-// operation codes. The filter index of a file dialog equals the format code.
+// The file formats: codes, dialog filter entries, readers, writers, their
+// operation codes and cancel steps. The filter index of a file dialog equals the
+// format code.
 #pragma once
 #include <string>
 
@@ -11,8 +12,10 @@ struct FileFormatEntry {
   const char* savePattern;
   int (*reader)(const char* path);
   int readOperation;
+  void (*readCancel)();
   int (*writer)(const char* path);
   int writeOperation;
+  void (*writeCancel)();  // null: the writer reports no progress and cannot be cancelled
 };
 
 // The entry of a format code (1 to 5), null for any other.

@@ -1,25 +1,41 @@
 // Long operations: the operation code, progress with its message pump, and cancelling.
 #include "app/longops.h"
 
-#include <map>
-
+#include "app/abandon.h"
+#include "app/formattable.h"
 #include "app/imagewindow.h"
 #include "app/messages.h"
 
 namespace {
 
-std::map<int, CancelStep>& CancelSteps() {
-  static std::map<int, CancelStep> steps;
-  return steps;
-}
+// The code of the codec operation whose guard is innermost; 0 when none runs.
+int Underway = OpNone;
 
 }  // namespace
 
-void RegisterCancelStep(int operationCode, CancelStep step) { CancelSteps()[operationCode] = step; }
-
 CancelStep FindCancelStep(int operationCode) {
-  auto it = CancelSteps().find(operationCode);
-  return it == CancelSteps().end() ? nullptr : it->second;
+  if (operationCode == OpNone) return nullptr;
+  for (int code = FormatJpeg; code <= FormatTarga; ++code) {
+    const FileFormatEntry* f = FindFileFormat(code);
+    if (f->readOperation == operationCode) return f->readCancel;
+    if (f->writeOperation == operationCode) return f->writeCancel;
+  }
+  return nullptr;
+}
+
+OperationGuard::OperationGuard(int operationCode)
+    : Code_(operationCode), OuterUnderway_(Underway), OuterOperation_(MainWindow ? MainWindow->Operation : 0) {
+  Underway = operationCode;
+  if (MainWindow) MainWindow->Operation = static_cast<std::int16_t>(operationCode);
+}
+
+OperationGuard::~OperationGuard() {
+  Underway = OuterUnderway_;
+  if (MainWindow && MainWindow->Operation == Code_) MainWindow->Operation = static_cast<std::int16_t>(OuterOperation_);
+}
+
+void AbandonIfUnderway(int operationCode) {
+  if (operationCode != OpNone && Underway == operationCode) AbandonOperation();
 }
 
 void PumpMessages(HWND window) {

@@ -17,16 +17,32 @@ enum OperationCode : int {
 
 // A cancel step runs inside the progress report of its codec and unwinds to the
 // codec's abandon point (it throws OperationAbandoned), or returns when that codec
-// has nothing under way.
+// has nothing under way. The steps are listed beside the formats in the format table.
 using CancelStep = void (*)();
 
-void RegisterCancelStep(int operationCode, CancelStep step);
+// The cancel step that an operation code names; null for none.
 CancelStep FindCancelStep(int operationCode);
 
-// Registers a codec's cancel step at start-up: one static object beside the codec.
-struct CancelStepRegistration {
-  CancelStepRegistration(int operationCode, CancelStep step) { RegisterCancelStep(operationCode, step); }
+// A codec's long operation for the time of its entry frame: sets the window's
+// operation code and marks that code as under way; when the frame ends, the code is
+// under way no more and the window's code goes back to what it was before, unless a
+// cancel has cleared it. CancelRequested is left to SetOperation and CancelOperation.
+class OperationGuard {
+ public:
+  explicit OperationGuard(int operationCode);
+  ~OperationGuard();
+  OperationGuard(const OperationGuard&) = delete;
+  OperationGuard& operator=(const OperationGuard&) = delete;
+
+ private:
+  int Code_;
+  int OuterUnderway_;
+  int OuterOperation_;
 };
+
+// The cancel step of every codec: abandons the operation of that code when it is
+// under way, else returns.
+void AbandonIfUnderway(int operationCode);
 
 // Dispatches every message waiting for that window (WM_PAINT through UpdateWindow).
 void PumpMessages(HWND window);

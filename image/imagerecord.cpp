@@ -1,10 +1,13 @@
 // Helpers of the image record.
 #include "image/imagerecord.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
+#include "app/imagewindow.h"
+#include "app/messages.h"
 #include "platform/win/globalmem.h"
 
 LONG DibRowBytes(LONG width, LONG bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
@@ -84,3 +87,33 @@ void FreeImageBits(BYTE* bits) { std::free(bits); }
 LOGPALETTE* AllocLogPalette() { return static_cast<LOGPALETTE*>(std::calloc(1, LogPaletteBytes)); }
 
 void FreeLogPalette(LOGPALETTE* p) { std::free(p); }
+
+void InstallImage(TImageWindow& w, const BITMAPINFOHEADER& header, const RGBQUAD* colors, DWORD numColors,
+                  BYTE* bits) {
+  if (w.Bits && w.Bits != bits) FreeImageBits(w.Bits);
+  w.Bits = bits;
+  w.DibHeader = header;
+  w.Width = header.biWidth;
+  w.Height = header.biHeight;
+  w.Is8Bit = header.biBitCount == 8 ? 1 : 0;
+  w.RowBytes = DibRowBytes(w.Width, w.Is8Bit ? 8 : 24);
+  w.ImageSize = static_cast<DWORD>(w.RowBytes) * static_cast<DWORD>(w.Height);
+  w.NumColors = w.Is8Bit ? std::min<DWORD>(numColors, 256) : 0;
+  w.ColorTableSize = 4 * w.NumColors;
+  if (w.Is8Bit && colors != w.ColorTable) std::memcpy(w.ColorTable, colors, sizeof w.ColorTable);
+  w.UpdatePalette();
+}
+
+bool ImageRecordSound(const TImageWindow& w) {
+  LONG rowBytes = 0;
+  DWORD imageSize = 0;
+  return w.ImageLoaded && w.Bits && w.NumColors <= 256 &&
+         ImageSizeFor(w.Width, w.Height, w.Is8Bit ? 8 : 24, rowBytes, imageSize) && rowBytes == w.RowBytes &&
+         imageSize <= w.ImageSize;
+}
+
+bool CheckImageForSave(const TImageWindow& w) {
+  if (ImageRecordSound(w)) return true;
+  ErrorBox(w.HWindow, "%s", UnsoundImageText);
+  return false;
+}

@@ -34,16 +34,6 @@ constexpr const char* CantSeek = "Can't seek to start of image: '%s'";
 // File rows are read in blocks of about this many bytes (at least one row).
 constexpr LONG ReadBlockBytes = 64 * 1024;
 
-// Set while a 24-bit file is reduced to 8 bits: the cancel step acts only then.
-bool Quantizing = false;
-
-const CancelStepRegistration RegisterAbort(OpReadBmp, AbortBMPRead);
-
-struct BitsDeleter {
-  void operator()(BYTE* p) const { FreeImageBits(p); }
-};
-using BitsBlock = std::unique_ptr<BYTE, BitsDeleter>;
-
 // The quantizer, ended when the read ends whichever way.
 class QuantizerHold {
  public:
@@ -62,15 +52,6 @@ class QuantizerHold {
 
  private:
   bool Active_ = false;
-};
-
-// The cancel step's flag for the time of the quantizing rows.
-class QuantizingScope {
- public:
-  QuantizingScope() { Quantizing = true; }
-  ~QuantizingScope() { Quantizing = false; }
-  QuantizingScope(const QuantizingScope&) = delete;
-  QuantizingScope& operator=(const QuantizingScope&) = delete;
 };
 
 void Widen1(BYTE* out, const BYTE* in, LONG width) {
@@ -124,7 +105,7 @@ class BmpReader {
   LONG FileRowBytes_ = 0;
   LONG BlockRows_ = 1;
   QuantizerHold Quantizer_;
-  BitsBlock Bits_;
+  ImageBitsBlock Bits_;
   std::unique_ptr<BYTE[]> RowBuffer_;
 };
 
@@ -327,7 +308,6 @@ void BmpReader::ReadWidened() {
 // 24 bits through the color cube, the rows in file order; progress before each row
 // whose percentage differs from the last one shown.
 void BmpReader::ReadQuantized() {
-  QuantizingScope scope;
   AllocateRowBuffer();
   int lastPercent = -1;
   for (LONG row = 0; row < Height_; ++row) {
@@ -344,24 +324,12 @@ void BmpReader::ReadQuantized() {
   RowBuffer_.reset();
 }
 
-void BmpReader::Commit() {
-  TImageWindow& w = *MainWindow;
-  w.Width = Width_;
-  w.Height = Height_;
-  w.DibHeader = Header_;
-  w.RowBytes = RowBytes_;
-  w.ImageSize = ImageSize_;
-  w.NumColors = NumColors_;
-  w.ColorTableSize = 4 * NumColors_;
-  w.Is8Bit = Header_.biBitCount == 8;
-  if (w.Is8Bit) std::memcpy(w.ColorTable, Colors_, sizeof Colors_);
-  w.Bits = Bits_.release();
-  w.UpdatePalette();
-}
+void BmpReader::Commit() { InstallImage(*MainWindow, Header_, Colors_, NumColors_, Bits_.release()); }
 
 }  // namespace
 
 int ReadBMP(const char* path) {
+  OperationGuard operation(OpReadBmp);
   BmpReader reader(path);
   try {
     return reader.Read();
@@ -372,8 +340,5 @@ int ReadBMP(const char* path) {
   return 0;
 }
 
-void AbortBMPRead() {
-  if (!Quantizing) return;
-  Quantizing = false;
-  AbandonOperation();
-}
+// Only the quantizing rows report progress, so a cancel arrives only there.
+void AbortBMPRead() { AbandonIfUnderway(OpReadBmp); }

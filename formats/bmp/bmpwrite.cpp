@@ -150,17 +150,15 @@ void BmpWriter::WritePacked(int bits, LONG packedRow) {
 }
 
 int BmpWriter::Write() {
+  const TImageWindow& w = *MainWindow;
+  // The record must describe its own pixel block, so that no row is read past it.
+  if (!CheckImageForSave(w)) return 0;
+  const LONG rowBytes = w.RowBytes;
+  const DWORD imageSize = static_cast<DWORD>(rowBytes) * static_cast<DWORD>(w.Height);
+
   File_.Reset(Save_.Create());
   if (!File_.IsOpen()) Fail(CantCreate, Path_);
 
-  const TImageWindow& w = *MainWindow;
-  // The record must describe its own pixel block, so that no row is read past it.
-  LONG rowBytes = 0;
-  DWORD imageSize = 0;
-  if (!w.ImageLoaded || !w.Bits || w.NumColors > 256 ||
-      !ImageSizeFor(w.Width, w.Height, w.Is8Bit ? 8 : 24, rowBytes, imageSize) || rowBytes != w.RowBytes ||
-      imageSize > w.ImageSize)
-    Fail(WriteError, Path_);
   // The OS/2 form holds 16-bit sizes only.
   if (Os2_ && (w.Width > 0xFFFF || w.Height > 0xFFFF)) Fail(WriteError, Path_);
 

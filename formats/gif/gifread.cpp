@@ -22,14 +22,6 @@ struct CloseFile {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Set while a load is under way, so that the cancel step knows there is one.
-bool LoadUnderWay = false;
-
-struct UnderWay {
-  UnderWay() { LoadUnderWay = true; }
-  ~UnderWay() { LoadUnderWay = false; }
-};
-
 class ProgressState {
  public:
   void Row(LONG row, LONG rows) {
@@ -44,11 +36,10 @@ class ProgressState {
   int Last_ = -1;
 };
 
-// Reads a color table of count entries into ColorTable from entry 0 on.
-void ReadColorTable(GifInput& input, int count) {
+// Reads a color table of count entries into table from entry 0 on.
+void ReadColorTable(GifInput& input, int count, RGBQUAD* table) {
   BYTE rgb[3 * 256];
   if (!input.Read(rgb, static_cast<std::size_t>(3 * count))) input.Report().Error(GifPrematureEof);
-  RGBQUAD* table = MainWindow->ColorTable;
   for (int i = 0; i < count; ++i) {
     table[i].rgbRed = rgb[3 * i];
     table[i].rgbGreen = rgb[3 * i + 1];
@@ -65,6 +56,7 @@ struct ImageDescriptor {
   bool Interlaced = false;
   int Colors = 2;
   int CodeSize = 0;
+  RGBQUAD Table[256]{};  // the local colors, else the global ones
 };
 
 // The header, the screen descriptor and the global colors, then the blocks up to the
@@ -78,10 +70,12 @@ ImageDescriptor ReadHeaders(GifInput& input) {
   }
 
   ImageDescriptor image;
+  // A file without any color table keeps the colors the entries had.
+  std::memcpy(image.Table, MainWindow->ColorTable, sizeof image.Table);
   BYTE screen[7];
   if (!input.Read(screen, 7)) report.Error(GifPrematureEof);
   image.Colors = 2 << (screen[4] & 7);
-  if (screen[4] & 0x80) ReadColorTable(input, image.Colors);
+  if (screen[4] & 0x80) ReadColorTable(input, image.Colors, image.Table);
 
   // Once answered Yes, later stray bytes are skipped without asking again.
   bool quietBogus = false;
@@ -108,7 +102,7 @@ ImageDescriptor ReadHeaders(GifInput& input) {
   image.Interlaced = (flags & 0x40) != 0;
   if (flags & 0x80) {
     image.Colors = 2 << (flags & 7);
-    ReadColorTable(input, image.Colors);
+    ReadColorTable(input, image.Colors, image.Table);
   }
 
   image.CodeSize = input.Byte();
@@ -116,18 +110,17 @@ ImageDescriptor ReadHeaders(GifInput& input) {
   return image;
 }
 
-void DecodePixels(GifLzwDecoder& decoder, const ImageDescriptor& image) {
-  TImageWindow& w = *MainWindow;
+void DecodePixels(GifLzwDecoder& decoder, const ImageDescriptor& image, BYTE* bits, LONG rowBytes) {
   ProgressState progress;
   const GifRowOrder order(image.Height, image.Interlaced);
-  const std::size_t padding = static_cast<std::size_t>(w.RowBytes - w.Width);
-  for (LONG j = 0; j < w.Height; ++j) {
-    progress.Row(j, w.Height);
+  const std::size_t padding = static_cast<std::size_t>(rowBytes - image.Width);
+  for (LONG j = 0; j < image.Height; ++j) {
+    progress.Row(j, image.Height);
     const LONG pictureRow = order.PictureRow(j);
-    BYTE* row = w.Bits + static_cast<std::size_t>(w.Height - 1 - pictureRow) * static_cast<std::size_t>(w.RowBytes);
-    decoder.DecodeRow(row, w.Width);
+    BYTE* row = bits + static_cast<std::size_t>(image.Height - 1 - pictureRow) * static_cast<std::size_t>(rowBytes);
+    decoder.DecodeRow(row, image.Width);
     // The padding is cleared so that nothing stale is ever written back to a file.
-    if (padding) std::memset(row + w.Width, 0, padding);
+    if (padding) std::memset(row + image.Width, 0, padding);
   }
 }
 
@@ -135,10 +128,7 @@ void DecodePixels(GifLzwDecoder& decoder, const ImageDescriptor& image) {
 // throws OperationAbandoned.
 void Load(GifLzwDecoder& decoder, GifInput& input) {
   TImageWindow& w = *MainWindow;
-  if (w.ImageLoaded) w.DiscardImage();
-  w.NumColors = 0;
-  w.ColorTableSize = 0;
-  w.Is8Bit = 1;
+  w.DiscardImage();
 
   const ImageDescriptor image = ReadHeaders(input);
   decoder.Start(image.CodeSize);
@@ -148,18 +138,13 @@ void Load(GifLzwDecoder& decoder, GifInput& input) {
   LONG rowBytes = 0;
   DWORD imageSize = 0;
   if (!ImageSizeFor(image.Width, image.Height, 8, rowBytes, imageSize)) input.Report().Error("Not enough memory");
-  w.Width = image.Width;
-  w.Height = image.Height;
-  w.RowBytes = rowBytes;
-  w.ImageSize = imageSize;
-  InitDibHeader(w.DibHeader, w.Width, w.Height, 8, static_cast<WORD>(image.Colors));
-  w.Bits = AllocImageBits(imageSize);
-  if (!w.Bits) input.Report().Error("Not enough memory");
-  w.NumColors = static_cast<DWORD>(image.Colors);
-  w.ColorTableSize = 4 * w.NumColors;
-  w.UpdatePalette();
+  ImageBitsBlock bits(AllocImageBits(imageSize));
+  if (!bits) input.Report().Error("Not enough memory");
 
-  DecodePixels(decoder, image);
+  DecodePixels(decoder, image, bits.get(), rowBytes);
+  BITMAPINFOHEADER dib;
+  InitDibHeader(dib, image.Width, image.Height, 8, static_cast<WORD>(image.Colors));
+  InstallImage(w, dib, image.Table, static_cast<DWORD>(image.Colors), bits.release());
 }
 
 }  // namespace
@@ -179,14 +164,10 @@ int ReadGIF(const char* path) {
   }
 
   try {
-    UnderWay underWay;
+    OperationGuard operation(OpReadGif);
     Load(decoder, input);
   } catch (const OperationAbandoned&) {
-    TImageWindow& w = *MainWindow;
-    if (w.Bits && !w.ImageLoaded) {
-      FreeImageBits(w.Bits);
-      w.Bits = nullptr;
-    }
+    // The new picture's block went with the load's frame.
     return 0;
   }
   return 1;
@@ -194,9 +175,5 @@ int ReadGIF(const char* path) {
 
 void AbortGIFRead() {
   // The tables and the pixel block are released where the load is abandoned.
-  if (LoadUnderWay) AbandonOperation();
+  AbandonIfUnderway(OpReadGif);
 }
-
-namespace {
-const CancelStepRegistration ReadRegistration(OpReadGif, AbortGIFRead);
-}  // namespace

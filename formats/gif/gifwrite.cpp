@@ -15,15 +15,9 @@
 #include "formats/quantizer/colorcube.h"
 #include "formats/gif/windowreport.h"
 #include "formats/safesave.h"
+#include "image/imagerecord.h"
 
 namespace {
-
-bool SaveUnderWay = false;
-
-struct UnderWay {
-  UnderWay() { SaveUnderWay = true; }
-  ~UnderWay() { SaveUnderWay = false; }
-};
 
 class ProgressState {
  public:
@@ -160,6 +154,7 @@ void Save(std::FILE* f, WindowReport& report) {
 
 int WriteGIF(const char* path) {
   TImageWindow& w = *MainWindow;
+  if (!CheckImageForSave(w)) return 0;
   // The file records width and height in 16 bits.
   if (w.Width > 0xFFFF || w.Height > 0xFFFF) {
     ErrorBox(w.HWindow, "Image too large for a GIF file");
@@ -174,7 +169,7 @@ int WriteGIF(const char* path) {
 
   WindowReport report;
   try {
-    UnderWay underWay;
+    OperationGuard operation(OpWriteGif);
     Save(file.get(), report);
     // The close may be where a full disk shows.
     if (std::fclose(file.release()) != 0) report.Error(GifWriteError);
@@ -189,9 +184,5 @@ int WriteGIF(const char* path) {
 
 void AbortGIFWrite() {
   // Everything the save holds is released where it is abandoned.
-  if (SaveUnderWay) AbandonOperation();
+  AbandonIfUnderway(OpWriteGif);
 }
-
-namespace {
-const CancelStepRegistration WriteRegistration(OpWriteGif, AbortGIFWrite);
-}  // namespace

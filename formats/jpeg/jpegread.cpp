@@ -24,9 +24,13 @@ struct ReadSession {
   bool Quantize;      // "Read8Bit" as it was when the read began
   LONG RowPosition;   // offset in Bits of the row the next decoded row goes to
   LONG RowStride;
+  // The new picture, installed into the record (not yet loaded) before its rows are
+// stored, so that its colors are in place for the storing pass.
+  BITMAPINFOHEADER Header;
+  RGBQUAD Colors[256];
+  DWORD NumColors;
+  BYTE* Bits;  // the block until it is installed; the record's Bits afterwards
 };
-
-ReadSession* ActiveRead = nullptr;
 
 // Gray output for gray files or when gray loading is asked for, RGB otherwise (a
 // CMYK file is then refused by the library with its own message).
@@ -46,27 +50,22 @@ bool OutputSize(const ReadSession& s, LONG& rowBytes, DWORD& imageSize) {
                       imageSize);
 }
 
-// Sets up the image record for the decoded picture and allocates its pixel block.
-bool StartOutput(ReadSession& s, TImageWindow& w) {
+// Makes the header of the decoded picture and allocates its pixel block.
+bool StartOutput(ReadSession& s) {
   LONG rowBytes = 0;
   DWORD imageSize = 0;
   if (!OutputSize(s, rowBytes, imageSize)) return false;
-  w.Width = static_cast<LONG>(s.Info.output_width);
-  w.Height = static_cast<LONG>(s.Info.output_height);
-  InitDibHeader(w.DibHeader, w.Width, w.Height, s.Quantize ? 8 : 24);
-  w.RowBytes = rowBytes;
-  w.ImageSize = imageSize;
-  w.Bits = AllocImageBits(static_cast<std::size_t>(imageSize) + 100);
-  if (!w.Bits) return false;
-  w.NumColors = 0;
-  w.ColorTableSize = 0;
+  InitDibHeader(s.Header, static_cast<LONG>(s.Info.output_width), static_cast<LONG>(s.Info.output_height),
+                s.Quantize ? 8 : 24);
+  s.Bits = AllocImageBits(static_cast<std::size_t>(imageSize) + 100);
+  if (!s.Bits) return false;
   s.RowStride = rowBytes;
   s.RowPosition = static_cast<LONG>(imageSize) - rowBytes;
   return true;
 }
 
-// The quantizer's color map becomes the color table.
-void CopyColorMap(const ReadSession& s, TImageWindow& w) {
+// The quantizer's color map becomes the picture's color table.
+void CopyColorMap(ReadSession& s) {
   const jpeg_decompress_struct& d = s.Info;
   int n = d.actual_number_of_colors;
   if (n < 0) n = 0;
@@ -74,7 +73,7 @@ void CopyColorMap(const ReadSession& s, TImageWindow& w) {
   JSAMPARRAY map = d.colormap;
   const bool gray = d.out_color_components == 1;
   for (int i = 0; i < n; ++i) {
-    RGBQUAD& entry = w.ColorTable[i];
+    RGBQUAD& entry = s.Colors[i];
     if (gray) {
       entry.rgbBlue = entry.rgbGreen = entry.rgbRed = map[0][i];
     } else {
@@ -84,10 +83,8 @@ void CopyColorMap(const ReadSession& s, TImageWindow& w) {
     }
     entry.rgbReserved = 0;
   }
-  w.DibHeader.biClrUsed = w.DibHeader.biClrImportant = static_cast<DWORD>(n);
-  w.NumColors = static_cast<DWORD>(n);
-  w.ColorTableSize = 4 * static_cast<DWORD>(n);
-  w.UpdatePalette();
+  s.Header.biClrUsed = s.Header.biClrImportant = static_cast<DWORD>(n);
+  s.NumColors = static_cast<DWORD>(n);
 }
 
 constexpr int MaxRowsPerCall = 4;
@@ -98,21 +95,21 @@ int RowsPerCall(const jpeg_decompress_struct& d) {
 }
 
 // Color indexes go straight into the rows of Bits.
-void ReadIndexRows(ReadSession& s, TImageWindow& w) {
+void ReadIndexRows(ReadSession& s) {
   jpeg_decompress_struct& d = s.Info;
   const int perCall = RowsPerCall(d);
   JSAMPROW rows[MaxRowsPerCall];
   while (d.output_scanline < d.output_height) {
     JDIMENSION left = d.output_height - d.output_scanline;
     const int count = left < static_cast<JDIMENSION>(perCall) ? static_cast<int>(left) : perCall;
-    for (int i = 0; i < count; ++i) rows[i] = w.Bits + (s.RowPosition - i * s.RowStride);
+    for (int i = 0; i < count; ++i) rows[i] = s.Bits + (s.RowPosition - i * s.RowStride);
     const JDIMENSION got = jpeg_read_scanlines(&d, rows, static_cast<JDIMENSION>(count));
     s.RowPosition -= static_cast<LONG>(got) * s.RowStride;
   }
 }
 
 // Gray or RGB samples become blue, green, red pixels.
-void ReadPixelRows(ReadSession& s, TImageWindow& w) {
+void ReadPixelRows(ReadSession& s) {
   jpeg_decompress_struct& d = s.Info;
   const JDIMENSION width = d.output_width;
   const bool gray = d.output_components == 1;
@@ -124,7 +121,7 @@ void ReadPixelRows(ReadSession& s, TImageWindow& w) {
     const JDIMENSION got = jpeg_read_scanlines(&d, buffer, static_cast<JDIMENSION>(perCall));
     for (JDIMENSION r = 0; r < got; ++r) {
       const JSAMPLE* src = buffer[r];
-      BYTE* dst = w.Bits + s.RowPosition;
+      BYTE* dst = s.Bits + s.RowPosition;
       if (gray) {
         for (JDIMENSION x = 0; x < width; ++x, dst += 3) dst[0] = dst[1] = dst[2] = src[x];
       } else {
@@ -169,22 +166,20 @@ int Decompress(ReadSession& s) {
     ShowJpegMessage(reinterpret_cast<j_common_ptr>(&s.Info), JERR_CONVERSION_NOTIMPL);
     return 0;
   }
-  if (!StartOutput(s, w)) {
+  if (!StartOutput(s)) {
     jpeg_abort_decompress(&s.Info);  // the library's memory goes before the message
     w.ReportNoMemory();
     return 0;
   }
-  if (indexed) {
-    CopyColorMap(s, w);
-    ReadIndexRows(s, w);
-  } else {
-    ReadPixelRows(s, w);
-  }
+  if (indexed) CopyColorMap(s);
+  InstallImage(w, s.Header, s.Colors, s.NumColors, s.Bits);
+  if (indexed)
+    ReadIndexRows(s);
+  else
+    ReadPixelRows(s);
   jpeg_finish_decompress(&s.Info);
   return 1;
 }
-
-const CancelStepRegistration CancelRead(OpReadJpeg, AbortJPEGRead);
 
 }  // namespace
 
@@ -201,23 +196,20 @@ int ReadJPEG(const char* path) {
   ReadSession s{};
   s.File = file;
   s.Quantize = w.Read8Bit != 0;
-  ReadSession* outer = std::exchange(ActiveRead, &s);
-  int ok = RunJpegSession(s, Decompress);
-  ActiveRead = outer;
+  int ok = 0;
+  {
+    OperationGuard operation(OpReadJpeg);
+    ok = RunJpegSession(s, Decompress);
+  }
 
   if (s.Created) jpeg_destroy_decompress(&s.Info);
   std::fclose(file);
-  if (ok) {
-    w.Is8Bit = s.Quantize ? 1 : 0;
-  } else if (w.Bits) {
-    FreeImageBits(w.Bits);
-    w.Bits = nullptr;
-  }
+  // A failure before the picture was installed frees its block; after, the record's.
+  if (!ok && w.Bits != s.Bits) FreeImageBits(s.Bits);
+  if (!ok) w.DiscardImage();
   return ok;
 }
 
 // The cancel step: the read in progress leaves through its abandon point, where the
 // library's memory and the pixel block are released.
-void AbortJPEGRead() {
-  if (ActiveRead) AbandonOperation();
-}
+void AbortJPEGRead() { AbandonIfUnderway(OpReadJpeg); }

@@ -28,18 +28,6 @@ struct WriteSession {
   LONG RowStride;
 };
 
-WriteSession* ActiveWrite = nullptr;
-
-// The record must describe its pixel block, or no row can be read safely.
-bool ImageUsable(const TImageWindow& w) {
-  if (!w.ImageLoaded || !w.Bits || w.Width <= 0 || w.Height <= 0) return false;
-  LONG rowBytes = 0;
-  DWORD imageSize = 0;
-  if (!ImageSizeFor(w.Width, w.Height, w.Is8Bit ? 8 : 24, rowBytes, imageSize)) return false;
-  return w.RowBytes >= rowBytes &&
-         w.ImageSize >= static_cast<unsigned long long>(w.RowBytes) * static_cast<unsigned long long>(w.Height);
-}
-
 void StartInput(WriteSession& s, const TImageWindow& w) {
   s.Info.image_width = static_cast<JDIMENSION>(w.Width);
   s.Info.image_height = static_cast<JDIMENSION>(w.Height);
@@ -127,13 +115,11 @@ int Compress(WriteSession& s) {
   return 1;
 }
 
-const CancelStepRegistration CancelWrite(OpWriteJpeg, AbortJPEGWrite);
-
 }  // namespace
 
 int WriteJPEG(const char* path) {
   TImageWindow& w = *MainWindow;
-  if (!ImageUsable(w)) return 0;
+  if (!CheckImageForSave(w)) return 0;
   SafeSave save(path);
   std::FILE* file = save.CreateStream();
   if (!file) {
@@ -143,9 +129,11 @@ int WriteJPEG(const char* path) {
 
   WriteSession s{};
   s.File = file;
-  WriteSession* outer = std::exchange(ActiveWrite, &s);
-  int ok = RunJpegSession(s, Compress);
-  ActiveWrite = outer;
+  int ok = 0;
+  {
+    OperationGuard operation(OpWriteJpeg);
+    ok = RunJpegSession(s, Compress);
+  }
 
   if (s.Created) jpeg_destroy_compress(&s.Info);
   if (!s.Closed) std::fclose(file);
@@ -160,6 +148,4 @@ int WriteJPEG(const char* path) {
 
 // The cancel step: the write in progress leaves through its abandon point, where the
 // library's memory is released and the unfinished file removed.
-void AbortJPEGWrite() {
-  if (ActiveWrite) AbandonOperation();
-}
+void AbortJPEGWrite() { AbandonIfUnderway(OpWriteJpeg); }

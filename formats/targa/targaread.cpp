@@ -16,7 +16,6 @@
 #include "formats/targa/targaheader.h"
 #include "formats/targa/targamessages.h"
 #include "formats/targa/targarows.h"
-#include "formats/targa/targaunderway.h"
 #include "image/imagerecord.h"
 
 namespace {
@@ -28,11 +27,6 @@ void MirrorRow(BYTE* row, LONG width, int bytesPerPixel) {
   for (; a < b; a += bytesPerPixel, b -= bytesPerPixel)
     for (int k = 0; k < bytesPerPixel; ++k) std::swap(a[k], b[k]);
 }
-
-// Set while a load runs, so that the cancel step knows there is one to abandon.
-bool LoadUnderWay = false;
-
-const CancelStepRegistration RegisterRead(OpReadTarga, &AbortTargaRead);
 
 [[noreturn]] void LoadError(const char* text) {
   ErrorBox(MainWindow->HWindow, "%s", text);
@@ -64,7 +58,8 @@ struct LoadState {
   std::FILE* File = nullptr;
   bool Quantizing = false;
   std::unique_ptr<BYTE[]> RowBuffer;  // one 24-bit row, quantizing loads only
-  bool Discarded = false;             // the previous image is gone; Bits is ours
+  ImageBitsBlock Bits;                // the new picture's rows until it is installed
+  RGBQUAD Colors[256]{};
 
   ~LoadState() {
     if (Quantizing) QuantizerEnd();
@@ -116,43 +111,33 @@ void Load(LoadState& state) {
   if (!ImageSizeFor(width, height, eightBit ? 8 : 24, rowBytes, imageSize)) LoadNoMemory();
 
   // The file is recognized: the image on display goes.
-  if (w.ImageLoaded) w.DiscardImage();
-  w.ImageLoaded = 0;
-  w.Bits = nullptr;
-  state.Discarded = true;
-
-  w.Width = width;
-  w.Height = height;
-  w.RowBytes = rowBytes;
-  w.ImageSize = imageSize;
-  w.Is8Bit = eightBit ? 1 : 0;
+  w.DiscardImage();
 
   DWORD colors = 0;
   if (layout.Map == TargaMapUse::Palette) {
-    ReadColorMap(f, header.MapLength, w.ColorTable);
+    ReadColorMap(f, header.MapLength, state.Colors);
     colors = header.MapLength;
   } else if (layout.Map == TargaMapUse::Skip) {
     SkipHeaderArea(f, layout.MapBytes);
   }
   if (layout.Pixels == TargaPixels::Gray && layout.Map == TargaMapUse::None) {
-    FillGrayTable(w.ColorTable);
+    FillGrayTable(state.Colors);
     colors = 256;
   }
   if (quantize) {
     std::int16_t count = 0;
-    if (QuantizerStart(width, w.ColorTable, count) != 0) LoadNoMemory();
+    if (QuantizerStart(width, state.Colors, count) != 0) LoadNoMemory();
     state.Quantizing = true;
     colors = static_cast<DWORD>(count);
     state.RowBuffer.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(width) * 3]);
     if (!state.RowBuffer) LoadNoMemory();
   }
-  w.NumColors = colors;
-  w.ColorTableSize = 4 * colors;
-  InitDibHeader(w.DibHeader, width, height, eightBit ? 8 : 24, static_cast<WORD>(colors));
+  BITMAPINFOHEADER dib;
+  InitDibHeader(dib, width, height, eightBit ? 8 : 24, static_cast<WORD>(colors));
 
-  w.Bits = AllocImageBits(imageSize);
-  if (!w.Bits) LoadNoMemory();
-  if (eightBit) w.UpdatePalette();
+  state.Bits.reset(AllocImageBits(imageSize));
+  if (!state.Bits) LoadNoMemory();
+  BYTE* const bits = state.Bits.get();
 
   // File rows go in file order: a bottom-up file fills the block from its start, a
   // top-down one from its end.
@@ -170,7 +155,7 @@ void Load(LoadState& state) {
         w.ShowProgress(0, 1, percent);
       }
       const LONG bufferRow = layout.TopDown ? height - 1 - i : i;
-      BYTE* row = w.Bits + static_cast<std::size_t>(bufferRow) * static_cast<std::size_t>(rowBytes);
+      BYTE* row = bits + static_cast<std::size_t>(bufferRow) * static_cast<std::size_t>(rowBytes);
       if (quantize) {
         readRow(input, state.RowBuffer.get(), width);
         if (layout.RightToLeft) MirrorRow(state.RowBuffer.get(), width, 3);
@@ -184,6 +169,7 @@ void Load(LoadState& state) {
   } catch (const TargaDataEnded&) {
     LoadError(TargaPrematureEof);
   }
+  InstallImage(w, dib, state.Colors, colors, state.Bits.release());
 }
 
 }  // namespace
@@ -199,17 +185,12 @@ int ReadTarga(const char* path) {
   state.StreamBuffer.reset(new (std::nothrow) char[bufferSize]);
   if (state.StreamBuffer) std::setvbuf(state.File, state.StreamBuffer.get(), _IOFBF, bufferSize);
 
-  TargaUnderWay running(LoadUnderWay);
+  OperationGuard operation(OpReadTarga);
   try {
     Load(state);
     return 1;
   } catch (const OperationAbandoned&) {
-    TImageWindow& w = *MainWindow;
-    if (state.Discarded) {
-      if (w.Bits) FreeImageBits(w.Bits);
-      w.Bits = nullptr;
-      w.ImageLoaded = 0;
-    }
+    // The new picture's block, the row buffer and the quantizer go with the state.
     return 0;
   }
 }
@@ -217,5 +198,5 @@ int ReadTarga(const char* path) {
 void AbortTargaRead() {
   // The load's own frame releases the pixel block, the row buffer and the quantizer
   // as the abandon passes through it.
-  if (LoadUnderWay) AbandonOperation();
+  AbandonIfUnderway(OpReadTarga);
 }

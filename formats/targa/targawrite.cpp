@@ -8,16 +8,12 @@
 #include "app/longops.h"
 #include "app/messages.h"
 #include "formats/safesave.h"
+#include "image/imagerecord.h"
 #include "formats/targa/targa.h"
 #include "formats/targa/targaheader.h"
 #include "formats/targa/targamessages.h"
-#include "formats/targa/targaunderway.h"
 
 namespace {
-
-bool SaveUnderWay = false;
-
-const CancelStepRegistration RegisterWrite(OpWriteTarga, &AbortTargaWrite);
 
 [[noreturn]] void SaveError(const char* text) {
   ErrorBox(MainWindow->HWindow, "%s", text);
@@ -79,7 +75,7 @@ void Save(std::FILE* f) {
 
 int WriteTarga(const char* path) {
   TImageWindow& w = *MainWindow;
-  if (!w.Bits || w.Width <= 0 || w.Height <= 0) return 0;
+  if (!CheckImageForSave(w)) return 0;
   // The header holds 16-bit sizes: a larger image cannot be written faithfully.
   if (w.Width > 0xFFFF || w.Height > 0xFFFF) {
     ErrorBox(w.HWindow, "%s", TargaTooLarge);
@@ -94,7 +90,7 @@ int WriteTarga(const char* path) {
     return 0;
   }
 
-  TargaUnderWay running(SaveUnderWay);
+  OperationGuard operation(OpWriteTarga);
   try {
     Save(stream.File);
     std::FILE* f = stream.File;
@@ -113,5 +109,5 @@ int WriteTarga(const char* path) {
 }
 
 void AbortTargaWrite() {
-  if (SaveUnderWay) AbandonOperation();
+  AbandonIfUnderway(OpWriteTarga);
 }

@@ -10,8 +10,9 @@
 
 namespace {
 
-// The test codec "reads" rows pass by pass, reporting progress the way every codec
-// does, and owns a buffer its cancel step must leave no trace of.
+// The test codec "reads" rows pass by pass under the GIF reader's operation code,
+// reporting progress the way every codec does, and owns a buffer the cancel must
+// leave no trace of.
 int LiveBuffers = 0;
 int RowsDone = 0;
 
@@ -20,10 +21,9 @@ struct Buffer {
   ~Buffer() { --LiveBuffers; }
 };
 
-void TestCancelStep() { AbandonOperation(); }
-
 int TestRead(int rows, int passes) {
   try {
+    OperationGuard operation(OpReadGif);
     MainWindow->DiscardImage();
     Buffer buffer;
     for (int pass = 0; pass < passes; ++pass) {
@@ -47,13 +47,7 @@ class LongOperationTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    Saved = FindCancelStep(OpReadGif);
-    RegisterCancelStep(OpReadGif, TestCancelStep);
     LiveBuffers = RowsDone = 0;
-  }
-  void TearDown() override {
-    RegisterCancelStep(OpReadGif, Saved);
-    ProgramTest::TearDown();
   }
   // What a file command does around a reader.
   int Load(int rows = 200, int passes = 2) {
@@ -73,7 +67,6 @@ class LongOperationTest : public ProgramTest {
     Headless().When([this, captionPart] { return Caption().find(captionPart) != std::string::npos; },
                     [this] { win::input::ChooseMenuCommand(Hwnd(), CM_CANCEL); });
   }
-  CancelStep Saved = nullptr;
 };
 
 TEST_F(LongOperationTest, TheOneItemMenuReplacesTheBarAndComesBack) {

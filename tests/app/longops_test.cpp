@@ -181,3 +181,51 @@ TEST_F(LongOperationTest, CancelOfAnOperationWithoutACancelStepOnlySetsTheFlags)
 }
 
 }  // namespace
+
+namespace {
+
+using OperationGuardTest = ProgramTest;
+
+bool Abandons(int code) {
+  try {
+    AbandonIfUnderway(code);
+  } catch (const OperationAbandoned&) {
+    return true;
+  }
+  return false;
+}
+
+TEST_F(OperationGuardTest, SetsTheCodeForItsFrameAndGivesBackTheOuterOne) {
+  TImageWindow& w = Window();
+  w.SetOperation(OpWriteGif);  // as the file command does before the call
+  {
+    OperationGuard outer(OpWriteGif);
+    EXPECT_EQ(w.Operation, OpWriteGif);
+    {
+      OperationGuard inner(OpReadTarga);
+      EXPECT_EQ(w.Operation, OpReadTarga);
+      EXPECT_TRUE(Abandons(OpReadTarga));
+      EXPECT_FALSE(Abandons(OpWriteGif));  // only the innermost operation is under way
+    }
+    EXPECT_EQ(w.Operation, OpWriteGif);
+    EXPECT_TRUE(Abandons(OpWriteGif));
+    EXPECT_FALSE(Abandons(OpReadTarga));
+  }
+  EXPECT_EQ(w.Operation, OpWriteGif);
+  EXPECT_FALSE(Abandons(OpWriteGif));
+  EXPECT_FALSE(Abandons(OpNone));
+}
+
+TEST_F(OperationGuardTest, ACancelInsideTheFrameKeepsTheCodeClearedAndTheRequest) {
+  TImageWindow& w = Window();
+  w.SetOperation(OpReadJpeg);
+  {
+    OperationGuard operation(OpReadJpeg);
+    w.Operation = 0;  // what CancelOperation does before it runs the step
+    w.CancelRequested = 1;
+  }
+  EXPECT_EQ(w.Operation, 0);
+  EXPECT_EQ(w.CancelRequested, 1);
+}
+
+}  // namespace

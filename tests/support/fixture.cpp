@@ -100,25 +100,25 @@ void ProgramTest::PlaceImage(LONG width, LONG height, int bits, const std::vecto
                              const std::vector<RGBQUAD>& colors) {
   TImageWindow& w = Window();
   w.DiscardImage();
-  w.Width = width;
-  w.Height = height;
-  w.Is8Bit = bits == 8;
-  w.RowBytes = DibRowBytes(width, bits);
-  w.ImageSize = static_cast<DWORD>(w.RowBytes) * static_cast<DWORD>(height);
-  w.Bits = AllocImageBits(w.ImageSize);
-  ASSERT_NE(w.Bits, nullptr);
-  std::fill(w.Bits, w.Bits + w.ImageSize, 0);
+  LONG rowBytes = 0;
+  DWORD imageSize = 0;
+  ASSERT_TRUE(ImageSizeFor(width, height, bits, rowBytes, imageSize));
+  BYTE* block = AllocImageBits(imageSize);
+  ASSERT_NE(block, nullptr);
   const std::size_t rowPixels = static_cast<std::size_t>(width) * (bits / 8);
   ASSERT_EQ(topDownPixels.size(), rowPixels * static_cast<std::size_t>(height));
   for (LONG y = 0; y < height; ++y)
     std::copy_n(topDownPixels.begin() + static_cast<std::ptrdiff_t>(y * rowPixels), rowPixels,
-                w.Bits + static_cast<std::size_t>(height - 1 - y) * w.RowBytes);
-  w.NumColors = bits == 8 ? static_cast<DWORD>(colors.size()) : 0;
-  w.ColorTableSize = w.NumColors * 4;
-  std::copy(colors.begin(), colors.end(), w.ColorTable);
-  InitDibHeader(w.DibHeader, width, height, static_cast<WORD>(bits), static_cast<WORD>(w.NumColors));
+                block + static_cast<std::size_t>(height - 1 - y) * rowBytes);
+  // The entries after the given colors keep what they held.
+  RGBQUAD table[256];
+  std::copy(w.ColorTable, w.ColorTable + 256, table);
+  std::copy(colors.begin(), colors.end(), table);
+  const DWORD numColors = bits == 8 ? static_cast<DWORD>(colors.size()) : 0;
+  BITMAPINFOHEADER header;
+  InitDibHeader(header, width, height, static_cast<WORD>(bits), static_cast<WORD>(numColors));
+  InstallImage(w, header, table, numColors, block);
   w.ImageLoaded = 1;
-  w.UpdatePalette();
 }
 
 std::string ProgramTest::CorpusPath(const std::string& relative) {

@@ -1,0 +1,53 @@
+// The format table's rows: every writer refuses an unsound record the same way, and
+// every operation code names the cancel step of its codec.
+#include "app/formattable.h"
+#include "app/longops.h"
+#include "formats/bmp/bmp.h"
+#include "formats/gif/gif.h"
+#include "formats/jpeg/jpeg.h"
+#include "formats/targa/targa.h"
+#include "image/imagerecord.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+using FormatRowsTest = ProgramTest;
+
+TEST_F(FormatRowsTest, EveryWriterRefusesAnUnsoundRecordWithOneMessageAndNoFile) {
+  for (int code = FormatJpeg; code <= FormatTarga; ++code) {
+    SCOPED_TRACE(code);
+    const FileFormatEntry* f = FindFileFormat(code);
+    ASSERT_NE(f, nullptr);
+    for (bool loaded : {false, true}) {
+      if (loaded) {
+        PlaceImage(4, 2, 8, std::vector<BYTE>(8, 0), {{0, 0, 0, 0}});
+        Window().RowBytes = 2;  // rows that do not fit the width
+      }
+      Headless().ClearLogs();
+      const std::string path = TempPath("out" + std::to_string(code));
+      EXPECT_EQ(f->writer(path.c_str()), 0);
+      ASSERT_EQ(Headless().MessageBoxes().size(), 1u);
+      EXPECT_EQ(Headless().MessageBoxes()[0].text, UnsoundImageText);
+      EXPECT_FALSE(FileExists(path));
+      Window().DiscardImage();
+    }
+  }
+}
+
+TEST_F(FormatRowsTest, EachOperationCodeNamesItsCodecsCancelStep) {
+  const std::pair<int, CancelStep> steps[] = {
+      {OpNone, nullptr},
+      {OpWriteJpeg, AbortJPEGWrite},
+      {OpWriteBmp, nullptr},  // the BMP writer reports no progress
+      {OpWriteGif, AbortGIFWrite},
+      {OpWriteTarga, AbortTargaWrite},
+      {OpReadJpeg, AbortJPEGRead},
+      {OpReadBmp, AbortBMPRead},
+      {OpReadGif, AbortGIFRead},
+      {OpReadTarga, AbortTargaRead},
+      {OpSlideshowPause, nullptr},
+  };
+  for (const auto& [code, step] : steps) EXPECT_EQ(FindCancelStep(code), step) << "operation " << code;
+}
+
+}  // namespace

@@ -2,7 +2,7 @@
 // installed (libgif.so.7, loaded at run time). Not a test: it prints timings.
 //
 //   cmake --build build --target paxim_lib
-//   g++ -O2 -std=c++20 -I. bench/gif_decode.cpp build/libpaxim_lib.a -ljpeg -ldl -o build/gif_decode
+//   g++ -O2 -std=c++20 -I. bench/gif_decode.cpp build/libpaxim_lib.a build/libpaxim_platform.a -ljpeg -ldl -o build/gif_decode
 //   build/gif_decode [file.gif ...]
 //
 // Without files it writes a 4000 x 3000 picture of 256 colors with the program's own

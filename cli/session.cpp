@@ -10,7 +10,7 @@
 #include "cli/paths.h"
 #include "cli/usage.h"
 #include "platform/backend/headless/headless.h"
-#include "platform/win/model.h"
+#include "platform/win/module.h"
 #include "resources/resources.h"
 
 namespace cli {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win/messages.h"
+#include "platform/win/module.h"
 #include "platform/win/resources.h"
 #include "platform/win/types.h"
 
@@ -92,9 +93,5 @@ const IconResource* IconOf(HICON icon);
 // For backends: runs when a top-level window's menu bar is about to open: sends
 // WM_INITMENU to the window (its handler must not pump messages).
 void EnterMenuBar(HWND window);
-
-// Clears every window, menu, timer, message, palette and clipboard record: a fresh
-// platform for the next test.
-void ResetPlatformState();
 
 }  // namespace win

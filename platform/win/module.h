@@ -1,4 +1,4 @@
-// The executable's own path.
+// The executable's own path, and a fresh platform for a new run.
 #pragma once
 #include <string>
 
@@ -6,3 +6,9 @@
 
 int GetModuleFileName(HINSTANCE instance, char* buffer, int size);
 std::string GetModuleFileNameString(HINSTANCE instance);
+
+namespace win {
+// Clears every window, menu, timer, message, palette and clipboard record: a fresh
+// platform for the next test or the next conversion.
+void ResetPlatformState();
+}  // namespace win

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "app/imagewindow.h"
-#include "formats/jpeg/valuescrollbar.h"
+#include "app/valuescrollbar.h"
 
 JpegOptionValues OptionsOf(const TImageWindow& w) {
   return {w.Quant2Pass,   w.OptimizeEntropy, w.FloydStDithering, w.GrayScaleLoad,  w.GrayScaleSave,

@@ -5,7 +5,7 @@
 
 #include "app/commands.h"
 #include "formats/jpeg/jpegoptions.h"
-#include "formats/jpeg/valuescrollbar.h"
+#include "app/valuescrollbar.h"
 #include "formats/jpeg_testing.h"
 #include "platform/win/input.h"
 

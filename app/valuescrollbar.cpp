@@ -1,4 +1,4 @@
-#include "formats/jpeg/valuescrollbar.h"
+#include "app/valuescrollbar.h"
 
 #include <cstdio>
 

@@ -34,6 +34,20 @@ TEST_F(FormatRowsTest, EveryWriterRefusesAnUnsoundRecordWithOneMessageAndNoFile)
   }
 }
 
+// A GIF save leaves the cube's colors in a 24-bit record; the record stays sound
+// for every writer after it.
+TEST_F(FormatRowsTest, AfterAGifSaveOfTrueColorEveryWriterStillWrites) {
+  PlaceImage(3, 2, 24, std::vector<BYTE>(18, 200));
+  ASSERT_EQ(WriteGIF(TempPath("first.gif").c_str()), 1);
+  EXPECT_EQ(Window().NumColors, 256u);
+  for (int code = FormatJpeg; code <= FormatTarga; ++code) {
+    const std::string path = TempPath("again" + std::to_string(code));
+    EXPECT_EQ(FindFileFormat(code)->writer(path.c_str()), 1) << "format " << code;
+    EXPECT_TRUE(FileExists(path));
+  }
+  EXPECT_TRUE(Headless().MessageBoxes().empty());
+}
+
 TEST_F(FormatRowsTest, EachOperationCodeNamesItsCodecsCancelStep) {
   const std::pair<int, CancelStep> steps[] = {
       {OpNone, nullptr},

@@ -107,8 +107,3 @@ const char* TImageWindow::GetAppName() { return AppName; }
 
 void TImageWindow::WMOpenCommandLine(RTMessage) { OpenNamedFile(CommandLine); }
 
-void TImageWindow::DiscardImage() {
-  if (Bits) FreeImageBits(Bits);
-  Bits = nullptr;
-  ImageLoaded = 0;
-}

@@ -1,56 +1,20 @@
 // TImageWindow: the program's one main window. It owns the image record, the options,
 // the file state, the long-operation state, the selection and the batch state for the
 // whole run. Each subsystem defines its share of the members in its own folder; this
-// header includes none of their headers.
+// header includes none of their headers but the two that declare the state it holds
+// (the record and the options), which include only the platform's types.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "app/options.h"
+#include "image/imagerecord.h"
 #include "platform/owl/owl.h"
 
-class TImageWindow : public TWindow {
+class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
  public:
   TImageWindow(TWindowsObject* parent, const char* title);
   ~TImageWindow() override;
-
-  // --- Image record (image/) ---
-  std::int16_t ImageLoaded = 0;
-  LONG Width = 0;
-  LONG Height = 0;
-  // DibHeader is directly followed by ColorTable, so that its address serves as a
-  // BITMAPINFO with room for 256 colors (checked by the constructor).
-  BITMAPINFOHEADER DibHeader{};
-  RGBQUAD ColorTable[256]{};
-  BYTE* Bits = nullptr;
-  DWORD ImageSize = 0;
-  LONG RowBytes = 0;
-  DWORD NumColors = 0;
-  DWORD ColorTableSize = 0;
-  std::int16_t Is8Bit = 0;
-  LOGPALETTE* LogPalette = nullptr;
-  HPALETTE Palette = nullptr;
-  std::int16_t UsePalIndices = 0;
-
-  // --- Options, stored in paxim.ini under their own names (app/settings.cpp) ---
-  std::int16_t Read8Bit = 0;
-  std::int16_t Write14Bmps = 1;
-  std::int16_t AutoResize = 1;
-  std::int16_t DropMode = 0;
-  std::int16_t ProportVal = 1;
-  std::int16_t ProportSat = 1;
-  std::int16_t LockRGBGamma = 1;
-  std::int16_t Quant2Pass = 1;
-  std::int16_t NColorsQuant = 256;
-  std::int16_t FloydStDithering = 1;
-  std::int16_t GrayScaleLoad = 0;
-  std::int16_t JpegQuality = 75;
-  std::int16_t SmoothFactor = 0;
-  std::int16_t SamplingFactors = 155;
-  std::int16_t OptimizeEntropy = 1;
-  std::int16_t GrayScaleSave = 0;
-  std::int16_t CycleSlideshow = 0;
-  std::int16_t AutoSlideshow = 1;
-  std::int16_t DelaySlideshow = 5;
 
   // --- File state (app/filecommands.cpp) ---
   std::string FilePath;
@@ -136,8 +100,6 @@ class TImageWindow : public TWindow {
 
   // Writes every option to the settings file (also "Save all Options").
   void SaveOptions();
-  // Frees the pixel block and clears ImageLoaded (no image afterwards).
-  void DiscardImage();
 
   DECLARE_RESPONSE_TABLE();
 };

@@ -60,19 +60,7 @@ void TImageWindow::Paint(HDC, PAINTSTRUCT& ps) {
   ReleaseDC(HWindow, hdc);
 }
 
-int TImageWindow::UpdatePalette() {
-  if (!Is8Bit) return 0;
-  if (!LogPalette) {
-    LogPalette = AllocLogPalette();
-    if (!LogPalette) return 0;
-  }
-  BuildLogPalette(LogPalette, ColorTable, static_cast<LONG>(NumColors));
-  if (!Palette) {
-    Palette = CreatePalette(LogPalette);
-    if (!Palette) return 0;
-  }
-  return SetPaletteEntries(Palette, 0, 256, LogPalette->palPalEntry) == 256 ? 1 : 0;
-}
+int TImageWindow::UpdatePalette() { return UpdateImagePalette(*this); }
 
 int TImageWindow::RealizeImagePalette() {
   if (!UpdatePalette()) return 0;

@@ -9,6 +9,7 @@
 #include "app/imagewindow.h"
 #include "app/messages.h"
 #include "platform/win/globalmem.h"
+#include "platform/win/palettes.h"
 
 LONG DibRowBytes(LONG width, LONG bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
 
@@ -88,7 +89,7 @@ LOGPALETTE* AllocLogPalette() { return static_cast<LOGPALETTE*>(std::calloc(1, L
 
 void FreeLogPalette(LOGPALETTE* p) { std::free(p); }
 
-void InstallImage(TImageWindow& w, const BITMAPINFOHEADER& header, const RGBQUAD* colors, DWORD numColors,
+void InstallImage(ImageRecord& w, const BITMAPINFOHEADER& header, const RGBQUAD* colors, DWORD numColors,
                   BYTE* bits) {
   if (w.Bits && w.Bits != bits) FreeImageBits(w.Bits);
   w.Bits = bits;
@@ -101,10 +102,30 @@ void InstallImage(TImageWindow& w, const BITMAPINFOHEADER& header, const RGBQUAD
   w.NumColors = w.Is8Bit ? std::min<DWORD>(numColors, 256) : 0;
   w.ColorTableSize = 4 * w.NumColors;
   if (w.Is8Bit && colors != w.ColorTable) std::memcpy(w.ColorTable, colors, sizeof w.ColorTable);
-  w.UpdatePalette();
+  UpdateImagePalette(w);
 }
 
-bool ImageRecordSound(const TImageWindow& w) {
+void ImageRecord::DiscardImage() {
+  if (Bits) FreeImageBits(Bits);
+  Bits = nullptr;
+  ImageLoaded = 0;
+}
+
+int UpdateImagePalette(ImageRecord& w) {
+  if (!w.Is8Bit) return 0;
+  if (!w.LogPalette) {
+    w.LogPalette = AllocLogPalette();
+    if (!w.LogPalette) return 0;
+  }
+  BuildLogPalette(w.LogPalette, w.ColorTable, static_cast<LONG>(w.NumColors));
+  if (!w.Palette) {
+    w.Palette = CreatePalette(w.LogPalette);
+    if (!w.Palette) return 0;
+  }
+  return SetPaletteEntries(w.Palette, 0, 256, w.LogPalette->palPalEntry) == 256 ? 1 : 0;
+}
+
+bool ImageRecordSound(const ImageRecord& w) {
   LONG rowBytes = 0;
   DWORD imageSize = 0;
   return w.ImageLoaded && w.Bits && w.NumColors <= 256 &&
@@ -112,8 +133,8 @@ bool ImageRecordSound(const TImageWindow& w) {
          imageSize <= w.ImageSize;
 }
 
-bool CheckImageForSave(const TImageWindow& w) {
+bool CheckImageForSave(const ImageRecord& w) {
   if (ImageRecordSound(w)) return true;
-  ErrorBox(w.HWindow, "%s", UnsoundImageText);
+  ErrorBox(MainWindow ? MainWindow->HWindow : nullptr, "%s", UnsoundImageText);
   return false;
 }

@@ -5,7 +5,30 @@
 
 #include "platform/win/types.h"
 
-class TImageWindow;
+// The image record: the one picture the program holds, with the palette that shows
+// it. The main window holds it (TImageWindow derives from it); all members but the
+// palette's are valid only while ImageLoaded is set.
+struct ImageRecord {
+  std::int16_t ImageLoaded = 0;
+  LONG Width = 0;
+  LONG Height = 0;
+  // DibHeader is directly followed by ColorTable, so that its address serves as a
+  // BITMAPINFO with room for 256 colors (checked by the constructor).
+  BITMAPINFOHEADER DibHeader{};
+  RGBQUAD ColorTable[256]{};
+  BYTE* Bits = nullptr;
+  DWORD ImageSize = 0;
+  LONG RowBytes = 0;
+  DWORD NumColors = 0;
+  DWORD ColorTableSize = 0;
+  std::int16_t Is8Bit = 0;
+  LOGPALETTE* LogPalette = nullptr;
+  HPALETTE Palette = nullptr;
+  std::int16_t UsePalIndices = 0;
+
+  // Frees the pixel block and clears ImageLoaded (no image afterwards).
+  void DiscardImage();
+};
 
 // Row size in bytes, padded to a multiple of 4: ((width * bits + 31) / 32) * 4.
 LONG DibRowBytes(LONG width, LONG bitsPerPixel);
@@ -38,15 +61,19 @@ void FreeLogPalette(LOGPALETTE* p);
 // and sets Width, Height, RowBytes, ImageSize and Is8Bit from it; for an 8-bit
 // picture copies the whole 256-entry table colors into ColorTable (colors may be
 // ColorTable itself) with numColors of them in use, for a 24-bit one sets no colors;
-// then updates the palette. The header says 8 or 24 bits per pixel and a positive
+// then updates the palette (UpdateImagePalette). The header says 8 or 24 bits per pixel and a positive
 // width and height. ImageLoaded is the caller's to set.
-void InstallImage(TImageWindow& w, const BITMAPINFOHEADER& header, const RGBQUAD* colors, DWORD numColors,
+void InstallImage(ImageRecord& w, const BITMAPINFOHEADER& header, const RGBQUAD* colors, DWORD numColors,
                   BYTE* bits);
+
+// Makes LogPalette and Palette follow ColorTable for an 8-bit image, creating them
+// when missing; 0 for a 24-bit image or when they cannot be had.
+int UpdateImagePalette(ImageRecord& w);
 
 // Whether the record holds an image that describes its own pixel block: loaded, with
 // a block, a positive size, 8 or 24 bits, rows of DibRowBytes and at most 256 colors.
-bool ImageRecordSound(const TImageWindow& w);
+bool ImageRecordSound(const ImageRecord& w);
 // The check every writer runs first: true for a sound record, else the error box with
 // UnsoundImageText and false.
-bool CheckImageForSave(const TImageWindow& w);
+bool CheckImageForSave(const ImageRecord& w);
 constexpr const char* UnsoundImageText = "There is no image to save, or it is damaged.";

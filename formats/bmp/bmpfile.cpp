@@ -1,8 +1,6 @@
 #include "formats/bmp/bmpfile.h"
 
-#include "app/abandon.h"
-#include "app/imagewindow.h"
-#include "app/messages.h"
+#include "app/codechost.h"
 #include "platform/win/filehandles.h"
 
 namespace bmp {
@@ -17,12 +15,12 @@ bool FileHandle::Close() {
 }
 
 void Fail(const char* message, const std::string& path) {
-  ErrorBox(MainWindow ? MainWindow->HWindow : nullptr, message, path.c_str());
+  ErrorBox(MainHwnd(), message, path.c_str());
   AbandonOperation();
 }
 
 void FailNoMemory() {
-  if (MainWindow) MainWindow->ReportNoMemory();
+  ReportOutOfMemory();
   AbandonOperation();
 }
 

@@ -9,13 +9,10 @@
 #include <new>
 #include <string>
 
-#include "app/abandon.h"
-#include "app/imagewindow.h"
-#include "app/longops.h"
+#include "app/codechost.h"
 #include "formats/bmp/bmp.h"
 #include "formats/bmp/bmpfile.h"
 #include "formats/quantizer/quantizer.h"
-#include "image/imagerecord.h"
 #include "platform/win/filehandles.h"
 
 using namespace bmp;
@@ -119,7 +116,7 @@ int BmpReader::Read() {
   OffBits_ = GetDword(fileHeader + 10);
 
   // From here on a failure leaves the window without an image.
-  MainWindow->DiscardImage();
+  MainImage().DiscardImage();
 
   // 40 bytes are read whatever the form, so a short OS/2 file is refused here too.
   BYTE info[WindowsHeaderSize];
@@ -162,7 +159,7 @@ void BmpReader::ReadWindowsHeader(const BYTE* info) {
   // INT32_MIN rows has no positive count; FormImage refuses a height of 0.
   Height_ = height == INT32_MIN ? 0 : (height < 0 ? -height : height);
 
-  Quantize_ = FileBits_ == 24 && MainWindow->Read8Bit;
+  Quantize_ = FileBits_ == 24 && MainOptions().Read8Bit;
   if (Quantize_) return;  // the header is made from the cube's colors in FormImage
 
   Header_.biSize = WindowsHeaderSize;
@@ -200,7 +197,7 @@ void BmpReader::ReadOs2Header(const BYTE* info) {
 
   Width_ = width;
   Height_ = height;
-  Quantize_ = FileBits_ == 24 && MainWindow->Read8Bit;
+  Quantize_ = FileBits_ == 24 && MainOptions().Read8Bit;
   if (Quantize_) return;
 
   NumColors_ = FileBits_ == 24 ? 0 : (DWORD{1} << FileBits_);
@@ -314,7 +311,7 @@ void BmpReader::ReadQuantized() {
     const int percent = static_cast<int>(static_cast<long long>(row) * 100 / Height_);
     if (percent != lastPercent) {
       lastPercent = percent;
-      MainWindow->ShowProgress(0, 1, percent);
+      ReportProgress(0, 1, percent);
     }
     const LONG inBlock = row % BlockRows_;
     if (inBlock == 0) ReadRows(std::min(BlockRows_, Height_ - row));
@@ -324,7 +321,7 @@ void BmpReader::ReadQuantized() {
   RowBuffer_.reset();
 }
 
-void BmpReader::Commit() { InstallImage(*MainWindow, Header_, Colors_, NumColors_, Bits_.release()); }
+void BmpReader::Commit() { InstallImage(MainImage(), Header_, Colors_, NumColors_, Bits_.release()); }
 
 }  // namespace
 
@@ -335,7 +332,7 @@ int ReadBMP(const char* path) {
     return reader.Read();
   } catch (const OperationAbandoned&) {
   } catch (const std::bad_alloc&) {
-    MainWindow->ReportNoMemory();
+    ReportOutOfMemory();
   }
   return 0;
 }

@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/abandon.h"
-#include "app/imagewindow.h"
+#include "app/codechost.h"
 #include "formats/bmp/bmp.h"
 #include "formats/bmp/bmpfile.h"
 #include "formats/safesave.h"
-#include "image/imagerecord.h"
 #include "platform/win/filehandles.h"
 
 using namespace bmp;
@@ -29,7 +27,7 @@ constexpr const char* CloseError = "File close error: '%s'.";
 constexpr LONG WriteBlockBytes = 64 * 1024;
 
 // The highest pixel value of an 8-bit image.
-BYTE HighestIndex(const TImageWindow& w) {
+BYTE HighestIndex(const ImageRecord& w) {
   BYTE highest = 0;
   for (LONG y = 0; y < w.Height; ++y) {
     const BYTE* row = w.Bits + static_cast<std::size_t>(y) * w.RowBytes;
@@ -65,9 +63,9 @@ class BmpWriter {
 };
 
 int BmpWriter::ChooseBits() const {
-  const TImageWindow& w = *MainWindow;
+  const ImageRecord& w = MainImage();
   if (!w.Is8Bit) return 24;
-  if (!w.Write14Bmps || w.NumColors >= 17) return 8;
+  if (!MainOptions().Write14Bmps || w.NumColors >= 17) return 8;
   // Fewer bits only when every pixel value fits them, so that no pixel changes.
   const BYTE highest = HighestIndex(w);
   if (w.NumColors < 3 && highest < 2) return 1;
@@ -76,7 +74,7 @@ int BmpWriter::ChooseBits() const {
 }
 
 std::vector<BYTE> BmpWriter::Headers(int bits, DWORD pixelBytes, DWORD offBits) const {
-  const TImageWindow& w = *MainWindow;
+  const ImageRecord& w = MainImage();
   std::vector<BYTE> out(offBits, 0);
   BYTE* p = out.data();
   PutWord(p, Signature);
@@ -129,7 +127,7 @@ void BmpWriter::WriteBytes(const void* data, long count) {
 }
 
 void BmpWriter::WritePacked(int bits, LONG packedRow) {
-  const TImageWindow& w = *MainWindow;
+  const ImageRecord& w = MainImage();
   const LONG blockRows = std::clamp<LONG>(WriteBlockBytes / packedRow, 1, w.Height);
   const std::size_t blockBytes = static_cast<std::size_t>(packedRow) * static_cast<std::size_t>(blockRows);
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[blockBytes]);
@@ -150,7 +148,7 @@ void BmpWriter::WritePacked(int bits, LONG packedRow) {
 }
 
 int BmpWriter::Write() {
-  const TImageWindow& w = *MainWindow;
+  const ImageRecord& w = MainImage();
   // The record must describe its own pixel block, so that no row is read past it.
   if (!CheckImageForSave(w)) return 0;
   const LONG rowBytes = w.RowBytes;
@@ -191,7 +189,7 @@ int WriteBMP(const char* path, int form) {
     return writer.Write();
   } catch (const OperationAbandoned&) {
   } catch (const std::bad_alloc&) {
-    MainWindow->ReportNoMemory();
+    ReportOutOfMemory();
   }
   return 0;
 }

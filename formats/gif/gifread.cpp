@@ -5,16 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "app/abandon.h"
-#include "app/imagewindow.h"
-#include "app/longops.h"
-#include "app/messages.h"
+#include "app/codechost.h"
 #include "formats/gif/gif.h"
 #include "formats/gif/windowreport.h"
 #include "formats/gif/gifdecoder.h"
 #include "formats/gif/gifinput.h"
 #include "formats/gif/gifrows.h"
-#include "image/imagerecord.h"
 
 namespace {
 
@@ -28,7 +24,7 @@ class ProgressState {
     const int percent = static_cast<int>(static_cast<std::int64_t>(row) * 100 / rows);
     if (percent != Last_) {
       Last_ = percent;
-      MainWindow->ShowProgress(0, 1, percent);
+      ReportProgress(0, 1, percent);
     }
   }
 
@@ -71,7 +67,7 @@ ImageDescriptor ReadHeaders(GifInput& input) {
 
   ImageDescriptor image;
   // A file without any color table keeps the colors the entries had.
-  std::memcpy(image.Table, MainWindow->ColorTable, sizeof image.Table);
+  std::memcpy(image.Table, MainImage().ColorTable, sizeof image.Table);
   BYTE screen[7];
   if (!input.Read(screen, 7)) report.Error(GifPrematureEof);
   image.Colors = 2 << (screen[4] & 7);
@@ -127,7 +123,7 @@ void DecodePixels(GifLzwDecoder& decoder, const ImageDescriptor& image, BYTE* bi
 // The load once the file is open and the tables are had; whatever abandons it
 // throws OperationAbandoned.
 void Load(GifLzwDecoder& decoder, GifInput& input) {
-  TImageWindow& w = *MainWindow;
+  ImageRecord& w = MainImage();
   w.DiscardImage();
 
   const ImageDescriptor image = ReadHeaders(input);
@@ -152,14 +148,14 @@ void Load(GifLzwDecoder& decoder, GifInput& input) {
 int ReadGIF(const char* path) {
   std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path, "rb"));
   if (!file) {
-    ErrorBox(MainWindow->HWindow, "Can't open '%s'", path);
+    ErrorBox(MainHwnd(), "Can't open '%s'", path);
     return 0;
   }
   WindowReport report;
   GifInput input(file.get(), report);
   GifLzwDecoder decoder(input);
   if (!decoder.AllocateTables()) {
-    MainWindow->ReportNoMemory();
+    ReportOutOfMemory();
     return 0;
   }
 

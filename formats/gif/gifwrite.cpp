@@ -6,16 +6,12 @@
 #include <new>
 #include <string>
 
-#include "app/abandon.h"
-#include "app/imagewindow.h"
-#include "app/longops.h"
-#include "app/messages.h"
+#include "app/codechost.h"
 #include "formats/gif/gif.h"
 #include "formats/gif/gifencoder.h"
 #include "formats/quantizer/colorcube.h"
 #include "formats/gif/windowreport.h"
 #include "formats/safesave.h"
-#include "image/imagerecord.h"
 
 namespace {
 
@@ -30,7 +26,7 @@ class ProgressState {
     const int percent = static_cast<int>(static_cast<std::int64_t>(row) * 100 / rows);
     if (percent != Last_) {
       Last_ = percent;
-      MainWindow->ShowProgress(Pass_, Passes_, percent);
+      ReportProgress(Pass_, Passes_, percent);
     }
   }
 
@@ -58,7 +54,7 @@ int BitsFor(DWORD count) {
 }
 
 // The largest index used by the 8-bit image.
-int LargestIndex(const TImageWindow& w) {
+int LargestIndex(const ImageRecord& w) {
   BYTE largest = 0;
   for (LONG y = 0; y < w.Height; ++y) {
     const BYTE* row = w.Bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(w.RowBytes);
@@ -69,7 +65,7 @@ int LargestIndex(const TImageWindow& w) {
 
 // The header up to the code size byte; returns the code size.
 int WriteHeader(std::FILE* f, DWORD colors) {
-  const TImageWindow& w = *MainWindow;
+  const ImageRecord& w = MainImage();
   const int b = BitsFor(colors);
   std::fputs("GIF87a", f);
   Put16(f, w.Width);
@@ -100,7 +96,7 @@ struct CloseStream {
 };
 
 void Save(std::FILE* f, WindowReport& report) {
-  TImageWindow& w = *MainWindow;
+  ImageRecord& w = MainImage();
   ProgressState progress;
   GifLzwEncoder encoder(f, report);
   if (!encoder.AllocateTables()) report.Error("Not enough memory");
@@ -153,17 +149,17 @@ void Save(std::FILE* f, WindowReport& report) {
 }  // namespace
 
 int WriteGIF(const char* path) {
-  TImageWindow& w = *MainWindow;
+  ImageRecord& w = MainImage();
   if (!CheckImageForSave(w)) return 0;
   // The file records width and height in 16 bits.
   if (w.Width > 0xFFFF || w.Height > 0xFFFF) {
-    ErrorBox(w.HWindow, "Image too large for a GIF file");
+    ErrorBox(MainHwnd(), "Image too large for a GIF file");
     return 0;
   }
   SafeSave target(path);
   std::unique_ptr<std::FILE, CloseStream> file(target.CreateStream());
   if (!file) {
-    ErrorBox(w.HWindow, "Can't open %s", path);
+    ErrorBox(MainHwnd(), "Can't open %s", path);
     return 0;
   }
 

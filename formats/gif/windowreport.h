@@ -3,18 +3,16 @@
 #pragma once
 #include <string>
 
-#include "app/abandon.h"
-#include "app/imagewindow.h"
-#include "app/messages.h"
+#include "app/codechost.h"
 #include "formats/gif/gifreport.h"
 
 class WindowReport : public GifReport {
  public:
   [[noreturn]] void Error(const std::string& message) override {
-    ErrorBox(MainWindow->HWindow, "%s", message.c_str());
+    ErrorBox(MainHwnd(), "%s", message.c_str());
     AbandonOperation();
   }
   void Warning(const std::string& message) override {
-    if (!ConfirmBox(MainWindow->HWindow, "%s%s", message.c_str(), ContinueQuestion)) AbandonOperation();
+    if (!ConfirmBox(MainHwnd(), "%s%s", message.c_str(), ContinueQuestion)) AbandonOperation();
   }
 };

@@ -6,15 +6,11 @@
 #include <cstring>
 #include <new>
 
-#include "app/abandon.h"
-#include "app/imagewindow.h"
-#include "app/messages.h"
+#include "app/codechost.h"
 
 namespace {
 
 JpegGlue& GlueOf(j_common_ptr cinfo) { return *static_cast<JpegGlue*>(cinfo->client_data); }
-
-HWND Owner() { return MainWindow ? MainWindow->HWindow : nullptr; }
 
 // Runs f; false when it threw. The cancel step's OperationAbandoned is the usual
 // cause; running out of memory is reported before the operation is abandoned.
@@ -26,7 +22,7 @@ bool Guarded(F&& f) {
   } catch (const OperationAbandoned&) {
   } catch (const std::bad_alloc&) {
     try {
-      if (MainWindow) MainWindow->ReportNoMemory();
+      ReportOutOfMemory();
     } catch (...) {
     }
   } catch (...) {
@@ -37,21 +33,19 @@ bool Guarded(F&& f) {
 bool ShowError(j_common_ptr cinfo) {
   char text[JMSG_LENGTH_MAX];
   FormatJpegMessage(cinfo, text);
-  return Guarded([&] { ErrorBox(Owner(), "%s", text); });
+  return Guarded([&] { ErrorBox(MainHwnd(), "%s", text); });
 }
 
 bool AskToContinue(j_common_ptr cinfo) {
   char text[JMSG_LENGTH_MAX];
   FormatJpegMessage(cinfo, text);
   int yes = 0;
-  if (!Guarded([&] { yes = ConfirmBox(Owner(), "%s%s", text, ContinueQuestion); })) return false;
+  if (!Guarded([&] { yes = ConfirmBox(MainHwnd(), "%s%s", text, ContinueQuestion); })) return false;
   return yes != 0;
 }
 
-bool ReportProgress(int pass, int passes, int percent) {
-  return Guarded([&] {
-    if (MainWindow) MainWindow->ShowProgress(pass, passes, percent);
-  });
+bool ShowProgress(int pass, int passes, int percent) {
+  return Guarded([&] { ReportProgress(pass, passes, percent); });
 }
 
 [[noreturn]] void ErrorHook(j_common_ptr cinfo) {
@@ -83,7 +77,7 @@ void ProgressHook(j_common_ptr cinfo) {
   glue.LastPass = pass;
   glue.LastPasses = passes;
   glue.LastPercent = percent;
-  if (!ReportProgress(pass, passes, percent)) EscapeJpeg(cinfo);
+  if (!ShowProgress(pass, passes, percent)) EscapeJpeg(cinfo);
 }
 
 }  // namespace
@@ -120,7 +114,7 @@ void EscapeJpeg(jpeg_common_struct* cinfo) { std::longjmp(GlueOf(cinfo).Escape, 
 
 void ReportNoMemoryQuietly() {
   try {
-    MainWindow->ReportNoMemory();
+    ReportOutOfMemory();
   } catch (...) {
   }
 }

@@ -4,13 +4,9 @@
 #include <new>
 #include <utility>
 
-#include "app/abandon.h"
-#include "app/imagewindow.h"
-#include "app/longops.h"
-#include "app/messages.h"
+#include "app/codechost.h"
 #include "formats/jpeg/jpeg.h"
 #include "formats/jpeg/jpegglue.h"
-#include "image/imagerecord.h"
 
 namespace {
 
@@ -34,7 +30,7 @@ struct ReadSession {
 
 // Gray output for gray files or when gray loading is asked for, RGB otherwise (a
 // CMYK file is then refused by the library with its own message).
-void SelectMethods(ReadSession& s, const TImageWindow& w) {
+void SelectMethods(ReadSession& s, const ProgramOptions& w) {
   jpeg_decompress_struct& d = s.Info;
   d.quantize_colors = s.Quantize ? TRUE : FALSE;
   d.two_pass_quantize = w.Quant2Pass ? TRUE : FALSE;
@@ -139,7 +135,7 @@ void ReadPixelRows(ReadSession& s) {
 // The decompression with its abandon point: every library error, a warning answered
 // No and a cancel come back to the setjmp with 1.
 int Decompress(ReadSession& s) {
-  TImageWindow& w = *MainWindow;
+  ImageRecord& w = MainImage();
   InstallJpegErrors(reinterpret_cast<j_common_ptr>(&s.Info), s.Glue);
   if (setjmp(s.Glue.Escape)) return 0;
   jpeg_create_decompress(&s.Info);
@@ -148,13 +144,13 @@ int Decompress(ReadSession& s) {
   jpeg_stdio_src(&s.Info, s.File);
   jpeg_read_header(&s.Info, TRUE);
 
-  SelectMethods(s, w);
+  SelectMethods(s, MainOptions());
   // A picture whose pixel block cannot be formed is refused before decoding.
   jpeg_calc_output_dimensions(&s.Info);
   LONG rowBytes = 0;
   DWORD imageSize = 0;
   if (!OutputSize(s, rowBytes, imageSize)) {
-    w.ReportNoMemory();
+    ReportOutOfMemory();
     return 0;
   }
 
@@ -168,7 +164,7 @@ int Decompress(ReadSession& s) {
   }
   if (!StartOutput(s)) {
     jpeg_abort_decompress(&s.Info);  // the library's memory goes before the message
-    w.ReportNoMemory();
+    ReportOutOfMemory();
     return 0;
   }
   if (indexed) CopyColorMap(s);
@@ -184,10 +180,10 @@ int Decompress(ReadSession& s) {
 }  // namespace
 
 int ReadJPEG(const char* path) {
-  TImageWindow& w = *MainWindow;
+  ImageRecord& w = MainImage();
   std::FILE* file = std::fopen(path, "rb");
   if (!file) {
-    ErrorBox(w.HWindow, "Can't open '%s'", path);
+    ErrorBox(MainHwnd(), "Can't open '%s'", path);
     return 0;
   }
   // From here on a failure leaves no image.
@@ -195,7 +191,7 @@ int ReadJPEG(const char* path) {
 
   ReadSession s{};
   s.File = file;
-  s.Quantize = w.Read8Bit != 0;
+  s.Quantize = MainOptions().Read8Bit != 0;
   int ok = 0;
   {
     OperationGuard operation(OpReadJpeg);

@@ -5,14 +5,10 @@
 #include <new>
 #include <utility>
 
-#include "app/abandon.h"
-#include "app/imagewindow.h"
-#include "app/longops.h"
-#include "app/messages.h"
+#include "app/codechost.h"
 #include "formats/jpeg/jpeg.h"
 #include "formats/jpeg/jpegglue.h"
 #include "formats/safesave.h"
-#include "image/imagerecord.h"
 
 namespace {
 
@@ -28,7 +24,7 @@ struct WriteSession {
   LONG RowStride;
 };
 
-void StartInput(WriteSession& s, const TImageWindow& w) {
+void StartInput(WriteSession& s, const ImageRecord& w) {
   s.Info.image_width = static_cast<JDIMENSION>(w.Width);
   s.Info.image_height = static_cast<JDIMENSION>(w.Height);
   s.Info.input_components = 3;
@@ -37,7 +33,7 @@ void StartInput(WriteSession& s, const TImageWindow& w) {
   s.RowPosition = static_cast<LONG>(w.RowBytes) * (w.Height - 1);
 }
 
-void SetParameters(WriteSession& s, const TImageWindow& w) {
+void SetParameters(WriteSession& s, const ProgramOptions& w) {
   jpeg_compress_struct& c = s.Info;
   jpeg_set_defaults(&c);
   // Not forced to baseline: at low qualities the table entries may exceed 255.
@@ -56,14 +52,14 @@ void SetParameters(WriteSession& s, const TImageWindow& w) {
 
 // Gray files have one component sampled 1 x 1; the library turns the RGB rows into
 // gray. Either way the JFIF marker is written, with the library's default density.
-void SelectMethods(WriteSession& s, const TImageWindow& w) {
+void SelectMethods(WriteSession& s, const ProgramOptions& w) {
   if (w.GrayScaleSave) jpeg_set_colorspace(&s.Info, JCS_GRAYSCALE);
   s.Info.write_JFIF_header = TRUE;
 }
 
 // Each row of the image, top row first, as red, green, blue samples: an 8-bit
 // image through its color table.
-void WriteRows(WriteSession& s, const TImageWindow& w) {
+void WriteRows(WriteSession& s, const ImageRecord& w) {
   jpeg_compress_struct& c = s.Info;
   const JDIMENSION width = c.image_width;
   JSAMPARRAY row = c.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE, width * 3, 1);
@@ -94,15 +90,15 @@ void WriteRows(WriteSession& s, const TImageWindow& w) {
 // The compression with its abandon point: every library error, a warning answered
 // No and a cancel come back to the setjmp with 1.
 int Compress(WriteSession& s) {
-  const TImageWindow& w = *MainWindow;
+  const ImageRecord& w = MainImage();
   InstallJpegErrors(reinterpret_cast<j_common_ptr>(&s.Info), s.Glue);
   if (setjmp(s.Glue.Escape)) return 0;
   jpeg_create_compress(&s.Info);
   s.Created = true;
   jpeg_stdio_dest(&s.Info, s.File);
   StartInput(s, w);
-  SetParameters(s, w);
-  SelectMethods(s, w);
+  SetParameters(s, MainOptions());
+  SelectMethods(s, MainOptions());
   jpeg_start_compress(&s.Info, TRUE);
   WriteRows(s, w);
   jpeg_finish_compress(&s.Info);
@@ -118,12 +114,12 @@ int Compress(WriteSession& s) {
 }  // namespace
 
 int WriteJPEG(const char* path) {
-  TImageWindow& w = *MainWindow;
+  ImageRecord& w = MainImage();
   if (!CheckImageForSave(w)) return 0;
   SafeSave save(path);
   std::FILE* file = save.CreateStream();
   if (!file) {
-    ErrorBox(w.HWindow, "Can't open '%s'", path);
+    ErrorBox(MainHwnd(), "Can't open '%s'", path);
     return 0;
   }
 
@@ -140,7 +136,7 @@ int WriteJPEG(const char* path) {
   // Anything short of a complete file leaves the target as it was (SafeSave removes
   // the temporary file).
   if (ok && !save.Commit()) {
-    ErrorBox(w.HWindow, "Can't open '%s'", path);
+    ErrorBox(MainHwnd(), "Can't open '%s'", path);
     ok = 0;
   }
   return ok;

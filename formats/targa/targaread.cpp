@@ -7,16 +7,12 @@
 #include <memory>
 #include <new>
 
-#include "app/abandon.h"
-#include "app/imagewindow.h"
-#include "app/longops.h"
-#include "app/messages.h"
+#include "app/codechost.h"
 #include "formats/quantizer/quantizer.h"
 #include "formats/targa/targa.h"
 #include "formats/targa/targaheader.h"
 #include "formats/targa/targamessages.h"
 #include "formats/targa/targarows.h"
-#include "image/imagerecord.h"
 
 namespace {
 
@@ -29,12 +25,12 @@ void MirrorRow(BYTE* row, LONG width, int bytesPerPixel) {
 }
 
 [[noreturn]] void LoadError(const char* text) {
-  ErrorBox(MainWindow->HWindow, "%s", text);
+  ErrorBox(MainHwnd(), "%s", text);
   AbandonOperation();
 }
 
 [[noreturn]] void LoadNoMemory() {
-  MainWindow->ReportNoMemory();
+  ReportOutOfMemory();
   AbandonOperation();
 }
 
@@ -90,7 +86,7 @@ void FillGrayTable(RGBQUAD* table) {
 }
 
 void Load(LoadState& state) {
-  TImageWindow& w = *MainWindow;
+  ImageRecord& w = MainImage();
   std::FILE* f = state.File;
 
   BYTE raw[TargaHeaderBytes];
@@ -102,7 +98,7 @@ void Load(LoadState& state) {
   if (const char* refusal = CheckTargaColorMap(header, layout)) LoadError(refusal);
 
   const int pixelBytes = TargaOutputBytes(layout.Pixels);
-  const bool quantize = pixelBytes == 3 && w.Read8Bit;
+  const bool quantize = pixelBytes == 3 && MainOptions().Read8Bit;
   const bool eightBit = pixelBytes == 1 || quantize;
   const LONG width = header.Width;
   const LONG height = header.Height;
@@ -152,7 +148,7 @@ void Load(LoadState& state) {
       const int percent = static_cast<int>(i * 100 / height);
       if (percent != lastPercent) {
         lastPercent = percent;
-        w.ShowProgress(0, 1, percent);
+        ReportProgress(0, 1, percent);
       }
       const LONG bufferRow = layout.TopDown ? height - 1 - i : i;
       BYTE* row = bits + static_cast<std::size_t>(bufferRow) * static_cast<std::size_t>(rowBytes);
@@ -178,7 +174,7 @@ int ReadTarga(const char* path) {
   LoadState state;
   state.File = std::fopen(path, "rb");
   if (!state.File) {
-    ErrorBox(MainWindow->HWindow, "Can't open: %s", path);
+    ErrorBox(MainHwnd(), "Can't open: %s", path);
     return 0;
   }
   constexpr std::size_t bufferSize = 1 << 16;

@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/abandon.h"
-#include "app/imagewindow.h"
-#include "app/longops.h"
-#include "app/messages.h"
+#include "app/codechost.h"
 #include "formats/safesave.h"
-#include "image/imagerecord.h"
 #include "formats/targa/targa.h"
 #include "formats/targa/targaheader.h"
 #include "formats/targa/targamessages.h"
@@ -16,7 +12,7 @@
 namespace {
 
 [[noreturn]] void SaveError(const char* text) {
-  ErrorBox(MainWindow->HWindow, "%s", text);
+  ErrorBox(MainHwnd(), "%s", text);
   AbandonOperation();
 }
 
@@ -29,7 +25,7 @@ struct StreamCloser {
 };
 
 void Save(std::FILE* f) {
-  TImageWindow& w = *MainWindow;
+  ImageRecord& w = MainImage();
   const bool eightBit = w.Is8Bit != 0;
   const DWORD colors = eightBit ? std::min<DWORD>(w.NumColors, 256) : 0;
 
@@ -64,7 +60,7 @@ void Save(std::FILE* f) {
     const int percent = static_cast<int>(i * 100 / w.Height);
     if (percent != lastPercent) {
       lastPercent = percent;
-      w.ShowProgress(0, 1, percent);
+      ReportProgress(0, 1, percent);
     }
     const BYTE* row = w.Bits + static_cast<std::size_t>(w.Height - 1 - i) * rowBytes;
     if (std::fwrite(row, 1, used, f) != used) SaveError(TargaWriteError);
@@ -74,11 +70,11 @@ void Save(std::FILE* f) {
 }  // namespace
 
 int WriteTarga(const char* path) {
-  TImageWindow& w = *MainWindow;
+  ImageRecord& w = MainImage();
   if (!CheckImageForSave(w)) return 0;
   // The header holds 16-bit sizes: a larger image cannot be written faithfully.
   if (w.Width > 0xFFFF || w.Height > 0xFFFF) {
-    ErrorBox(w.HWindow, "%s", TargaTooLarge);
+    ErrorBox(MainHwnd(), "%s", TargaTooLarge);
     return 0;
   }
 
@@ -86,7 +82,7 @@ int WriteTarga(const char* path) {
   StreamCloser stream;
   stream.File = save.CreateStream();
   if (!stream.File) {
-    ErrorBox(w.HWindow, "Can't create '%s'", path);
+    ErrorBox(MainHwnd(), "Can't create '%s'", path);
     return 0;
   }
 
@@ -97,7 +93,7 @@ int WriteTarga(const char* path) {
     stream.File = nullptr;
     if (std::fclose(f) != 0) SaveError(TargaWriteError);
     if (!save.Commit()) {
-      ErrorBox(w.HWindow, "Can't create '%s'", path);
+      ErrorBox(MainHwnd(), "Can't create '%s'", path);
       AbandonOperation();
     }
     return 1;

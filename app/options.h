@@ -1,0 +1,26 @@
+// The options of the main window, stored in paxim.ini under their own names
+// (app/settings.cpp); the defaults are the program's.
+#pragma once
+#include <cstdint>
+
+struct ProgramOptions {
+  std::int16_t Read8Bit = 0;
+  std::int16_t Write14Bmps = 1;
+  std::int16_t AutoResize = 1;
+  std::int16_t DropMode = 0;
+  std::int16_t ProportVal = 1;
+  std::int16_t ProportSat = 1;
+  std::int16_t LockRGBGamma = 1;
+  std::int16_t Quant2Pass = 1;
+  std::int16_t NColorsQuant = 256;
+  std::int16_t FloydStDithering = 1;
+  std::int16_t GrayScaleLoad = 0;
+  std::int16_t JpegQuality = 75;
+  std::int16_t SmoothFactor = 0;
+  std::int16_t SamplingFactors = 155;
+  std::int16_t OptimizeEntropy = 1;
+  std::int16_t GrayScaleSave = 0;
+  std::int16_t CycleSlideshow = 0;
+  std::int16_t AutoSlideshow = 1;
+  std::int16_t DelaySlideshow = 5;
+};

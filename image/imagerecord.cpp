@@ -6,8 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/imagewindow.h"
-#include "app/messages.h"
+#include "app/codechost.h"
 #include "platform/win/globalmem.h"
 #include "platform/win/palettes.h"
 
@@ -135,6 +134,6 @@ bool ImageRecordSound(const ImageRecord& w) {
 
 bool CheckImageForSave(const ImageRecord& w) {
   if (ImageRecordSound(w)) return true;
-  ErrorBox(MainWindow ? MainWindow->HWindow : nullptr, "%s", UnsoundImageText);
+  ErrorBox(MainHwnd(), "%s", UnsoundImageText);
   return false;
 }

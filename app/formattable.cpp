@@ -32,6 +32,15 @@ const FileFormatEntry* FindFileFormat(int code) {
   return nullptr;
 }
 
+CancelStep FindCancelStep(int operationCode) {
+  if (operationCode == OpNone) return nullptr;
+  for (const FileFormatEntry& f : Formats) {
+    if (f.readOperation == operationCode) return f.readCancel;
+    if (f.writeOperation == operationCode) return f.writeCancel;
+  }
+  return nullptr;
+}
+
 int FormatFromExtension(const std::string& extension) {
   std::string ext = extension;
   if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);

@@ -2,7 +2,6 @@
 #include "app/longops.h"
 
 #include "app/abandon.h"
-#include "app/formattable.h"
 #include "app/imagewindow.h"
 #include "app/messages.h"
 
@@ -12,16 +11,6 @@ namespace {
 int Underway = OpNone;
 
 }  // namespace
-
-CancelStep FindCancelStep(int operationCode) {
-  if (operationCode == OpNone) return nullptr;
-  for (int code = FormatJpeg; code <= FormatTarga; ++code) {
-    const FileFormatEntry* f = FindFileFormat(code);
-    if (f->readOperation == operationCode) return f->readCancel;
-    if (f->writeOperation == operationCode) return f->writeCancel;
-  }
-  return nullptr;
-}
 
 OperationGuard::OperationGuard(int operationCode)
     : Code_(operationCode), OuterUnderway_(Underway), OuterOperation_(MainWindow ? MainWindow->Operation : 0) {

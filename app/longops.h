@@ -20,7 +20,7 @@ enum OperationCode : int {
 // has nothing under way. The steps are listed beside the formats in the format table.
 using CancelStep = void (*)();
 
-// The cancel step that an operation code names; null for none.
+// The cancel step that an operation code names in the format table; null for none.
 CancelStep FindCancelStep(int operationCode);
 
 // A codec's long operation for the time of its entry frame: sets the window's

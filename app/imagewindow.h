@@ -37,6 +37,12 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   std::int16_t Dragging = 0;
   std::int16_t RedrawOutline = 0;
 
+  // --- Editing (edit/) ---
+  // While a color dialog runs: the colors it previews from (a copy of the first
+  // ColorTableSize bytes of ColorTable, or of the ImageSize bytes of Bits); null
+  // otherwise, which also tells that no color dialog is open.
+  BYTE* SavedCopy = nullptr;
+
   // --- Dropped files and slideshow ---
   std::int16_t BatchRunning = 0;
   std::int16_t StopRequested = 0;
@@ -53,6 +59,13 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   // --- The window's own virtual operations, in their slot order ---
   virtual void CancelOperation();                              // 1   app/longops.cpp
   virtual void SetOperation(int code);                         // 2
+  // The color operations take bar positions. While a color dialog runs they compute
+  // from SavedCopy; otherwise they change the image in place (edit/).
+  virtual void AdjustColorBalance(std::int16_t r, std::int16_t g, std::int16_t b);  // 3  edit/colorbalance.cpp
+  virtual void AdjustContrast(std::int16_t v);                                      // 4  edit/contrast.cpp
+  virtual void AdjustHSV(std::int16_t h, std::int16_t s, std::int16_t v);           // 5  edit/hsvadjust.cpp
+  virtual void CommitSavedCopy();                                                   // 6  edit/colorcommand.cpp
+  virtual void AdjustGamma(std::int16_t r, std::int16_t g, std::int16_t b);         // 7  edit/gamma.cpp
   virtual int RealizeImagePalette();                           // 8   image/display.cpp
   virtual int UpdatePalette();                                 // 9
   virtual void ArrowCursor();                                  // 13
@@ -84,6 +97,10 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMContactSheetOptions(RTMessage msg);
   void CMAbout(RTMessage msg);
   void CMJpegOptions(RTMessage msg);    // formats/jpeg/jpegoptions.cpp
+  void CMHSVAdjust(RTMessage msg);      // edit/hsvadjust.cpp
+  void CMColorBalance(RTMessage msg);   // edit/colorbalance.cpp
+  void CMContrast(RTMessage msg);       // edit/contrast.cpp
+  void CMGamma(RTMessage msg);          // edit/gamma.cpp
   void CMLoadOptions(RTMessage msg);    // app/settings.cpp
   void CMSaveOptions(RTMessage msg);
   void CMDefaultOptions(RTMessage msg);

@@ -9,4 +9,8 @@ void RegisterProgramResources() {
   RegisterAboutDialog();
   RegisterJpegOptionsDialog();
   RegisterIcon();
+  RegisterHsvAdjustDialog();
+  RegisterColorBalanceDialog();
+  RegisterContrastDialog();
+  RegisterGammaDialog();
 }

@@ -9,3 +9,7 @@ void RegisterMenus();              // resources/menus.cpp
 void RegisterAboutDialog();        // resources/about_dialog.cpp
 void RegisterJpegOptionsDialog();  // resources/jpegoptions_dialog.cpp
 void RegisterIcon();               // resources/icon.cpp
+void RegisterHsvAdjustDialog();     // resources/hsvadjust_dialog.cpp
+void RegisterColorBalanceDialog();  // resources/colorbalance_dialog.cpp
+void RegisterContrastDialog();      // resources/contrast_dialog.cpp
+void RegisterGammaDialog();         // resources/gamma_dialog.cpp

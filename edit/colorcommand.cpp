@@ -1,0 +1,99 @@
+// The frame of the four color commands.
+#include "edit/colorcommand.h"
+
+#include <new>
+
+#include "image/imagerecord.h"
+
+namespace {
+
+// Bytes of the colors a color command saves: the color table in use, or every pixel.
+DWORD SavedColorBytes(const TImageWindow& w) { return w.Is8Bit ? w.ColorTableSize : w.ImageSize; }
+
+BYTE* ImageColors(TImageWindow& w) { return w.Is8Bit ? reinterpret_cast<BYTE*>(w.ColorTable) : w.Bits; }
+
+// Cancel: the colors of the saved copy come back exactly, and the copy goes.
+void RestoreSavedCopy(TImageWindow& w) {
+  w.WaitCursor();
+  if (w.Is8Bit) {
+    HugeCopy(reinterpret_cast<BYTE*>(w.ColorTable), w.SavedCopy, static_cast<LONG>(w.ColorTableSize));
+    FreeImageBits(w.SavedCopy);
+  } else {
+    // The copy has the pixel block's size and allocator: it becomes the pixel block.
+    FreeImageBits(w.Bits);
+    w.Bits = w.SavedCopy;
+  }
+  w.SavedCopy = nullptr;
+  w.UpdatePalette();
+  InvalidateRect(w.HWindow, nullptr, FALSE);
+  w.ArrowCursor();
+}
+
+// Whatever ends the dialog, the saved copy does not outlive the command: kept on a
+// result other than 0, restored otherwise (also when the dialog's loop unwinds).
+struct SavedCopyScope {
+  TImageWindow& w;
+  int result = 0;
+  ~SavedCopyScope() {
+    if (!w.SavedCopy) return;
+    if (result != 0) {
+      FreeImageBits(w.SavedCopy);
+      w.SavedCopy = nullptr;
+    } else {
+      RestoreSavedCopy(w);
+    }
+  }
+};
+
+}  // namespace
+
+void RunColorCommand(TImageWindow& w, TDialog* (*makeDialog)(TImageWindow& parent)) {
+  // A color dialog is already open when there is a saved copy; its menu is out of
+  // reach then, but a second frame must never take the first one's copy.
+  if (!w.ImageLoaded || w.SavedCopy) return;
+  w.WaitCursor();
+  const DWORD size = SavedColorBytes(w);
+  w.SavedCopy = AllocImageBits(size);
+  if (!w.SavedCopy) {
+    w.ArrowCursor();
+    w.ReportNoMemory();
+    return;
+  }
+  HugeCopy(w.SavedCopy, ImageColors(w), static_cast<LONG>(size));
+  w.ArrowCursor();
+
+  SavedCopyScope scope{w};
+  try {
+    scope.result = w.GetApplication()->ExecDialog(makeDialog(w));
+  } catch (const std::bad_alloc&) {
+    w.ReportNoMemory();
+    scope.result = 0;
+  }
+}
+
+void TImageWindow::CommitSavedCopy() {
+  if (!SavedCopy) return;
+  WaitCursor();
+  HugeCopy(SavedCopy, ImageColors(*this), static_cast<LONG>(SavedColorBytes(*this)));
+  ArrowCursor();
+}
+
+const RGBQUAD* ColorSourceTable(const TImageWindow& w) {
+  return w.SavedCopy ? reinterpret_cast<const RGBQUAD*>(w.SavedCopy) : w.ColorTable;
+}
+
+PixelRows ColorPixelRows(TImageWindow& w) {
+  return PixelRows{w.SavedCopy ? w.SavedCopy : w.Bits, w.Bits, w.Width, w.Height, w.RowBytes};
+}
+
+bool BeginColorChange(TImageWindow& w) {
+  if (!w.ImageLoaded) return false;
+  w.WaitCursor();
+  return true;
+}
+
+void EndColorChange(TImageWindow& w) {
+  w.UpdatePalette();
+  InvalidateRect(w.HWindow, nullptr, FALSE);
+  w.ArrowCursor();
+}

@@ -1,0 +1,46 @@
+// Contrast enhancement: the operation, the dialog and the command.
+#include "edit/contrast.h"
+
+#include <new>
+
+#include "edit/colorcommand.h"
+#include "edit/colorcontrols.h"
+#include "formats/jpeg/valuescrollbar.h"
+
+void TImageWindow::AdjustContrast(std::int16_t v) {
+  if (!BeginColorChange(*this)) return;
+  if (Is8Bit) ContrastTable(ColorSourceTable(*this), ColorTable, NumColors, v);
+  else ContrastPixels(ColorPixelRows(*this), v);
+  EndColorChange(*this);
+}
+
+TContrastEnh::TContrastEnh(TWindowsObject* parent, const char* templateName) : TDialog(parent, templateName) {
+  try {
+    ContrastBar = new TValueScrollBar(this, IdContrastBar, IdContrastLabel, ColorLabelLength);
+  } catch (const std::bad_alloc&) {
+    ControlsMissing_ = true;
+  }
+}
+
+void TContrastEnh::SetupWindow() {
+  TDialog::SetupWindow();
+  if (ControlsMissing_) {
+    MainWindow->ReportNoMemory();
+    CloseWindow(0);
+    return;
+  }
+  ContrastBar->SetRange(-ContrastLimit, ContrastLimit);
+  ContrastBar->SetValue(0);
+}
+
+void TContrastEnh::ContrastScrolled(RTMessage) {
+  MainWindow->AdjustContrast(static_cast<std::int16_t>(ContrastBar->GetPosition()));
+}
+
+RESPONSE_TABLE_BEGIN(TContrastEnh, TDialog)
+RESPONSE_ENTRY(ID_FIRST + IdContrastBar, ContrastScrolled)
+RESPONSE_TABLE_END
+
+void TImageWindow::CMContrast(RTMessage) {
+  RunColorCommand(*this, [](TImageWindow& parent) -> TDialog* { return new TContrastEnh(&parent, "TContrastEnh"); });
+}

@@ -76,8 +76,10 @@ bool ImageSizeFor(LONG width, LONG height, LONG bitsPerPixel, LONG& rowBytes, DW
   return true;
 }
 
+std::size_t ImageBitsLimit = 0;
+
 BYTE* AllocImageBits(std::size_t size) {
-  if (size == 0) return nullptr;
+  if (size == 0 || (ImageBitsLimit && size > ImageBitsLimit)) return nullptr;
   // Zero-filled: row padding that no reader writes never carries stale memory into a file.
   return static_cast<BYTE*>(std::calloc(1, size));
 }

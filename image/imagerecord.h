@@ -44,6 +44,9 @@ bool ImageSizeFor(LONG width, LONG height, LONG bitsPerPixel, LONG& rowBytes, DW
 
 // The pixel block: AllocImageBits gives null when the size cannot be had.
 BYTE* AllocImageBits(std::size_t size);
+// Blocks larger than this are refused as if the heap were full (0: no limit); lets
+// tests reach the out-of-memory paths.
+extern std::size_t ImageBitsLimit;
 void FreeImageBits(BYTE* bits);
 // A pixel block owned until it is installed (release()) or the owner ends.
 struct ImageBitsDeleter {

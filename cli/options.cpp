@@ -36,6 +36,10 @@ constexpr Flag Flags[] = {
     {"--no-gray-save", &TImageWindow::GrayScaleSave, 0},
     {"--write-1-4", &TImageWindow::Write14Bmps, 1},
     {"--no-write-1-4", &TImageWindow::Write14Bmps, 0},
+    {"--sat-proportional", &TImageWindow::ProportSat, 1},
+    {"--sat-absolute", &TImageWindow::ProportSat, 0},
+    {"--val-proportional", &TImageWindow::ProportVal, 1},
+    {"--val-absolute", &TImageWindow::ProportVal, 0},
 };
 
 struct Number {
@@ -58,10 +62,16 @@ constexpr const char* ValueOptions[] = {"--quality", "--smooth", "--colors", "--
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)
     if (name == v) return true;
-  return false;
+  return IsEditOption(name);
 }
 
-// A whole decimal number (an optional sign, digits only), within [min, max].
+std::string RangeError(const std::string& name, const std::string& value, int min, int max) {
+  return "invalid value '" + value + "' for " + name + ": a number from " + std::to_string(min) + " to " +
+         std::to_string(max) + " is needed";
+}
+
+}  // namespace
+
 std::optional<int> ParseNumber(const std::string& text, int min, int max) {
   if (text.empty()) return std::nullopt;
   std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
@@ -74,10 +84,7 @@ std::optional<int> ParseNumber(const std::string& text, int min, int max) {
   return static_cast<int>(value);
 }
 
-std::string RangeError(const std::string& name, const std::string& value, int min, int max) {
-  return "invalid value '" + value + "' for " + name + ": a number from " + std::to_string(min) + " to " +
-         std::to_string(max) + " is needed";
-}
+namespace {
 
 class Parser {
  public:
@@ -99,6 +106,13 @@ class Parser {
         R_.overrides.emplace_back(n.member, static_cast<std::int16_t>(*v));
         return true;
       }
+    if (IsEditOption(name)) {
+      EditStep step;
+      std::string error;
+      if (!ParseEditOption(name, value, step, error)) return Fail(error);
+      R_.edits.push_back(std::move(step));
+      return true;
+    }
     if (name == "--sampling") {
       if (value == "2x2") R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x2);
       else if (value == "2x1") R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x1);
@@ -202,6 +216,8 @@ CommandLineRequest ParseCommandLine(int argc, char** argv) {
 
   if (p.SawInfo && !r.toExtension.empty()) {
     p.Fail("--info and --to cannot be combined");
+  } else if (p.SawInfo && !r.edits.empty()) {
+    p.Fail("--info and " + r.edits.front().option + " cannot be combined");
   } else if ((p.SawOutputDir || p.SawJobs) && r.toExtension.empty()) {
     p.Fail("-o and -j need --to");
   } else if (p.SawInfo) {

@@ -2,11 +2,13 @@
 // program's options to override for this run.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/imagewindow.h"
+#include "cli/editsteps.h"
 
 namespace cli {
 
@@ -20,6 +22,7 @@ struct CommandLineRequest {
   std::string error;                     // the usage error, for Mode::UsageError
   std::vector<std::string> files;        // the operands, in order
   std::vector<OptionOverride> overrides; // in command-line order: the last one wins
+  std::vector<EditStep> edits;           // applied after loading, in command-line order
   std::string toExtension;               // --to, without its dot
   std::string outputDir;                 // -o
   int jobs = 0;                          // -j; 0: the number of cores
@@ -29,6 +32,9 @@ struct CommandLineRequest {
 };
 
 CommandLineRequest ParseCommandLine(int argc, char** argv);
+
+// A whole decimal number (an optional sign, digits only) within [min, max].
+std::optional<int> ParseNumber(const std::string& text, int min, int max);
 
 // The ranges the program's dialogs allow.
 constexpr int MinQuality = 20, MaxQuality = 95;

@@ -115,9 +115,15 @@ bool Session::Save(const NamedFile& file, int format) {
   return ok ? true : Failed();
 }
 
+bool Session::Edit() {
+  Lines_ = 0;
+  if (!ApplyEdits(*Window_, Settings_.edits)) return Failed();
+  return true;
+}
+
 bool Session::Convert(const Conversion& c) {
   if (!Load(c.input)) return false;
-  if (InterruptSignal()) return false;
+  if (InterruptSignal() || !Edit() || InterruptSignal()) return false;
   return Save(c.output, c.format);
 }
 

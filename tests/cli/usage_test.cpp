@@ -52,6 +52,24 @@ TEST_F(UsageTest, RefusesWrongCommandLines) {
       {"-j", "2", in, out},
       {"--info"},
       {"--info", "--to", "jpg", in},
+      {"--info", "--contrast", "10", in},
+      {"--hsv", "360,0,0", in, out},
+      {"--hsv", "0,256,0", in, out},
+      {"--hsv", "0,0,-256", in, out},
+      {"--hsv", "1,2", in, out},
+      {"--hsv", "1,2,3,4", in, out},
+      {"--hsv", "1,,3", in, out},
+      {"--hsv", in, out},
+      {"--balance", "256,0,0", in, out},
+      {"--balance", "0", in, out},
+      {"--contrast", "257", in, out},
+      {"--contrast", "-257", in, out},
+      {"--contrast", "1,2,3", in, out},
+      {"--gamma", "-100", in, out},
+      {"--gamma", "301", in, out},
+      {"--gamma", "0,0", in, out},
+      {"--gamma", "0,0,x", in, out},
+      {"--sat-absolute=1", in, out},
   };
   const std::vector<std::string> before = Listing();
   for (const auto& args : cases) {
@@ -63,6 +81,12 @@ TEST_F(UsageTest, RefusesWrongCommandLines) {
     EXPECT_EQ(r.err.rfind("paxim-convert: ", 0), 0u) << shown << "\n" << r.err;
     EXPECT_NE(r.err.find("Usage: paxim-convert"), std::string::npos) << shown;
     EXPECT_NE(r.err.find("--help"), std::string::npos) << shown;
+    // A value an editing option does not take: the error names the option.
+    for (const char* edit : {"--hsv", "--balance", "--contrast", "--gamma"}) {
+      if (!args.empty() && args[0] == edit) {
+        EXPECT_NE(r.err.find(std::string("for ") + edit + ":"), std::string::npos) << shown;
+      }
+    }
   }
   EXPECT_EQ(Listing(), before) << "a refused command line touched files";
 }
@@ -75,6 +99,9 @@ TEST_F(UsageTest, AcceptsTheEdgesOfTheRanges) {
       {"--quality", "20", "--smooth", "100", "--colors", "8"},
       {"--quality=95", "--smooth=0", "--colors=256", "--sampling=2x1"},
       {"--sampling", "2x2", "--one-pass", "--no-dither", "--no-optimize", "--gray-save"},
+      {"--hsv", "-359,-255,255", "--hsv=359,255,-255", "--sat-absolute", "--val-proportional"},
+      {"--balance", "-255,255,0", "--contrast", "-256", "--contrast=256"},
+      {"--gamma", "-99", "--gamma=300", "--gamma", "-99,0,300"},
   };
   for (const auto& options : cases) {
     std::vector<std::string> args = options;
@@ -103,7 +130,8 @@ TEST_F(UsageTest, HelpNamesEveryOption) {
        {"--to", "-o", "-j", "--jobs", "--info", "--8bit", "--24bit", "--colors", "--one-pass", "--two-pass",
         "--dither", "--no-dither", "--gray-load", "--no-gray-load", "--quality", "--smooth", "--sampling",
         "--optimize", "--no-optimize", "--gray-save", "--no-gray-save", "--write-1-4", "--no-write-1-4", "--os2",
-        "--yes", "-y", "--quiet", "-q", "--help", "-h", "--version", "--"})
+        "--hsv", "--sat-proportional", "--sat-absolute", "--val-proportional", "--val-absolute", "--balance",
+        "--contrast", "--gamma", "--yes", "-y", "--quiet", "-q", "--help", "-h", "--version", "--"})
     EXPECT_TRUE(names(option)) << option;
   EXPECT_NE(r.out.find("Exit status"), std::string::npos);
 }

@@ -110,8 +110,8 @@ inline void ToRgb(const ConversionTables& t, unsigned h, unsigned s, unsigned v,
 }
 
 // One component (S or V) moved by delta, proportionally or by the delta itself.
-inline unsigned Shifted(unsigned c, int delta, bool proportional) {
-  int x = static_cast<int>(c);
+BYTE Shifted(int c, int delta, bool proportional) {
+  int x = c;
   if (proportional) {
     if (delta < 0) x += (x * delta) >> 8;
     else if (delta > 0) x += ((255 - x) * delta) >> 8;
@@ -120,24 +120,39 @@ inline unsigned Shifted(unsigned c, int delta, bool proportional) {
   }
   if (x < 0) x = 0;
   if (x > 255) x = 255;
-  return static_cast<unsigned>(x);
+  return static_cast<BYTE>(x);
 }
 
-inline void Adjust(const ConversionTables& t, unsigned h, unsigned s, unsigned v, const HsvAdjustment& a, BYTE& r,
-                   BYTE& g, BYTE& b) {
-  int hue = static_cast<int>(h) + a.hue;
-  if (hue < 0) hue += 360;
-  else if (hue > 359) hue -= 360;
-  ToRgb(t, static_cast<unsigned>(hue), Shifted(s, a.sat, a.proportionalSat), Shifted(v, a.val, a.proportionalVal),
-        r, g, b);
-}
+// One adjustment, ready for many colors: the new S and V of every old one.
+class HsvAdjuster {
+ public:
+  explicit HsvAdjuster(const HsvAdjustment& a) : T_(Tables()), Hue_(a.hue % 360) {
+    for (int c = 0; c < 256; ++c) {
+      Sat_[c] = Shifted(c, a.sat, a.proportionalSat);
+      Val_[c] = Shifted(c, a.val, a.proportionalVal);
+    }
+  }
 
-// Bars give hue deltas within one turn; any other delta is first brought into it, so
-// that the single turn of AddWrapped always lands in 0 to 359.
-HsvAdjustment WithinOneTurn(HsvAdjustment a) {
-  a.hue = static_cast<std::int16_t>(a.hue % 360);
-  return a;
-}
+  // Turns the hue once around the circle at most: the delta lies within one turn.
+  void Apply(unsigned h, unsigned s, unsigned v, BYTE& r, BYTE& g, BYTE& b) const {
+    int hue = static_cast<int>(h) + Hue_;
+    hue += (hue >> 31) & 360;
+    hue -= ((359 - hue) >> 31) & 360;
+    ToRgb(T_, static_cast<unsigned>(hue), Sat_[s], Val_[v], r, g, b);
+  }
+  void Apply(BYTE& r, BYTE& g, BYTE& b) const {
+    unsigned h, s, v;
+    ToHsv(T_, r, g, b, h, s, v);
+    Apply(h, s, v, r, g, b);
+  }
+  const ConversionTables& Conversion() const { return T_; }
+
+ private:
+  const ConversionTables& T_;
+  int Hue_;
+  BYTE Sat_[256];
+  BYTE Val_[256];
+};
 
 inline BYTE ContrastChannel(int c, int mean, int v) {
   int x = c + (((c - mean) * v) >> 8);
@@ -158,39 +173,36 @@ void RgbToHsv(BYTE r, BYTE g, BYTE b, WORD& h, BYTE& s, BYTE& v) {
 
 void HsvToRgb(WORD h, BYTE s, BYTE v, BYTE& r, BYTE& g, BYTE& b) { ToRgb(Tables(), h % 360u, s, v, r, g, b); }
 
-void AdjustHsvColor(BYTE& r, BYTE& g, BYTE& b, const HsvAdjustment& a) {
-  const ConversionTables& t = Tables();
-  unsigned h, s, v;
-  ToHsv(t, r, g, b, h, s, v);
-  Adjust(t, h, s, v, WithinOneTurn(a), r, g, b);
-}
+void AdjustHsvColor(BYTE& r, BYTE& g, BYTE& b, const HsvAdjustment& a) { HsvAdjuster(a).Apply(r, g, b); }
 
 void AdjustHsvTable(const RGBQUAD* source, RGBQUAD* target, DWORD count, const HsvAdjustment& a) {
+  const HsvAdjuster adjust(a);
   for (DWORD i = 0; i < count; ++i) {
     BYTE r = source[i].rgbRed, g = source[i].rgbGreen, b = source[i].rgbBlue;
-    AdjustHsvColor(r, g, b, a);
+    adjust.Apply(r, g, b);
     target[i].rgbRed = r;
     target[i].rgbGreen = g;
     target[i].rgbBlue = b;
   }
 }
 
-void AdjustHsvPixels(const PixelRows& rows, const HsvAdjustment& adjustment) {
-  const ConversionTables& t = Tables();
-  const HsvAdjustment a = WithinOneTurn(adjustment);
+void AdjustHsvPixels(const PixelRows& rows, const HsvAdjustment& a) {
+  const HsvAdjuster adjust(a);
+  const ConversionTables& t = adjust.Conversion();
   for (LONG y = 0; y < rows.height; ++y) {
     const BYTE* s = rows.source + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
     BYTE* d = rows.target + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
     for (LONG x = 0; x < rows.width; ++x, s += 3, d += 3) {
+      const BYTE blue = s[0], green = s[1], red = s[2];
       unsigned h, sat, val;
-      ToHsv(t, s[2], s[1], s[0], h, sat, val);
-      if (val == 0) {
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
+      ToHsv(t, red, green, blue, h, sat, val);
+      if (val == 0) {  // black pixels stay as they are
+        d[0] = blue;
+        d[1] = green;
+        d[2] = red;
         continue;
       }
-      Adjust(t, h, sat, val, a, d[2], d[1], d[0]);
+      adjust.Apply(h, sat, val, d[2], d[1], d[0]);
     }
   }
 }

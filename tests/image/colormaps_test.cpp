@@ -172,6 +172,41 @@ TEST(ColorMaps, HsvAdjustmentExamples) {
     EXPECT_EQ(Adjusted(c.in, c.a), c.out) << c.in << " h " << c.a.hue << " s " << c.a.sat << " v " << c.a.val;
 }
 
+// The adjustment step by step as written: wrap the hue, shift S and V, convert back.
+Rgb ReferenceAdjusted(Rgb c, const HsvAdjustment& a) {
+  Hsv x = ReferenceHsv(unsigned(c.r), unsigned(c.g), unsigned(c.b));
+  std::int16_t h = std::int16_t(x.h), s = std::int16_t(x.s), v = std::int16_t(x.v);
+  if (a.hue) AddWrapped(h, a.hue, 0, 359);
+  auto shift = [](std::int16_t& c, int delta, bool proportional) {
+    if (!proportional) {
+      if (delta) AddClamped(c, std::int16_t(delta), 0, 255);
+    } else if (delta < 0) {
+      AddClamped(c, std::int16_t((c * delta) >> 8), 0, 255);
+    } else if (delta > 0) {
+      AddClamped(c, std::int16_t(((255 - c) * delta) >> 8), 0, 255);
+    }
+  };
+  shift(s, a.sat, a.proportionalSat);
+  shift(v, a.val, a.proportionalVal);
+  return ReferenceRgb(unsigned(h), unsigned(s), unsigned(v));
+}
+
+TEST(ColorMaps, AdjustmentMatchesTheStepsForManyColors) {
+  const HsvAdjustment adjustments[] = {Hsv3(0, 0, 0),       Hsv3(359, 255, -255), Hsv3(-359, -255, 255),
+                                       Hsv3(1, -1, 1),      Hsv3(-200, 77, -33, false, true),
+                                       Hsv3(150, -90, 12, true, false), Hsv3(-1, 255, 255, false, false)};
+  int mismatches = 0;
+  for (const HsvAdjustment& a : adjustments)
+    for (int r = 0; r < 256; r += 3)
+      for (int g = 1; g < 256; g += 5)
+        for (int b = 2; b < 256; b += 7) {
+          const Rgb c{r, g, b};
+          if (Adjusted(c, a) != ReferenceAdjusted(c, a) && ++mismatches < 5)
+            ADD_FAILURE() << c << " h " << a.hue << " s " << a.sat << " v " << a.val << " gives " << Adjusted(c, a);
+        }
+  EXPECT_EQ(mismatches, 0);
+}
+
 // A 24-bit block: its pixels B, G, R top row first, each row padded with 0xEE bytes.
 struct Block {
   LONG width, height, rowBytes;

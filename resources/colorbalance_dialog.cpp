@@ -9,8 +9,8 @@ void RegisterColorBalanceDialog() {
   using K = ControlKind;
   DialogTemplate t;
   t.caption = "Color Balance";
-  t.x = 20;
-  t.y = 30;
+  t.x = 6;
+  t.y = 71;
   t.cx = 196;
   t.cy = 74;
   t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;

@@ -9,8 +9,8 @@ void RegisterHsvAdjustDialog() {
   using K = ControlKind;
   DialogTemplate t;
   t.caption = "HSV Adjust";
-  t.x = 20;
-  t.y = 30;
+  t.x = 6;
+  t.y = 71;
   t.cx = 196;
   t.cy = 96;
   t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;

@@ -30,15 +30,8 @@ TColorBal::TColorBal(TWindowsObject* parent, const char* templateName) : TDialog
 
 void TColorBal::SetupWindow() {
   TDialog::SetupWindow();
-  if (ControlsMissing_) {
-    MainWindow->ReportNoMemory();
-    CloseWindow(0);
-    return;
-  }
-  for (TValueScrollBar* bar : {RedBar, GreenBar, BlueBar}) {
-    bar->SetRange(-BalanceLimit, BalanceLimit);
-    bar->SetValue(0);
-  }
+  if (CloseForMissingControls(*this, ControlsMissing_)) return;
+  ResetBars({RedBar, GreenBar, BlueBar}, -BalanceLimit, BalanceLimit);
 }
 
 void TColorBal::ApplyBalance() {

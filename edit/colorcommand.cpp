@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "formats/jpeg/valuescrollbar.h"
 #include "image/imagerecord.h"
 
 namespace {
@@ -96,4 +97,18 @@ void EndColorChange(TImageWindow& w) {
   w.UpdatePalette();
   InvalidateRect(w.HWindow, nullptr, FALSE);
   w.ArrowCursor();
+}
+
+bool CloseForMissingControls(TDialog& dialog, bool missing) {
+  if (!missing) return false;
+  MainWindow->ReportNoMemory();
+  dialog.CloseWindow(0);
+  return true;
+}
+
+void ResetBars(std::initializer_list<TValueScrollBar*> bars, int min, int max) {
+  for (TValueScrollBar* bar : bars) {
+    bar->SetRange(min, max);
+    bar->SetValue(0);
+  }
 }

@@ -2,6 +2,8 @@
 // dialog that previews on the image from that copy, and keep (OK) or restore
 // (Cancel) at the end. And the two ends of every color operation.
 #pragma once
+#include <initializer_list>
+
 #include "app/imagewindow.h"
 #include "image/colormaps.h"
 
@@ -14,6 +16,15 @@ void RunColorCommand(TImageWindow& w, TDialog* (*makeDialog)(TImageWindow& paren
 // image itself (the operation then works in place).
 const RGBQUAD* ColorSourceTable(const TImageWindow& w);
 PixelRows ColorPixelRows(TImageWindow& w);
+
+class TValueScrollBar;
+
+// For the SetupWindow of a color dialog: when some control object could not be
+// made, reports it and closes the dialog with 0 (which restores the saved copy);
+// true then.
+bool CloseForMissingControls(TDialog& dialog, bool missing);
+// Sets each bar's range and puts it at 0 (its label shows 0).
+void ResetBars(std::initializer_list<TValueScrollBar*> bars, int min, int max);
 
 // The start of a color operation: false without an image; else the wait cursor.
 bool BeginColorChange(TImageWindow& w);

@@ -24,13 +24,8 @@ TContrastEnh::TContrastEnh(TWindowsObject* parent, const char* templateName) : T
 
 void TContrastEnh::SetupWindow() {
   TDialog::SetupWindow();
-  if (ControlsMissing_) {
-    MainWindow->ReportNoMemory();
-    CloseWindow(0);
-    return;
-  }
-  ContrastBar->SetRange(-ContrastLimit, ContrastLimit);
-  ContrastBar->SetValue(0);
+  if (CloseForMissingControls(*this, ControlsMissing_)) return;
+  ResetBars({ContrastBar}, -ContrastLimit, ContrastLimit);
 }
 
 void TContrastEnh::ContrastScrolled(RTMessage) {

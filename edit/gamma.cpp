@@ -58,15 +58,8 @@ TGamma::TGamma(TWindowsObject* parent, const char* templateName) : TDialog(paren
 
 void TGamma::SetupWindow() {
   TDialog::SetupWindow();
-  if (ControlsMissing_) {
-    MainWindow->ReportNoMemory();
-    CloseWindow(0);
-    return;
-  }
-  for (TValueScrollBar* bar : {RedBar, GreenBar, BlueBar}) {
-    bar->SetRange(GammaMinPosition, GammaMaxPosition);
-    bar->SetValue(0);
-  }
+  if (CloseForMissingControls(*this, ControlsMissing_)) return;
+  ResetBars({RedBar, GreenBar, BlueBar}, GammaMinPosition, GammaMaxPosition);
   LockBox->SetCheck(MainWindow->LockRGBGamma ? 1 : 0);
 }
 

@@ -29,20 +29,12 @@ THSVAdj::THSVAdj(TWindowsObject* parent, const char* templateName) : TDialog(par
 
 void THSVAdj::SetupWindow() {
   TDialog::SetupWindow();
-  if (ControlsMissing_) {
-    MainWindow->ReportNoMemory();
-    CloseWindow(0);
-    return;
-  }
+  if (CloseForMissingControls(*this, ControlsMissing_)) return;
   SaturationBox->SetCheck(MainWindow->ProportSat ? 1 : 0);
   ValueBox->SetCheck(MainWindow->ProportVal ? 1 : 0);
   HueDelta = SatDelta = ValDelta = 0;
-  HueBar->SetRange(-HueLimit, HueLimit);
-  HueBar->SetValue(0);
-  SatBar->SetRange(-SatValLimit, SatValLimit);
-  SatBar->SetValue(0);
-  ValBar->SetRange(-SatValLimit, SatValLimit);
-  ValBar->SetValue(0);
+  ResetBars({HueBar}, -HueLimit, HueLimit);
+  ResetBars({SatBar, ValBar}, -SatValLimit, SatValLimit);
   // From here on every change of a bar tells the dialog at once.
   HueBar->SetNotify(1, WM_HSVBARMOVED);
   SatBar->SetNotify(1, WM_HSVBARMOVED);

@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
+#include <vector>
+
+#include "edit/colorcontrols.h"
 
 namespace cli {
 namespace {
@@ -56,22 +59,16 @@ constexpr Number Numbers[] = {
 };
 
 // Options that take a value.
-constexpr const char* ValueOptions[] = {"--quality", "--smooth", "--colors", "--sampling",
-                                        "--to",      "-o",       "-j",       "--jobs"};
+constexpr const char* ValueOptions[] = {"--quality", "--smooth", "--colors",   "--sampling", "--to",   "-o",
+                                        "-j",        "--jobs",   "--hsv",      "--balance",  "--contrast", "--gamma"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)
     if (name == v) return true;
-  return IsEditOption(name);
+  return false;
 }
 
-std::string RangeError(const std::string& name, const std::string& value, int min, int max) {
-  return "invalid value '" + value + "' for " + name + ": a number from " + std::to_string(min) + " to " +
-         std::to_string(max) + " is needed";
-}
-
-}  // namespace
-
+// A whole decimal number (an optional sign, digits only), within [min, max].
 std::optional<int> ParseNumber(const std::string& text, int min, int max) {
   if (text.empty()) return std::nullopt;
   std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
@@ -84,7 +81,27 @@ std::optional<int> ParseNumber(const std::string& text, int min, int max) {
   return static_cast<int>(value);
 }
 
-namespace {
+// Numbers separated by one character (WxH, X,Y,W,H), each a whole decimal number
+// within [min, max] of its place.
+std::optional<std::vector<int>> ParseNumbers(const std::string& text, char separator,
+                                             const std::vector<std::pair<int, int>>& ranges) {
+  std::vector<int> values;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    const std::size_t end = i + 1 < ranges.size() ? text.find(separator, start) : text.size();
+    if (end == std::string::npos) return std::nullopt;
+    std::optional<int> v = ParseNumber(text.substr(start, end - start), ranges[i].first, ranges[i].second);
+    if (!v) return std::nullopt;
+    values.push_back(*v);
+    start = end + 1;
+  }
+  return values;
+}
+
+std::string RangeError(const std::string& name, const std::string& value, int min, int max) {
+  return "invalid value '" + value + "' for " + name + ": a number from " + std::to_string(min) + " to " +
+         std::to_string(max) + " is needed";
+}
 
 class Parser {
  public:
@@ -106,13 +123,6 @@ class Parser {
         R_.overrides.emplace_back(n.member, static_cast<std::int16_t>(*v));
         return true;
       }
-    if (IsEditOption(name)) {
-      EditStep step;
-      std::string error;
-      if (!ParseEditOption(name, value, step, error)) return Fail(error);
-      R_.edits.push_back(std::move(step));
-      return true;
-    }
     if (name == "--sampling") {
       if (value == "2x2") R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x2);
       else if (value == "2x1") R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x1);
@@ -139,6 +149,30 @@ class Parser {
       SawJobs = true;
       return true;
     }
+    if (name == "--hsv") {
+      constexpr std::pair<int, int> Hue{-HueLimit, HueLimit}, SatVal{-SatValLimit, SatValLimit};
+      return ColorEdit(EditStep::Kind::Hsv, ParseNumbers(value, ',', {Hue, SatVal, SatVal}),
+                       "invalid value '" + value + "' for --hsv: H,S,V is needed (H from -359 to 359, S and V from -255 to 255)");
+    }
+    if (name == "--balance") {
+      constexpr std::pair<int, int> Channel{-BalanceLimit, BalanceLimit};
+      return ColorEdit(EditStep::Kind::Balance, ParseNumbers(value, ',', {Channel, Channel, Channel}),
+                       "invalid value '" + value + "' for --balance: R,G,B is needed (each from -255 to 255)");
+    }
+    if (name == "--contrast") {
+      constexpr std::pair<int, int> Contrast{-ContrastLimit, ContrastLimit};
+      return ColorEdit(EditStep::Kind::Contrast, ParseNumbers(value, ',', {Contrast}),
+                       RangeError(name, value, -ContrastLimit, ContrastLimit));
+    }
+    if (name == "--gamma") {
+      // Three channels, or one number for all three.
+      constexpr std::pair<int, int> Channel{GammaMinPosition, GammaMaxPosition};
+      std::optional<std::vector<int>> v = ParseNumbers(value, ',', {Channel, Channel, Channel});
+      if (!v) v = ParseNumbers(value, ',', {Channel});
+      if (v && v->size() == 1) v = std::vector<int>(3, v->front());
+      return ColorEdit(EditStep::Kind::Gamma, v,
+                       "invalid value '" + value + "' for --gamma: R,G,B or one number for all three is needed (each from -99 to 300)");
+    }
     if (name == "--os2") return Set(R_.os2);
     if (name == "--yes" || name == "-y") return Set(R_.yes);
     if (name == "--quiet" || name == "-q") return Set(R_.quiet);
@@ -162,6 +196,14 @@ class Parser {
   }
   bool Set(bool& flag) {
     flag = true;
+    return true;
+  }
+  // A color step from its parsed numbers, or the usage error.
+  bool ColorEdit(EditStep::Kind kind, const std::optional<std::vector<int>>& v, const std::string& error) {
+    if (!v) return Fail(error);
+    EditStep step{kind};
+    for (std::size_t i = 0; i < v->size() && i < 3; ++i) step.values[i] = static_cast<std::int16_t>((*v)[i]);
+    R_.edits.push_back(step);
     return true;
   }
 
@@ -216,8 +258,6 @@ CommandLineRequest ParseCommandLine(int argc, char** argv) {
 
   if (p.SawInfo && !r.toExtension.empty()) {
     p.Fail("--info and --to cannot be combined");
-  } else if (p.SawInfo && !r.edits.empty()) {
-    p.Fail("--info and " + r.edits.front().option + " cannot be combined");
   } else if ((p.SawOutputDir || p.SawJobs) && r.toExtension.empty()) {
     p.Fail("-o and -j need --to");
   } else if (p.SawInfo) {

@@ -2,13 +2,11 @@
 // program's options to override for this run.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/imagewindow.h"
-#include "cli/editsteps.h"
 
 namespace cli {
 
@@ -17,12 +15,22 @@ enum class Mode { Convert, Batch, Info, Help, Version, UsageError };
 // A value given to one of the window's options, applied after paxim.ini is loaded.
 using OptionOverride = std::pair<std::int16_t TImageWindow::*, std::int16_t>;
 
+// An editing operation applied to every picture after it is loaded and before it is
+// saved, in command-line order: --hsv H,S,V, --balance R,G,B, --contrast V,
+// --gamma R,G,B (or V).
+struct EditStep {
+  enum class Kind { Hsv, Balance, Contrast, Gamma };
+  Kind kind;
+  // Bar positions of the color dialogs: H, S, V; R, G, B; the contrast first.
+  std::int16_t values[3] = {0, 0, 0};
+};
+
 struct CommandLineRequest {
   Mode mode = Mode::UsageError;
   std::string error;                     // the usage error, for Mode::UsageError
   std::vector<std::string> files;        // the operands, in order
   std::vector<OptionOverride> overrides; // in command-line order: the last one wins
-  std::vector<EditStep> edits;           // applied after loading, in command-line order
+  std::vector<EditStep> edits;           // in command-line order
   std::string toExtension;               // --to, without its dot
   std::string outputDir;                 // -o
   int jobs = 0;                          // -j; 0: the number of cores
@@ -32,9 +40,6 @@ struct CommandLineRequest {
 };
 
 CommandLineRequest ParseCommandLine(int argc, char** argv);
-
-// A whole decimal number (an optional sign, digits only) within [min, max].
-std::optional<int> ParseNumber(const std::string& text, int min, int max);
 
 // The ranges the program's dialogs allow.
 constexpr int MinQuality = 20, MaxQuality = 95;

@@ -6,6 +6,7 @@
 #include "app/abandon.h"
 #include "app/formattable.h"
 #include "app/messages.h"
+#include "cli/editsteps.h"
 #include "cli/interrupt.h"
 #include "cli/paths.h"
 #include "cli/usage.h"
@@ -92,6 +93,7 @@ bool Session::Load(const NamedFile& file) {
     return false;
   }
   if (!Window_->OpenNamedFile(file.path.c_str())) return Failed();
+  if (!ApplyEditSteps(*Window_, Settings_.edits, [this](const std::string& m) { Report(m); })) return Failed();
   return true;
 }
 
@@ -115,15 +117,9 @@ bool Session::Save(const NamedFile& file, int format) {
   return ok ? true : Failed();
 }
 
-bool Session::Edit() {
-  Lines_ = 0;
-  if (!ApplyEdits(*Window_, Settings_.edits)) return Failed();
-  return true;
-}
-
 bool Session::Convert(const Conversion& c) {
   if (!Load(c.input)) return false;
-  if (InterruptSignal() || !Edit() || InterruptSignal()) return false;
+  if (InterruptSignal()) return false;
   return Save(c.output, c.format);
 }
 

@@ -21,7 +21,7 @@ namespace cli {
 
 struct RunSettings {
   std::vector<OptionOverride> overrides;
-  std::vector<EditStep> edits;  // applied to every image after it is loaded
+  std::vector<EditStep> edits;
   bool yes = false;
   bool quiet = false;
 };
@@ -46,15 +46,15 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Reads the input, applies the editing steps and writes the output; every failure
-  // has reported one line at least. False on failure.
+  // Reads the input and writes the output; every failure has reported one line at
+  // least. False on failure.
   bool Convert(const Conversion& c);
   // The --info line of a file ("NAME WIDTHxHEIGHT BITS COLORS"); none on failure.
   std::optional<std::string> Describe(const NamedFile& file);
 
  private:
+  // Loads the file and applies the editing steps to it.
   bool Load(const NamedFile& file);
-  bool Edit();
   bool Save(const NamedFile& file, int format);
   // Ends a failed step: a line when the codec said nothing.
   bool Failed();

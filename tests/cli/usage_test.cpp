@@ -52,7 +52,6 @@ TEST_F(UsageTest, RefusesWrongCommandLines) {
       {"-j", "2", in, out},
       {"--info"},
       {"--info", "--to", "jpg", in},
-      {"--info", "--contrast", "10", in},
       {"--hsv", "360,0,0", in, out},
       {"--hsv", "0,256,0", in, out},
       {"--hsv", "0,0,-256", in, out},

@@ -20,15 +20,14 @@ using gui::Kind;
 
 struct ColorDialog {
   const char* name;
-  const char* key;      // its mnemonic in the Edit menu
+  const char* key;  // its mnemonic in the Edit menu
   const char* caption;
-  int cx, cy;           // the template's size in dialog units
-  std::vector<Control> controls;
+  gui::DialogLayout layout;
 };
 
 const std::vector<ColorDialog>& Dialogs() {
   static const std::vector<ColorDialog> dialogs = {
-      {"HSV", "a", "HSV Adjust", 196, 96,
+      {"HSV", "a", "HSV Adjust", {196, 96,
        {{Kind::Text, "H", 8, 10, 10, 8},
         {Kind::Bar, "hue bar", 20, 9, 132, 9},
         {Kind::Text, "0", 158, 10, 30, 8},
@@ -44,8 +43,8 @@ const std::vector<ColorDialog>& Dialogs() {
         {Kind::Push, "Exec", 116, 54, 34, 14},
         {Kind::Push, "Updt", 154, 54, 34, 14},
         {Kind::Push, "OK", 116, 74, 34, 14},
-        {Kind::Push, "Cancel", 154, 74, 34, 14}}},
-      {"Balance", "b", "Color Balance", 196, 74,
+        {Kind::Push, "Cancel", 154, 74, 34, 14}}}},
+      {"Balance", "b", "Color Balance", {196, 74,
        {{Kind::Text, "R", 8, 10, 10, 8},
         {Kind::Bar, "red bar", 20, 9, 132, 9},
         {Kind::Text, "0", 158, 10, 30, 8},
@@ -57,13 +56,13 @@ const std::vector<ColorDialog>& Dialogs() {
         {Kind::Text, "0", 158, 38, 30, 8},
         {Kind::Push, "OK", 8, 54, 50, 14},
         {Kind::Push, "Exec", 73, 54, 50, 14},
-        {Kind::Push, "Cancel", 138, 54, 50, 14}}},
-      {"Contrast", "e", "Contrast Enhancement", 196, 50,
+        {Kind::Push, "Cancel", 138, 54, 50, 14}}}},
+      {"Contrast", "e", "Contrast Enhancement", {196, 50,
        {{Kind::Bar, "contrast bar", 8, 10, 144, 9},
         {Kind::Text, "0", 158, 11, 30, 8},
         {Kind::Push, "OK", 8, 30, 50, 14},
-        {Kind::Push, "Cancel", 138, 30, 50, 14}}},
-      {"Gamma", "g", "Gamma Correction", 196, 90,
+        {Kind::Push, "Cancel", 138, 30, 50, 14}}}},
+      {"Gamma", "g", "Gamma Correction", {196, 90,
        {{Kind::Text, "R", 8, 10, 10, 8},
         {Kind::Bar, "red bar", 20, 9, 132, 9},
         {Kind::Text, "0", 158, 10, 30, 8},
@@ -76,7 +75,7 @@ const std::vector<ColorDialog>& Dialogs() {
         {Kind::Check, "Lock RGB", 20, 52, 60, 12},
         {Kind::Push, "Ok", 8, 70, 50, 14},
         {Kind::Push, "Exec", 73, 70, 50, 14},
-        {Kind::Push, "Cancel", 138, 70, 50, 14}}},
+        {Kind::Push, "Cancel", 138, 70, 50, 14}}}},
   };
   return dialogs;
 }
@@ -112,22 +111,15 @@ class ColorDialogGui : public ::testing::TestWithParam<int> {
     H.Key(d.key);
     const gui::WindowId dialog = H.WaitForWindow(d.caption);
     if (!dialog) return 0;
-    gui::DialogLayout layout(d.cx, d.cy, d.controls);
-    const Control& last = d.controls.back();
     gui::WaitFor([&] {
       shot = H.Screenshot(dialog);
-      if (shot.isNull() || !layout.Measure(shot)) return false;
-      const gui::Box b = layout.Pixels(last);
-      for (int y = b.top + 3; y < b.bottom - 3; ++y)
-        for (int x = b.left + 3; x < b.right - 3; ++x)
-          if (gui::Ink(shot.pixel(x, y))) return true;
-      return false;
+      return gui::ShowsInk(shot, d.layout, d.layout.controls.back());
     });
     return dialog;
   }
 
-  void ClickControl(gui::WindowId dialog, const gui::DialogLayout& layout, const Control& c, int xFraction = 50) {
-    const gui::Box b = layout.Pixels(c);
+  void ClickControl(gui::WindowId dialog, const gui::DialogCheck& check, const Control& c, int xFraction = 50) {
+    const gui::Box b = check.Pixels(c);
     const gui::Geometry where = H.WindowGeometry(dialog);
     H.Click(where.x + b.left + (b.right - b.left) * xFraction / 100, where.y + (b.top + b.bottom) / 2);
   }
@@ -143,11 +135,11 @@ TEST_P(ColorDialogGui, ShowsEveryControlReadably) {
   ASSERT_NE(dialog, 0u) << H.ProgramOutput();
   if (const char* dir = std::getenv("PAXIM_GUI_SHOTS"))
     shot.save(QString::fromStdString(std::string(dir) + "/color-" + d.name + ".png"));
-  gui::DialogLayout layout(d.cx, d.cy, d.controls);
-  ASSERT_TRUE(layout.Measure(shot)) << shot.width() << " x " << shot.height();
-  layout.Check(shot);
+  gui::DialogCheck check(d.layout);
+  ASSERT_TRUE(check.FindBaseUnits(shot)) << shot.width() << " x " << shot.height();
+  check.ExpectReadable(shot);
 
-  ClickControl(dialog, layout, d.controls.back());  // "&Cancel"
+  ClickControl(dialog, check, d.layout.controls.back());  // "&Cancel"
   EXPECT_TRUE(H.WaitForWindowGone(d.caption));
   EXPECT_TRUE(H.ProgramRunning());
 }
@@ -162,8 +154,8 @@ TEST_F(ColorDialogGui, APreviewOnAn8BitPictureChangesWhatIsShown) {
   QImage shot;
   const gui::WindowId dialog = Open(d, shot);
   ASSERT_NE(dialog, 0u) << H.ProgramOutput();
-  gui::DialogLayout layout(d.cx, d.cy, d.controls);
-  ASSERT_TRUE(layout.Measure(shot));
+  gui::DialogCheck check(d.layout);
+  ASSERT_TRUE(check.FindBaseUnits(shot));
 
   // A point of the picture that the dialog does not cover: its bottom-right corner.
   const gui::Geometry client = H.ClientGeometry(Main);
@@ -174,12 +166,12 @@ TEST_F(ColorDialogGui, APreviewOnAn8BitPictureChangesWhatIsShown) {
                main.y + y < box.y + box.height);
   const QRgb before = H.Screenshot(Main).pixel(x, y) & 0xFFFFFF;
 
-  ClickControl(dialog, layout, d.controls[1], 85);  // the hue bar, right of its thumb
+  ClickControl(dialog, check, d.layout.controls[1], 85);  // the hue bar, right of its thumb
   EXPECT_TRUE(gui::WaitFor([&] { return (H.Screenshot(Main).pixel(x, y) & 0xFFFFFF) != before; }))
       << "the picture did not change while the dialog is open";
   EXPECT_TRUE(H.VisibleWindows().size() >= 2 && !H.WindowTitle(dialog).empty());
 
-  ClickControl(dialog, layout, d.controls.back());  // "&Cancel"
+  ClickControl(dialog, check, d.layout.controls.back());  // "&Cancel"
   EXPECT_TRUE(H.WaitForWindowGone(d.caption));
   EXPECT_TRUE(H.WaitForPixel(Main, x, y, before));
 }

@@ -2,41 +2,53 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <algorithm>
 #include <string>
 
 namespace gui {
 
-bool DialogLayout::Measure(const QImage& shot) {
+bool Ink(QRgb p) { return qGray(p) < 100; }
+
+bool ShowsInk(const QImage& shot, const DialogLayout& layout, const Control& c) {
+  if (shot.isNull()) return false;
+  for (int y = shot.height() * c.y / layout.cy; y < shot.height() * (c.y + c.cy) / layout.cy; ++y)
+    for (int x = shot.width() * c.x / layout.cx; x < shot.width() * (c.x + c.cx) / layout.cx; ++x)
+      if (Ink(shot.pixel(x, y))) return true;
+  return false;
+}
+
+bool DialogCheck::FindBaseUnits(const QImage& shot) {
   BaseX_ = BaseY_ = 0;
   for (int bx = 1; bx < 40 && !BaseX_; ++bx)
-    if (Cx_ * bx / 4 == shot.width()) BaseX_ = bx;
+    if (Layout_.cx * bx / 4 == shot.width()) BaseX_ = bx;
   for (int by = 1; by < 80 && !BaseY_; ++by)
-    if (Cy_ * by / 8 == shot.height()) BaseY_ = by;
+    if (Layout_.cy * by / 8 == shot.height()) BaseY_ = by;
   return BaseX_ && BaseY_;
 }
 
-Box DialogLayout::Pixels(const Control& c) const {
+Box DialogCheck::Pixels(const Control& c) const {
   return {c.x * BaseX_ / 4, c.y * BaseY_ / 8, (c.x + c.cx) * BaseX_ / 4, (c.y + c.cy) * BaseY_ / 8};
 }
 
-void DialogLayout::Check(const QImage& shot) const {
+void DialogCheck::ExpectReadable(const QImage& shot) const {
+  const std::vector<Control>& controls = Layout_.controls;
   // No two controls (other than a group box and what it holds) share pixels.
-  for (size_t i = 0; i < Controls_.size(); ++i)
-    for (size_t j = i + 1; j < Controls_.size(); ++j)
-      if (Controls_[i].kind != Kind::Group && Controls_[j].kind != Kind::Group) {
-        EXPECT_FALSE(Pixels(Controls_[i]).Intersects(Pixels(Controls_[j])))
-            << Controls_[i].what << " and " << Controls_[j].what;
+  for (size_t i = 0; i < controls.size(); ++i)
+    for (size_t j = i + 1; j < controls.size(); ++j)
+      if (controls[i].kind != Kind::Group && controls[j].kind != Kind::Group) {
+        EXPECT_FALSE(Pixels(controls[i]).Intersects(Pixels(controls[j])))
+            << controls[i].what << " and " << controls[j].what;
       }
 
-  for (const Control& c : Controls_) {
+  for (const Control& c : controls) {
     Box b = Pixels(c);
     if (c.kind == Kind::Group) b.bottom = std::min(b.bottom, b.top + TitleHeight());  // its title
-    if (c.kind == Kind::Group || c.kind == Kind::Push) {  // not the frame
+    if (c.kind == Kind::Group || c.kind == Kind::Push || c.kind == Kind::Edit) {  // not the frame
       b.left += 3;
       b.right -= 3;
     }
-    if (c.kind == Kind::Push) {
+    if (c.kind == Kind::Push || c.kind == Kind::Edit) {
       b.top += 3;
       b.bottom -= 3;
     }
@@ -48,8 +60,8 @@ void DialogLayout::Check(const QImage& shot) const {
       if (firstInk < 0) firstInk = x;
       lastInk = x;
     }
-    EXPECT_GE(firstInk, 0) << "nothing shown in " << c.what;
-    if (firstInk < 0 || c.kind == Kind::Bar) continue;
+    ASSERT_GE(firstInk, 0) << "nothing shown in " << c.what;
+    if (c.kind == Kind::Bar) continue;
     // The whole text at the dialog font: about its number of characters times the
     // average character width. Elided or much shrunken text is far narrower.
     const int length = static_cast<int>(std::string(c.what).size());
@@ -67,7 +79,7 @@ void DialogLayout::Check(const QImage& shot) const {
     for (int x = 0; x < shot.width(); ++x) {
       if (!Ink(shot.pixel(x, y))) continue;
       bool inside = false;
-      for (const Control& c : Controls_) {
+      for (const Control& c : controls) {
         const Box b = Pixels(c);
         if (c.kind == Kind::Group) {
           // Only the title line and the frame belong to a group box itself.

@@ -1,15 +1,14 @@
-// Checks a screenshot of a dialog against its template: every control shows
-// something where the template puts it, no text is cut off or runs into another
-// control, and no two controls overlap.
+// Checks a screenshot of a dialog against its template: every control shows its text
+// whole where the template puts it, no two controls share pixels, and no text runs
+// outside its control.
 #pragma once
 #include <QImage>
-#include <QRgb>
 #include <vector>
 
 namespace gui {
 
 // Check boxes and radio buttons are Check, push buttons Push.
-enum class Kind { Group, Text, Check, Push, Bar };
+enum class Kind { Group, Text, Check, Push, Bar, Edit };
 
 struct Control {
   Kind kind;
@@ -17,34 +16,37 @@ struct Control {
   int x, y, cx, cy;  // dialog units
 };
 
+// A dialog template's client area and controls.
+struct DialogLayout {
+  int cx, cy;  // dialog units
+  std::vector<Control> controls;
+};
+
+// Whether a shot of the dialog shows ink where the control lies (in proportion to
+// the shot's size): the dialog has been painted that far.
+bool ShowsInk(const QImage& shot, const DialogLayout& layout, const Control& c);
+
+// Text and marks: clearly darker than the light dialog face and the control frames.
+bool Ink(QRgb p);
+
+// The pixel rectangle of a control for the base units found in a screenshot.
 struct Box {
   int left, top, right, bottom;  // right and bottom exclusive
   bool Intersects(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
 };
 
-// Text and marks: clearly darker than the light dialog face and the control frames.
-inline bool Ink(QRgb p) { return qGray(p) < 100; }
-
-class DialogLayout {
+class DialogCheck {
  public:
-  // cx, cy: the template's size in dialog units.
-  DialogLayout(int cx, int cy, std::vector<Control> controls) : Cx_(cx), Cy_(cy), Controls_(std::move(controls)) {}
-
-  // Finds the dialog base units from the shot's size (the window is the template's
-  // client area); false when none fits.
-  bool Measure(const QImage& shot);
-  // Where a control lies in the shot, in pixels.
+  explicit DialogCheck(const DialogLayout& layout) : Layout_(layout) {}
+  // Finds the base units that give the shot's size; false when none does.
+  bool FindBaseUnits(const QImage& shot);
   Box Pixels(const Control& c) const;
-  // Adds a failure for every control that is missing, cut, clipped, overlapping, and
-  // for ink outside every control.
-  void Check(const QImage& shot) const;
-  const std::vector<Control>& Controls() const { return Controls_; }
+  // Reports every fault as a test failure.
+  void ExpectReadable(const QImage& shot) const;
 
  private:
-  // A group box's title line: one line of the dialog font with its descenders.
-  int TitleHeight() const { return BaseY_ * 5 / 4; }
-  int Cx_, Cy_;
-  std::vector<Control> Controls_;
+  int TitleHeight() const { return BaseY_ * 5 / 4; }  // a group box's title line
+  const DialogLayout& Layout_;
   int BaseX_ = 0, BaseY_ = 0;
 };
 

@@ -3,26 +3,20 @@
 // or running into another control, and closes with "&Cancel".
 #include <gtest/gtest.h>
 
-#include <QColor>
 #include <QImage>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "gui/dialoglayout.h"
 #include "gui/harness.h"
 
 namespace {
 
-using gui::Box;
 using gui::Control;
-using gui::Ink;
 using gui::Kind;
 
 // The template "TJpegOptions" (289 x 129 dialog units).
-constexpr int DialogCx = 289, DialogCy = 129;
-const std::vector<Control> Controls = {
+const gui::DialogLayout Layout{289, 129, {
     {Kind::Group, "Decompression", 7, 3, 138, 94},
     {Kind::Group, "8 bit Quantization", 16, 18, 81, 27},
     {Kind::Check, "1-Pass", 20, 30, 33, 12},
@@ -47,7 +41,7 @@ const std::vector<Control> Controls = {
     {Kind::Push, "Ok", 8, 107, 56, 14},
     {Kind::Push, "Default Setup", 112, 107, 65, 14},
     {Kind::Push, "Cancel", 222, 107, 58, 14},
-};
+}};
 
 class JpegOptionsGui : public ::testing::Test {
  protected:
@@ -66,7 +60,6 @@ class JpegOptionsGui : public ::testing::Test {
   }
   gui::Harness H;
   gui::WindowId Main = 0;
-  gui::DialogLayout Layout{DialogCx, DialogCy, Controls};
 };
 
 TEST_F(JpegOptionsGui, DialogShowsEveryControlReadably) {
@@ -74,22 +67,20 @@ TEST_F(JpegOptionsGui, DialogShowsEveryControlReadably) {
   ASSERT_NE(dialog, 0u) << H.ProgramOutput();
   // The dialog is up once its buttons are painted: wait for ink in the "&Ok" button.
   QImage shot;
+  const Control& ok = Layout.controls[Layout.controls.size() - 3];
   ASSERT_TRUE(gui::WaitFor([&] {
     shot = H.Screenshot(dialog);
-    if (shot.isNull()) return false;
-    for (int y = shot.height() * 107 / 129; y < shot.height() * 121 / 129; ++y)
-      for (int x = shot.width() * 8 / 289; x < shot.width() * 64 / 289; ++x)
-        if (Ink(shot.pixel(x, y))) return true;
-    return false;
+    return gui::ShowsInk(shot, Layout, ok);
   }));
   if (const char* dir = std::getenv("PAXIM_GUI_SHOTS")) shot.save(QString::fromStdString(std::string(dir) + "/jpegoptions.png"));
 
-  // The window is the template's client area: the base units follow from its size.
-  ASSERT_TRUE(Layout.Measure(shot)) << shot.width() << " x " << shot.height();
-  Layout.Check(shot);
+  // The window is the template's client area: find the base units that give its size.
+  gui::DialogCheck check(Layout);
+  ASSERT_TRUE(check.FindBaseUnits(shot)) << shot.width() << " x " << shot.height();
+  check.ExpectReadable(shot);
 
   // "&Cancel" closes it.
-  const Box cancel = Layout.Pixels(Controls.back());
+  const gui::Box cancel = check.Pixels(Layout.controls.back());
   const gui::Geometry where = H.WindowGeometry(dialog);
   H.Click(where.x + (cancel.left + cancel.right) / 2, where.y + (cancel.top + cancel.bottom) / 2);
   EXPECT_TRUE(H.WaitForWindowGone("Jpeg Options"));

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "edit/colorcontrols.h"
+#include "edit/colorranges.h"
 
 namespace cli {
 namespace {

@@ -3,9 +3,10 @@
 
 #include <new>
 
+#include "app/valuescrollbar.h"
 #include "edit/colorcommand.h"
-#include "edit/colorcontrols.h"
-#include "formats/jpeg/valuescrollbar.h"
+#include "edit/colorranges.h"
+#include "resources/colorbalanceids.h"
 
 void TImageWindow::AdjustColorBalance(std::int16_t r, std::int16_t g, std::int16_t b) {
   if (!BeginColorChange(*this)) return;

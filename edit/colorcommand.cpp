@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "formats/jpeg/valuescrollbar.h"
+#include "app/valuescrollbar.h"
 #include "image/imagerecord.h"
 
 namespace {
@@ -19,13 +19,14 @@ void RestoreSavedCopy(TImageWindow& w) {
   if (w.Is8Bit) {
     HugeCopy(reinterpret_cast<BYTE*>(w.ColorTable), w.SavedCopy, static_cast<LONG>(w.ColorTableSize));
     FreeImageBits(w.SavedCopy);
+    w.SavedCopy = nullptr;
+    w.UpdatePalette();
   } else {
     // The copy has the pixel block's size and allocator: it becomes the pixel block.
-    FreeImageBits(w.Bits);
-    w.Bits = w.SavedCopy;
+    BYTE* saved = w.SavedCopy;
+    w.SavedCopy = nullptr;
+    InstallImage(w, w.DibHeader, nullptr, 0, saved);
   }
-  w.SavedCopy = nullptr;
-  w.UpdatePalette();
   InvalidateRect(w.HWindow, nullptr, FALSE);
   w.ArrowCursor();
 }

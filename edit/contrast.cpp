@@ -3,9 +3,10 @@
 
 #include <new>
 
+#include "app/valuescrollbar.h"
 #include "edit/colorcommand.h"
-#include "edit/colorcontrols.h"
-#include "formats/jpeg/valuescrollbar.h"
+#include "edit/colorranges.h"
+#include "resources/contrastids.h"
 
 void TImageWindow::AdjustContrast(std::int16_t v) {
   if (!BeginColorChange(*this)) return;

@@ -5,9 +5,10 @@
 #include <iterator>
 #include <new>
 
+#include "app/valuescrollbar.h"
 #include "edit/colorcommand.h"
-#include "edit/colorcontrols.h"
-#include "formats/jpeg/valuescrollbar.h"
+#include "edit/colorranges.h"
+#include "resources/gammaids.h"
 
 WORD GammaTableR[256];
 WORD GammaTableG[256];

@@ -1,7 +1,7 @@
 // The dialog template "TColorBal" (dialog units).
 #include <utility>
 
-#include "edit/colorcontrols.h"
+#include "resources/colorbalanceids.h"
 #include "platform/win/resources.h"
 #include "resources/resources.h"
 

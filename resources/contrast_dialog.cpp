@@ -1,7 +1,7 @@
 // The dialog template "TContrastEnh" (dialog units).
 #include <utility>
 
-#include "edit/colorcontrols.h"
+#include "resources/contrastids.h"
 #include "platform/win/resources.h"
 #include "resources/resources.h"
 

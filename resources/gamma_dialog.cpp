@@ -1,7 +1,7 @@
 // The dialog template "TGamma" (dialog units).
 #include <utility>
 
-#include "edit/colorcontrols.h"
+#include "resources/gammaids.h"
 #include "platform/win/resources.h"
 #include "resources/resources.h"
 

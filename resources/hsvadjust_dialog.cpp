@@ -1,7 +1,7 @@
 // The dialog template "THSVAdj" (dialog units).
 #include <utility>
 
-#include "edit/colorcontrols.h"
+#include "resources/hsvadjustids.h"
 #include "platform/win/resources.h"
 #include "resources/resources.h"
 

@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "edit/colorcontrols.h"
+#include "edit/colorranges.h"
+#include "resources/colorbalanceids.h"
+#include "resources/contrastids.h"
+#include "resources/gammaids.h"
+#include "resources/hsvadjustids.h"
 #include "support/dialogdriver.h"
 #include "support/fixture.h"
 

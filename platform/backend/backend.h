@@ -58,8 +58,7 @@ class Backend {
   // The frame around a top-level window or dialog; nothing means the metrics' border
   // and caption, by the window's style.
   virtual std::optional<Frame> NativeFrame(HWND) const { return std::nullopt; }
-  // The narrowest a sizable top-level window may be: SM_CXMIN, or more where the
-  // window's menu bar needs it.
+  // The narrowest a sizable top-level window may be, its frame counted.
   virtual int MinTrackWidth(HWND) const { return GetMetrics().minTrackWidth; }
   // The work area of the screen (without panels), in screen coordinates.
   virtual RECT WorkArea() const {

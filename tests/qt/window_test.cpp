@@ -1,4 +1,5 @@
-// A top-level window: the QWidget is the model's whole window, the client widget
+// A top-level window: the QWidget is the model's whole window less the frame the
+// window system puts around it, the client widget
 // shows the framebuffer pixel for pixel, the window's scroll bars report without
 // moving, and sizes set on either side end up in both without a loop.
 #include <QApplication>
@@ -37,21 +38,30 @@ class WindowTest : public qttest::QtBackendTest {
     GetClientRect(Hwnd, &c);
     return QRect(0, Top->MenuBar()->height(), c.right, c.bottom);
   }
+  // The widget's size for a whole window of that size: less the frame.
+  QSize Inner(int width, int height) {
+    const backend::Frame f = Top->Frame();
+    return QSize(width - f.left - f.right, height - f.top - f.bottom);
+  }
   HWND Hwnd = nullptr;
   qtbackend::TopWindow* Top = nullptr;
 };
 
-TEST_F(WindowTest, WidgetIsTheWholeWindowAndTheClientSitsBelowTheMenuBar) {
+TEST_F(WindowTest, WidgetIsTheWindowInsideItsFrameAndTheClientSitsBelowTheMenuBar) {
   EXPECT_TRUE(Top->isVisible());
   EXPECT_EQ(Top->windowTitle(), "Test");
-  EXPECT_EQ(Top->size(), QSize(480, 320));
+  EXPECT_EQ(Top->size(), Inner(480, 320));
+  // The frame counted is the one the window system reports.
+  const QRect inner = Top->geometry(), outer = Top->frameGeometry();
+  EXPECT_EQ(Top->Frame().left, inner.left() - outer.left());
+  EXPECT_EQ(Top->Frame().top, inner.top() - outer.top());
   const int menu = Top->MenuBar()->height();
   EXPECT_GT(menu, 0);
   EXPECT_EQ(menu, backend::Current().MenuBarHeight(Hwnd, 480));
   RECT c;
   GetClientRect(Hwnd, &c);
-  EXPECT_EQ(c.right, 480);
-  EXPECT_EQ(c.bottom, 320 - menu);
+  EXPECT_EQ(c.right, Top->width());
+  EXPECT_EQ(c.bottom, Top->height() - menu);
   EXPECT_EQ(Top->Client()->geometry(), ClientRectInWidget());
   EXPECT_FALSE(Top->HorizontalBar()->isVisible());
   EXPECT_FALSE(Top->VerticalBar()->isVisible());
@@ -76,7 +86,7 @@ TEST_F(WindowTest, ClientShowsTheFramebufferPixels) {
   ASSERT_EQ(shot.size(), Top->Client()->size());
   EXPECT_EQ(shot.pixel(3, 4) & 0xFFFFFF, 0x0AC81Eu);
   EXPECT_EQ(shot.pixel(12, 13) & 0xFFFFFF, 0x0AC81Eu);
-  for (QPoint p : {QPoint(13, 14), QPoint(2, 4), QPoint(0, 0), QPoint(479, shot.height() - 1)}) {
+  for (QPoint p : {QPoint(13, 14), QPoint(2, 4), QPoint(0, 0), QPoint(shot.width() - 1, shot.height() - 1)}) {
     EXPECT_EQ(shot.pixel(p) & 0xFFFFFF, 0xC0C0C0u) << p.x() << "," << p.y();
   }
 }
@@ -92,7 +102,7 @@ TEST_F(WindowTest, OwnScrollBarsFollowTheModelAndOnlyReport) {
   ASSERT_TRUE(v->isVisible());
   const backend::Metrics m = backend::Current().GetMetrics();
   const QRect client = ClientRectInWidget();
-  EXPECT_EQ(client.width(), 480 - m.vscrollWidth);
+  EXPECT_EQ(client.width(), Top->width() - m.vscrollWidth);
   EXPECT_EQ(Top->Client()->geometry(), client);
   EXPECT_EQ(h->geometry(), QRect(0, client.bottom() + 1, client.width(), m.hscrollHeight));
   EXPECT_EQ(v->geometry(), QRect(client.right() + 1, client.top(), m.vscrollWidth, client.height()));
@@ -127,7 +137,7 @@ TEST_F(WindowTest, ProgramResizeMovesTheWidgetWithoutAnEcho) {
   SetWindowPos(Hwnd, nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   SetWindowPos(Hwnd, nullptr, 0, 0, 320, 210, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   QCoreApplication::processEvents();
-  EXPECT_EQ(Top->size(), QSize(320, 210));
+  EXPECT_EQ(Top->size(), Inner(320, 210));
   EXPECT_EQ(Top->Client()->geometry(), ClientRectInWidget());
   // WM_SIZE came from SetWindowPos itself; the widget's resize events post nothing.
   EXPECT_TRUE(TakeMessages(WM_SIZE).empty());
@@ -141,7 +151,7 @@ TEST_F(WindowTest, LateEchoOfAnEarlierProgramSizeIsNotTakenForTheUser) {
   SetWindowPos(Hwnd, nullptr, 0, 0, 320, 210, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   TakeMessages();
   // A window manager confirming the first size after the second was asked for.
-  QResizeEvent stale(QSize(300, 200), QSize(320, 210));
+  QResizeEvent stale(Inner(300, 200), Inner(320, 210));
   QApplication::sendEvent(Top, &stale);
   EXPECT_TRUE(TakeMessages(WM_SIZE).empty());
   RECT r;
@@ -151,8 +161,8 @@ TEST_F(WindowTest, LateEchoOfAnEarlierProgramSizeIsNotTakenForTheUser) {
 }
 
 TEST_F(WindowTest, UserResizeIsReportedAndTheModelFollows) {
-  QResizeEvent e(QSize(600, 400), Top->size());
-  Top->resize(600, 400);
+  QResizeEvent e(Inner(600, 400), Top->size());
+  Top->resize(Inner(600, 400));
   QApplication::sendEvent(Top, &e);
   QCoreApplication::processEvents();
   RECT r;

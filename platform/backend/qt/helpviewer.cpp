@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -32,8 +34,11 @@ void ShowHelpViewer(QWidget* owner, const std::string& path) {
     Viewer = new QPlainTextEdit();
     Viewer->setAttribute(Qt::WA_QuitOnClose, false);
     Viewer->setReadOnly(true);
-    Viewer->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Viewer->resize(560, 420);
+    // The help text lines its columns up with spaces: a fixed-pitch font, unwrapped.
+    Viewer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Viewer->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const QFontMetrics fm(Viewer->font());
+    Viewer->resize(fm.horizontalAdvance(QLatin1Char('x')) * 84, fm.lineSpacing() * 30);
   }
   Viewer->setWindowTitle(QStringLiteral("Help - ") + QFileInfo(QString::fromStdString(path)).fileName());
   Viewer->setPlainText(HelpText(path));

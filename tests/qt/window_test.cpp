@@ -3,6 +3,10 @@
 // shows the framebuffer pixel for pixel, the window's scroll bars report without
 // moving, and sizes set on either side end up in both without a loop.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <functional>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -21,6 +25,17 @@
 namespace {
 
 using qttest::Widget;
+
+// Lets Qt run until the condition holds (a few seconds at most).
+bool RunUntil(const std::function<bool()>& condition) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > 5000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
 
 class WindowTest : public qttest::QtBackendTest {
  protected:
@@ -164,10 +179,12 @@ TEST_F(WindowTest, UserResizeIsReportedAndTheModelFollows) {
   QResizeEvent e(Inner(600, 400), Top->size());
   Top->resize(Inner(600, 400));
   QApplication::sendEvent(Top, &e);
-  QCoreApplication::processEvents();
+  // The report comes once the window manager's events of one change are all in.
   RECT r;
-  GetWindowRect(Hwnd, &r);
-  EXPECT_EQ(r.right - r.left, 600);
+  ASSERT_TRUE(RunUntil([&] {
+    GetWindowRect(Hwnd, &r);
+    return r.right - r.left == 600;
+  }));
   EXPECT_EQ(r.bottom - r.top, 400);
   const std::vector<MSG> sizes = TakeMessages(WM_SIZE);
   ASSERT_FALSE(sizes.empty());
@@ -177,6 +194,110 @@ TEST_F(WindowTest, UserResizeIsReportedAndTheModelFollows) {
   EXPECT_EQ(LOWORD(sizes.back().lParam), c.right);
   EXPECT_EQ(HIWORD(sizes.back().lParam), c.bottom);
   EXPECT_EQ(Top->Client()->geometry(), ClientRectInWidget());
+}
+
+TEST_F(WindowTest, MaximizingFromOutsideReportsTheNewClientSizeWithTheBarsInside) {
+  SetScrollRange(Hwnd, SB_HORZ, 0, 2000, TRUE);
+  SetScrollRange(Hwnd, SB_VERT, 0, 2000, TRUE);
+  TakeMessages();
+  Top->showMaximized();  // as the title bar's button would
+  ASSERT_TRUE(RunUntil([&] { return IsZoomed(Hwnd); }));
+  const std::vector<MSG> sizes = TakeMessages(WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back().wParam, SIZE_MAXIMIZED);
+  RECT c;
+  GetClientRect(Hwnd, &c);
+  EXPECT_EQ(LOWORD(sizes.back().lParam), c.right);
+  EXPECT_EQ(HIWORD(sizes.back().lParam), c.bottom);
+  // Bars and client fill the widget, nothing past its edges.
+  EXPECT_EQ(Top->VerticalBar()->geometry().right(), Top->width() - 1);
+  EXPECT_EQ(Top->HorizontalBar()->geometry().bottom(), Top->height() - 1);
+  EXPECT_EQ(Top->Client()->geometry(), ClientRectInWidget());
+  Top->showNormal();
+  ASSERT_TRUE(RunUntil([&] { return !IsZoomed(Hwnd); }));
+  RECT r;
+  GetWindowRect(Hwnd, &r);
+  EXPECT_EQ(r.right - r.left, 480);
+}
+
+TEST_F(WindowTest, KeysAndTheWheelScrollThroughTheScrollMessages) {
+  SetScrollRange(Hwnd, SB_HORZ, 0, 500, TRUE);
+  SetScrollRange(Hwnd, SB_VERT, 0, 500, TRUE);
+  SetScrollPos(Hwnd, SB_VERT, 200, TRUE);
+  TakeMessages();
+  struct Case {
+    int key;
+    UINT message;
+    WPARAM code;
+  };
+  for (const Case c : {Case{Qt::Key_PageDown, WM_VSCROLL, SB_PAGEDOWN}, Case{Qt::Key_PageUp, WM_VSCROLL, SB_PAGEUP},
+                       Case{Qt::Key_Down, WM_VSCROLL, SB_LINEDOWN}, Case{Qt::Key_Up, WM_VSCROLL, SB_LINEUP},
+                       Case{Qt::Key_Home, WM_VSCROLL, SB_TOP}, Case{Qt::Key_End, WM_VSCROLL, SB_BOTTOM},
+                       Case{Qt::Key_Left, WM_HSCROLL, SB_LINEUP}, Case{Qt::Key_Right, WM_HSCROLL, SB_LINEDOWN}}) {
+    SCOPED_TRACE(c.key);
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+    QApplication::sendEvent(Top, &press);
+    const std::vector<MSG> got = TakeMessages(c.message);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].wParam, c.code);
+    EXPECT_EQ(got[1].wParam, SB_ENDSCROLL);
+    EXPECT_EQ(HIWORD(got[0].lParam), 0);  // the window's own bar
+  }
+  // One notch of the wheel down: a jump some lines further down; with Shift, across.
+  auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+    // (Sent to the window: only the window system's own wheel events go up from the
+    // client area to it.)
+    QWheelEvent e(QPointF(10, 40), Top->mapToGlobal(QPointF(10, 40)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Top, &e);
+  };
+  wheel(Qt::NoModifier);
+  std::vector<MSG> down = TakeMessages(WM_VSCROLL);
+  ASSERT_EQ(down.size(), 2u);
+  EXPECT_EQ(down[0].wParam, SB_THUMBPOSITION);
+  EXPECT_GT(LOWORD(down[0].lParam), 200);
+  EXPECT_EQ(down[1].wParam, SB_ENDSCROLL);
+  wheel(Qt::ShiftModifier);
+  std::vector<MSG> across = TakeMessages(WM_HSCROLL);
+  ASSERT_EQ(across.size(), 2u);
+  EXPECT_EQ(across[0].wParam, SB_THUMBPOSITION);
+  EXPECT_GT(LOWORD(across[0].lParam), 0);
+}
+
+TEST_F(WindowTest, ANarrowWindowWrapsItsMenuBarOntoRowsThatHoldEveryItem) {
+  RegisterMenuResource("QT_WIDE_MENU", {MenuPopup("&File", {MenuCommand("E&xit", 1)}),
+                                        MenuPopup("&Edit", {MenuCommand("&Copy", 2)}),
+                                        MenuPopup("&Options", {MenuCommand("&Auto", 3)}),
+                                        MenuPopup("&Help", {MenuCommand("&About", 4)})});
+  HWND narrow = MakeWindow("QT_WIDE_MENU", WS_OVERLAPPEDWINDOW, 480, 320);
+  auto* top = Widget<qtbackend::TopWindow>(narrow);
+  ASSERT_NE(top, nullptr);
+  const int oneRow = backend::Current().MenuBarHeight(narrow, 480);
+  SetWindowPos(narrow, nullptr, 0, 0, 1, 200, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  QCoreApplication::processEvents();
+  RECT r;
+  GetWindowRect(narrow, &r);
+  EXPECT_EQ(r.right - r.left, backend::Current().MinTrackWidth(narrow));
+  const int rows = backend::Current().MenuBarHeight(narrow, r.right - r.left);
+  EXPECT_GT(rows, oneRow);
+  // Every item is on a row of its own bar, none in an overflow button.
+  int shown = static_cast<int>(top->MenuBar()->actions().size());
+  for (QMenuBar* row : top->MenuBar()->FurtherRows()) {
+    shown += static_cast<int>(row->actions().size());
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_LE(row->geometry().bottom(), rows);
+  }
+  EXPECT_EQ(shown, 4);
+  RECT c;
+  GetClientRect(narrow, &c);
+  EXPECT_EQ(top->Client()->geometry().top(), rows);
+  EXPECT_EQ(c.bottom, top->height() - rows);
+  // Wide again: one row.
+  SetWindowPos(narrow, nullptr, 0, 0, 480, 200, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(top->MenuBar()->actions().size(), 4);
+  EXPECT_TRUE(top->MenuBar()->FurtherRows().empty());
+  DestroyWindow(narrow);
 }
 
 TEST_F(WindowTest, CloseBoxAsksTheProgram) {

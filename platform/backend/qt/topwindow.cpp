@@ -52,12 +52,18 @@ constexpr KeyScroll kKeyScrolls[] = {
     {Qt::Key_Left, SB_HORZ, SB_LINEUP},     {Qt::Key_Right, SB_HORZ, SB_LINEDOWN},
 };
 
+// How long the events of one change by the window manager may be apart.
+constexpr int kSettleMs = 40;
+
 }  // namespace
 
 TopWindow::TopWindow(HWND window) : QWidget(nullptr), Window_(window) {
   setAttribute(Qt::WA_QuitOnClose, false);
   setFocusPolicy(Qt::StrongFocus);
   Frame_ = LastFrame(false);
+  SettleTimer_.setSingleShot(true);
+  SettleTimer_.setInterval(kSettleMs);
+  connect(&SettleTimer_, &QTimer::timeout, this, [this] { Settle(); });
   Client_ = new ClientView(window, this);
   auto reporter = [window](int bar) {
     return [window, bar](WPARAM code, int pos) {
@@ -221,7 +227,14 @@ bool TopWindow::IsEcho(const QSize& size) {
 }
 
 bool TopWindow::TakeFrame() {
-  const std::optional<backend::Frame> f = MeasuredFrame(this);
+  std::optional<backend::Frame> f = MeasuredFrame(this);
+  if (f && isMaximized() && screen()) {
+    // A maximized window fills the work area; what the widget leaves of it is the
+    // frame (the title bar above), whatever margins Qt has not caught up with yet.
+    const QRect work = screen()->availableGeometry();
+    const int across = std::max(0, work.width() - width()), down = std::max(0, work.height() - height());
+    f = backend::Frame{across / 2, down, across - across / 2, 0};
+  }
   if (!f || *f == Frame_) return false;
   Frame_ = *f;
   if (!isMaximized() && !isMinimized()) LastFrame(false) = *f;
@@ -236,47 +249,49 @@ WPARAM TopWindow::SizeType() const {
 
 void TopWindow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  TakeFrame();
-  const QSize s = e->size();
-  const win::WindowRec* rec = win::Lookup(Window_);
-  const QSize outer(s.width() + Frame_.left + Frame_.right, s.height() + Frame_.top + Frame_.bottom);
-  if (rec && !ApplyingState_ && !IsEcho(s) && (outer != ModelSize(*rec) || s != WidgetSize())) {
-    // The user or the window manager resized the window: the model follows.
-    win::input::NativeResize(Window_, outer.width(), outer.height(), SizeType());
-  }
+  if (!ApplyingState_ && !IsEcho(e->size())) SettleTimer_.start();
   LayOut();
 }
 
 void TopWindow::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
-  const win::WindowRec* rec = win::Lookup(Window_);
-  if (!rec || !isVisible()) return;
-  const bool framed = TakeFrame();
+  if (!win::Lookup(Window_) || !isVisible()) return;
   // The model follows where the window manager put the window.
   const QPoint at = frameGeometry().topLeft();
   Placed_ = at;
   win::input::NativeMove(Window_, at.x(), at.y());
-  if (!framed) return;
-  if (isMaximized()) {
-    win::input::NativeResize(Window_, width() + Frame_.left + Frame_.right, height() + Frame_.top + Frame_.bottom,
-                             SIZE_MAXIMIZED);
-  } else {
-    // The frame became known: the window keeps the size the program gave it.
-    win::input::FrameChanged(Window_);
-  }
+  SettleTimer_.start();
 }
 
 void TopWindow::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
-  if (e->type() != QEvent::WindowStateChange || ApplyingState_) return;
+  if (e->type() == QEvent::WindowStateChange && !ApplyingState_) SettleTimer_.start();
+}
+
+void TopWindow::Settle() {
+  // A window manager sends the new size, the new state and the new frame one after
+  // the other, in no fixed order: they are taken together once they have all come.
   const win::WindowRec* rec = win::Lookup(Window_);
-  if (!rec) return;
+  if (!rec || !isVisible()) return;
+  const QSize modelInner = WidgetSize();
+  const bool framed = TakeFrame();
   const WPARAM type = SizeType();
-  const bool differs = (type == SIZE_MINIMIZED && !rec->iconic) || (type == SIZE_MAXIMIZED && !rec->zoomed) ||
-                       (type == SIZE_RESTORED && (rec->iconic || rec->zoomed));
-  if (differs)
-    win::input::NativeResize(Window_, width() + Frame_.left + Frame_.right, height() + Frame_.top + Frame_.bottom,
-                             type);
+  const bool stateDiffers = (type == SIZE_MINIMIZED) != rec->iconic || (type == SIZE_MAXIMIZED) != rec->zoomed;
+  if (type == SIZE_MINIMIZED) {
+    if (stateDiffers) win::input::NativeResize(Window_, 0, 0, type);
+    return;
+  }
+  if (framed && !stateDiffers && type == SIZE_RESTORED && size() == modelInner) {
+    // The frame became known: the window keeps the size the program gave it.
+    win::input::FrameChanged(Window_);
+    return;
+  }
+  const QSize outer(width() + Frame_.left + Frame_.right, height() + Frame_.top + Frame_.bottom);
+  if (stateDiffers || outer != ModelSize(*rec) || size() != WidgetSize()) {
+    // The user or the window manager resized the window: the model follows.
+    win::input::NativeResize(Window_, outer.width(), outer.height(), type);
+  }
+  LayOut();
 }
 
 bool TopWindow::event(QEvent* e) {
@@ -285,8 +300,7 @@ bool TopWindow::event(QEvent* e) {
   }
   const bool handled = QWidget::event(e);
   // Where the window system frames a window as it shows, the frame is known now.
-  if (e->type() == QEvent::Show && win::Lookup(Window_) && !isMaximized() && TakeFrame())
-    win::input::FrameChanged(Window_);
+  if (e->type() == QEvent::Show) SettleTimer_.start();
   return handled;
 }
 

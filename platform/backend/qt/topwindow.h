@@ -3,6 +3,7 @@
 // the whole window with the window manager's frame; the widget is what lies inside
 // that frame.
 #pragma once
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <deque>
@@ -58,6 +59,8 @@ class TopWindow : public QWidget, public ModelView {
   void ApplyMinimumSize();
   void LayOut();
   void KeepOnScreen(const QSize& widgetSize);
+  // Reports what the window manager did since the last report: state, size, frame.
+  void Settle();
   // Takes the frame Qt knows now; true when it differs from the one counted so far.
   bool TakeFrame();
   QSize WidgetSize() const;  // the model's window less the frame
@@ -76,7 +79,8 @@ class TopWindow : public QWidget, public ModelView {
   bool IsEcho(const QSize& size);
   QPoint Placed_;  // the model position last applied or followed
   bool ApplyingState_ = false;
-  int WheelRemainder_[2] = {0, 0};  // wheel movement short of a step, per direction
+  int WheelRemainder_[2] = {0, 0};
+  QTimer SettleTimer_;  // wheel movement short of a step, per direction
 };
 
 }  // namespace qtbackend

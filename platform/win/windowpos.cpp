@@ -1,4 +1,6 @@
 // Window geometry and system metrics.
+#include <algorithm>
+
 #include "platform/win/internal.h"
 #include "platform/win/windowpos.h"
 
@@ -90,7 +92,10 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
       cx = std::min(cx, m.screenWidth + f.left + f.right);
       cy = std::min(cy, m.screenHeight + f.top + f.bottom);
       cx = std::max(cx, b ? b->MinTrackWidth(hwnd) : m.minTrackWidth);
-      cy = std::max(cy, m.minTrackHeight);
+      // Never so low that the frame and the menu bar (at that width) do not fit: the
+      // client area is then empty, not less.
+      int menu = w->menu ? (b ? b->MenuBarHeight(hwnd, cx) : m.menuHeight) : 0;
+      cy = std::max({cy, m.minTrackHeight, f.top + f.bottom + menu});
     }
     sized = (r.right - r.left) != cx || (r.bottom - r.top) != cy;
     r.right = r.left + cx;

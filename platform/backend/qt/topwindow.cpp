@@ -300,7 +300,10 @@ bool TopWindow::event(QEvent* e) {
   }
   const bool handled = QWidget::event(e);
   // Where the window system frames a window as it shows, the frame is known now.
-  if (e->type() == QEvent::Show) SettleTimer_.start();
+  if (e->type() == QEvent::Show && win::Lookup(Window_)) {
+    if (!isMaximized() && !isMinimized() && TakeFrame()) win::input::FrameChanged(Window_);
+    SettleTimer_.start();
+  }
   return handled;
 }
 

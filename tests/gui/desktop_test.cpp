@@ -249,3 +249,52 @@ TEST(MaximizeGui, MaximizeAndRestoreKeepBothBarsInsideAndTheLastPixelReachable) 
 }
 
 }  // namespace
+
+namespace {
+
+// A scaled desktop (QT_SCALE_FACTOR) makes the dialogs larger, and the picture
+// still shows one image pixel per screen pixel.
+TEST(ScaledDesktopGui, DialogsGrowWithTheScaleAndThePictureStaysPixelExact) {
+  gui::Harness h;
+  ASSERT_TRUE(h.ServerRunning());
+  const std::string path = h.TempDir() + "/small.bmp";
+  const QImage picture = gui::WritePicture(path, 64, 48);
+  auto aboutWidth = [&](const std::map<std::string, std::string>& env) {
+    if (!h.StartProgram({path}, env)) return 0;
+    const WindowId main = h.WaitForWindow(Caption("small.bmp", 64, 48));
+    if (!main) return 0;
+    QImage shown;
+    EXPECT_TRUE(h.WaitForClientPicture(main, picture, &shown)) << shown.width() << "x" << shown.height();
+    h.Focus(main);
+    h.Key("alt+h");
+    gui::WaitFor([&] { return h.VisibleWindows().size() > 1; });
+    h.Key("a");
+    const WindowId about = h.WaitForWindow("About Paxim");
+    const int width = about ? h.WindowGeometry(about).width : 0;
+    if (about) {
+      h.Focus(about);
+      h.Key("alt+c");
+      h.WaitForWindowGone("About Paxim");
+    }
+    h.Close(main);
+    EXPECT_EQ(h.WaitForExit(), 0);
+    return width;
+  };
+  const int plain = aboutWidth({});
+  const int scaled = aboutWidth({{"QT_SCALE_FACTOR", "2"}});
+  ASSERT_GT(plain, 0);
+  EXPECT_GT(scaled, plain * 3 / 2) << plain << " then " << scaled;
+}
+
+// On a display of 256 colors (an 8-bit server) the program says plainly that it
+// cannot paint there and how to try its 256-color mode instead.
+TEST(PaletteDisplayGui, AnEightBitServerIsRefusedWithOneClearMessage) {
+  gui::Harness h(Desktop::Bare, 8);
+  ASSERT_TRUE(h.ServerRunning());
+  ASSERT_TRUE(h.StartProgram());
+  EXPECT_EQ(h.WaitForExit(), 1);
+  EXPECT_NE(h.ProgramOutput().find("PAXIM_DISPLAY_BITS=8"), std::string::npos) << h.ProgramOutput();
+  EXPECT_TRUE(h.WaitForWindowGone("Paxim 1.5"));
+}
+
+}  // namespace

@@ -41,7 +41,7 @@ bool QtBackend::FileDialog(bool save, OPENFILENAME& ofn) {
                          ? OwnerWidget(ofn.hwndOwner)->screen()->availableGeometry()
                          : QRect(0, 0, 1024, 768);
   const QFontMetrics fm(dialog.font());
-  dialog.resize(std::min(work.width() * 9 / 10, fm.averageCharWidth() * 100),
+  dialog.resize(std::min(work.width() * 9 / 10, fm.averageCharWidth() * 130),
                 std::min(work.height() * 9 / 10, fm.height() * 30));
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();

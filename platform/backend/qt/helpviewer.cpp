@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <algorithm>
 
 namespace qtbackend {
 
@@ -38,7 +40,9 @@ void ShowHelpViewer(QWidget* owner, const std::string& path) {
     Viewer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Viewer->setLineWrapMode(QPlainTextEdit::NoWrap);
     const QFontMetrics fm(Viewer->font());
-    Viewer->resize(fm.horizontalAdvance(QLatin1Char('x')) * 84, fm.lineSpacing() * 30);
+    const QRect work = Viewer->screen() ? Viewer->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    Viewer->resize(std::min(work.width() * 9 / 10, fm.horizontalAdvance(QLatin1Char('x')) * 84),
+                   std::min(work.height() * 2 / 3, fm.lineSpacing() * 30));
   }
   Viewer->setWindowTitle(QStringLiteral("Help - ") + QFileInfo(QString::fromStdString(path)).fileName());
   Viewer->setPlainText(HelpText(path));

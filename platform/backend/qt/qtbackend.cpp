@@ -4,6 +4,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/backend/qt/clientview.h"
@@ -265,12 +267,42 @@ POINT QtBackend::CursorPos() {
   return POINT{p.x(), p.y()};
 }
 
-void Install(int& argc, char** argv) {
+namespace {
+
+// The first factor of QT_SCREEN_SCALE_FACTORS ("2", "2;1", "DP-1=2;HDMI-1=1"), or 1.
+double FirstScreenFactor(const QByteArray& factors) {
+  QByteArray first = factors.split(';').value(0);
+  if (first.contains('=')) first = first.mid(first.indexOf('=') + 1);
+  bool ok = false;
+  const double f = first.toDouble(&ok);
+  return ok && f > 0 ? f : 1.0;
+}
+
+// Follows the desktop's scale for menus, dialogs and text while keeping one pixel of
+// the platform layer one device pixel: Qt's own scaling stays off and the scale the
+// environment asks for becomes the fonts' dots per inch, by which the style sizes its
+// bars, frames and icons too. (A desktop that sets Xft.dpi is followed by Qt itself.)
+void FollowDesktopScale() {
+  double scale = 1.0;
+  if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+    bool ok = false;
+    const double f = qgetenv("QT_SCALE_FACTOR").toDouble(&ok);
+    if (ok && f > 0) scale *= f;
+  }
+  if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
+    scale *= FirstScreenFactor(qgetenv("QT_SCREEN_SCALE_FACTORS"));
+  qunsetenv("QT_SCALE_FACTOR");
+  qunsetenv("QT_SCREEN_SCALE_FACTORS");
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  if (scale != 1.0 && !qEnvironmentVariableIsSet("QT_FONT_DPI"))
+    qputenv("QT_FONT_DPI", QByteArray::number(std::lround(96.0 * scale)));
+}
+
+}  // namespace
+
+bool Install(int& argc, char** argv) {
   if (!QApplication::instance()) {
-    // One framebuffer pixel is one device pixel: no scaling of the interface.
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    FollowDesktopScale();
     new QApplication(argc, argv);  // lives for the whole run
     // Task bars find the icon and the name through the desktop entry paxim.desktop.
     QApplication::setApplicationName(QStringLiteral("paxim"));
@@ -278,12 +310,23 @@ void Install(int& argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setQuitOnLastWindowClosed(false);
   }
+  // Qt paints nothing on a display of 256 colors or fewer (a palette display):
+  // refuse plainly rather than show black windows.
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() <= 8) {
+    std::fprintf(stderr,
+                 "paxim: this display has %d bits per pixel (a color palette), on which Qt cannot paint.\n"
+                 "Run the program on a display of 16 or more bits per pixel; to try its 256-color mode there,\n"
+                 "set PAXIM_DISPLAY_BITS=8.\n",
+                 screen->depth());
+    return false;
+  }
   auto b = std::make_unique<QtBackend>();
   Instance = b.get();
   backend::Install(std::move(b));
   // Registered after the backend's holder exists, so it runs before that is destroyed.
   static const bool registered = std::atexit(MarkExiting) == 0;
   (void)registered;
+  return true;
 }
 
 QWidget* WidgetOf(HWND hwnd) { return Instance ? Instance->WidgetOf(hwnd) : nullptr; }

@@ -219,7 +219,12 @@ TEST(MaximizeGui, MaximizeAndRestoreKeepBothBarsInsideAndTheLastPixelReachable) 
   ASSERT_TRUE(h.StartProgram({path}));
   const WindowId main = h.WaitForWindow(Caption("big.bmp", 1500, 1400));
   ASSERT_NE(main, 0u) << h.ProgramOutput();
-  const Geometry before = h.FrameGeometry(main);
+  // Fitted to the screen first: one pixel less than the work area each way.
+  Geometry before;
+  ASSERT_TRUE(gui::WaitFor([&] {
+    before = h.FrameGeometry(main);
+    return before.width == kScreenWidth - 1 && before.height == kScreenHeight - 1;
+  })) << before.width << "x" << before.height;
   auto barsInside = [&] {
     const Geometry g = h.WindowGeometry(main);
     const Geometry c = h.ClientGeometry(main);
@@ -240,10 +245,11 @@ TEST(MaximizeGui, MaximizeAndRestoreKeepBothBarsInsideAndTheLastPixelReachable) 
     return !shot.isNull() && gui::WhereFrom(shot.pixel(0, shot.height() - 1)).y() == 1399;
   }));
   ASSERT_TRUE(h.Maximize(main, false));
+  Geometry after;
   EXPECT_TRUE(gui::WaitFor([&] {
-    const Geometry g = h.FrameGeometry(main);
-    return g.width == before.width && g.height == before.height && barsInside();
-  }));
+    after = h.FrameGeometry(main);
+    return after.width == before.width && after.height == before.height && barsInside();
+  })) << after.width << "x" << after.height;
   ASSERT_TRUE(h.Close(main));
   EXPECT_EQ(h.WaitForExit(), 0);
 }

@@ -3,7 +3,7 @@
 #include "platform/backend/qt/qtbackend.h"
 
 int main(int argc, char** argv) {
-  qtbackend::Install(argc, argv);
+  if (!qtbackend::Install(argc, argv)) return 1;
   std::string commandLine = JoinArguments(argc, argv);
   return WinMain(nullptr, nullptr, commandLine.c_str(), SW_SHOWNORMAL);
 }

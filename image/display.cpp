@@ -1,5 +1,6 @@
 // Painting the image with its palette, the caption, fitting the window to the image,
 // the cursor, and the size and palette messages.
+#include <algorithm>
 #include <cstring>
 
 #include "app/imagewindow.h"
@@ -132,23 +133,32 @@ void TImageWindow::FitWindow() {
     InvalidateRect(HWindow, nullptr, TRUE);
     return;
   }
-  RECT window, screen;
-  GetWindowRect(HWindow, &window);
-  LONG ww = window.right - window.left - 1;
-  LONG wh = window.bottom - window.top - 1;
-  if (ch < Height) ww += GetSystemMetrics(SM_CXVSCROLL);
-  if (cw < Width) wh += GetSystemMetrics(SM_CYHSCROLL);
-  GetWindowRect(GetDesktopWindow(), &screen);
-  if (ww >= screen.right) ww = screen.right - 1;
-  if (wh >= screen.bottom) wh = screen.bottom - 1;
-  SetWindowPos(HWindow, nullptr, 0, 0, ww, wh, FitFlags);
-  GetClientRect(HWindow, &client);
-  cw = client.right;
-  ch = client.bottom;
-  LONG xr = cw < Width ? Width - cw : 0;
-  LONG yr = ch < Height ? Height - ch : 0;
-  if (xr != 0 && ch < Height) xr += GetSystemMetrics(SM_CXVSCROLL);
-  if (yr != 0 && cw < Width) yr += GetSystemMetrics(SM_CYHSCROLL);
+  const LONG vbar = GetSystemMetrics(SM_CXVSCROLL), hbar = GetSystemMetrics(SM_CYHSCROLL);
+  if (AutoResize && !IsZoomed(HWindow)) {
+    // Room for the bars the picture needs, so that the client keeps the picture's
+    // size where it fits; at most one pixel less than the screen each way.
+    RECT window, screen;
+    GetWindowRect(HWindow, &window);
+    GetWindowRect(GetDesktopWindow(), &screen);
+    LONG ww = window.right - window.left, wh = window.bottom - window.top;
+    if (ch < Height) ww += vbar;
+    if (cw < Width) wh += hbar;
+    ww = std::min(ww, screen.right - screen.left - 1);
+    wh = std::min(wh, screen.bottom - screen.top - 1);
+    SetWindowPos(HWindow, nullptr, 0, 0, ww, wh, FitFlags);
+    GetClientRect(HWindow, &client);
+    cw = client.right;
+    ch = client.bottom;
+  }
+  // The bars the view needs once both are counted: one bar's room can make the
+  // picture overflow the other way.
+  bool needH = cw < Width, needV = ch < Height;
+  for (int pass = 0; pass < 2; ++pass) {
+    needH = needH || (needV && cw - vbar < Width);
+    needV = needV || (needH && ch - hbar < Height);
+  }
+  const LONG xr = needH ? Width - (cw - (needV ? vbar : 0)) : 0;
+  const LONG yr = needV ? Height - (ch - (needH ? hbar : 0)) : 0;
   Scroller->SetRange(xr, yr);
   Scroller->XPage = static_cast<int>(cw / 4);
   Scroller->YPage = static_cast<int>(ch / 4);

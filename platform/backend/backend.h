@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ struct Metrics {
   int displayBits = 24;
   int dialogBaseX = 8;     // average character width of the dialog font
   int dialogBaseY = 16;    // character height of the dialog font
+  int minTrackWidth = 100; // the narrowest a sizable window may be (SM_CXMIN)
+  int minTrackHeight = 27; // the lowest (SM_CYMIN)
+};
+
+// What a window manager puts around a top-level window or dialog: the border on each
+// side, the title bar being part of the top.
+struct Frame {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const Frame&) const = default;
 };
 
 // What changed about a window, for Backend::WindowChanged.
@@ -45,6 +55,16 @@ class Backend {
   virtual Metrics GetMetrics() const = 0;
   // Height of the window's menu bar at that window width (it may wrap).
   virtual int MenuBarHeight(HWND window, int windowWidth) const;
+  // The frame around a top-level window or dialog; nothing means the metrics' border
+  // and caption, by the window's style.
+  virtual std::optional<Frame> NativeFrame(HWND) const { return std::nullopt; }
+  // The narrowest a sizable top-level window may be, its frame counted.
+  virtual int MinTrackWidth(HWND) const { return GetMetrics().minTrackWidth; }
+  // The work area of the screen (without panels), in screen coordinates.
+  virtual RECT WorkArea() const {
+    const Metrics m = GetMetrics();
+    return RECT{0, 0, m.screenWidth, m.screenHeight};
+  }
 
   // The model changed; show it.
   virtual void WindowCreated(HWND) {}

@@ -63,7 +63,6 @@ using namespace win;
 HWND CreateDialogParam(HINSTANCE, const char* templateName, HWND parent, WNDPROC dialogProc, void* userData) {
   const DialogTemplate* t = FindDialogResource(templateName);
   if (!t) return nullptr;
-  backend::Metrics m = Metrics();
   WindowRec& d = CreateRecord(WindowKind::Dialog);
   d.className = "#32770";
   d.templateName = templateName;
@@ -75,13 +74,14 @@ HWND CreateDialogParam(HINSTANCE, const char* templateName, HWND parent, WNDPROC
   d.background = static_cast<HBRUSH>(nullptr);
   // The template gives the client area in dialog units, relative to the owner's client area.
   int cw = ToPixelsX(t->cx), ch = ToPixelsY(t->cy);
-  int frame = m.borderWidth;
-  int caption = (t->style & WS_CAPTION) == WS_CAPTION ? m.captionHeight : 0;
-  int width = cw + 2 * frame, height = ch + 2 * frame + caption;
+  backend::Frame f = FrameOf(d);
+  int width = cw + f.left + f.right, height = ch + f.top + f.bottom;
   POINT origin{0, 0};
   if (parent) ClientToScreen(parent, &origin);
-  int x = std::clamp(origin.x + ToPixelsX(t->x), 0, std::max(0, m.screenWidth - width));
-  int y = std::clamp(origin.y + ToPixelsY(t->y), 0, std::max(0, m.screenHeight - height));
+  RECT work;
+  GetWindowRect(GetDesktopWindow(), &work);
+  int x = std::clamp(origin.x + ToPixelsX(t->x), work.left, std::max(work.left, work.right - width));
+  int y = std::clamp(origin.y + ToPixelsY(t->y), work.top, std::max(work.top, work.bottom - height));
   d.rect = RECT{x, y, x + width, y + height};
   ComputeClientSize(d);
   HWND dialog = d.handle;

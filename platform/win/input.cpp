@@ -122,6 +122,30 @@ void NativeResize(HWND window, int width, int height, WPARAM sizeType) {
               MAKELONG(static_cast<WORD>(w->clientWidth), static_cast<WORD>(w->clientHeight)));
 }
 
+void NativeMove(HWND window, int left, int top) {
+  WindowRec* w = Lookup(window);
+  if (!w || w->kind == WindowKind::Control) return;
+  const int dx = left - w->rect.left, dy = top - w->rect.top;
+  w->rect = RECT{left, top, w->rect.right + dx, w->rect.bottom + dy};
+}
+
+void FrameChanged(HWND window) {
+  WindowRec* w = Lookup(window);
+  if (!w || w->kind == WindowKind::Control) return;
+  if (w->kind == WindowKind::Dialog) {
+    const int cw = w->clientWidth, ch = w->clientHeight;
+    const backend::Frame f = FrameOf(*w);
+    w->rect.right = w->rect.left + f.left + f.right + cw;
+    w->rect.bottom = w->rect.top + f.top + f.bottom + ch;
+    ComputeClientSize(*w);
+    return;
+  }
+  if (!RefreshClientSize(*w)) return;
+  Notify(window, backend::ChangeGeometry);
+  PostMessage(window, WM_SIZE, w->iconic ? SIZE_MINIMIZED : (w->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED),
+              MAKELONG(static_cast<WORD>(w->clientWidth), static_cast<WORD>(w->clientHeight)));
+}
+
 void DropFiles(HWND window, const std::vector<std::string>& paths) {
   WindowRec* w = Live(window);
   if (!w || !w->acceptsDrops || paths.empty()) return;

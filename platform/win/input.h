@@ -35,6 +35,13 @@ void MouseMove(HWND window, int x, int y);
 // The native window was resized, minimized, maximized or restored by the user or
 // the window manager: the model follows, and WM_SIZE is posted.
 void NativeResize(HWND window, int width, int height, WPARAM sizeType);
+// The window manager moved the window (its whole rectangle's top-left, in screen
+// coordinates): the model follows; nothing is posted.
+void NativeMove(HWND window, int left, int top);
+// The frame the window manager puts around the window changed (it became known, or
+// the window was maximized): a top-level window keeps its size and its client area
+// follows, with WM_SIZE when that changed; a dialog keeps its client area.
+void FrameChanged(HWND window);
 // Files dropped from a file manager.
 void DropFiles(HWND window, const std::vector<std::string>& paths);
 // The window became the active one: WM_QUERYNEWPALETTE.

@@ -18,6 +18,11 @@ HWND DesktopHandle();
 
 // Framebuffer of a window follows its client size; the new area takes the class
 // background, the old pixels stay where they were.
+// The frame around a top-level window or dialog (none around a control), and the
+// height of a window's menu bar at its present width.
+backend::Frame FrameOf(const WindowRec& w);
+int MenuHeightOf(const WindowRec& w);
+
 void ResizeFramebuffer(WindowRec& w, int oldWidth, int oldHeight);
 // Recomputes the client size; when it changed, resizes the framebuffer, invalidates
 // the window and returns true.

@@ -46,6 +46,9 @@ struct WindowRec {
   // parent's client coordinates for controls.
   RECT rect;
   RECT restoreRect;  // size before minimizing or maximizing
+  // Created at CW_USEDEFAULT and not moved by the program since: the window manager
+  // places it.
+  bool defaultPosition = false;
   bool visible = false;
   bool enabled = true;
   bool iconic = false;

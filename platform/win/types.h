@@ -259,6 +259,8 @@ constexpr int SM_CYFRAME = 33;
 constexpr int SM_CYMENU = 15;
 constexpr int SM_CXFULLSCREEN = 16;
 constexpr int SM_CYFULLSCREEN = 17;
+constexpr int SM_CXMIN = 28;
+constexpr int SM_CYMIN = 29;
 
 // PeekMessage.
 constexpr UINT PM_NOREMOVE = 0;

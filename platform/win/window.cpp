@@ -41,6 +41,7 @@ HWND& Focus() {
 // for the size, a default size.
 void PlaceTopLevel(WindowRec& w, int x, int y, int width, int height) {
   backend::Metrics m = Metrics();
+  w.defaultPosition = x == CW_USEDEFAULT;
   if (x == CW_USEDEFAULT) {
     x = 40;
     y = 30;
@@ -159,10 +160,11 @@ BOOL ShowWindow(HWND hwnd, int command) {
     case SW_MAXIMIZE: {
       if (!w->zoomed || w->iconic) {
         if (!w->zoomed && !w->iconic) w->restoreRect = w->rect;
+        backend::Backend* b = BackendOrNull();
         backend::Metrics m = Metrics();
         w->iconic = false;
         w->zoomed = true;
-        w->rect = RECT{0, 0, m.screenWidth, m.screenHeight};
+        w->rect = b ? b->WorkArea() : RECT{0, 0, m.screenWidth, m.screenHeight};
         sizeChanged = true;
       }
       break;

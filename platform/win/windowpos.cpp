@@ -1,4 +1,6 @@
 // Window geometry and system metrics.
+#include <algorithm>
+
 #include "platform/win/internal.h"
 #include "platform/win/windowpos.h"
 
@@ -21,17 +23,13 @@ POINT ClientOrigin(const WindowRec& w) {
     }
     return p;
   }
-  int width = w.rect.right - w.rect.left;
   int height = w.rect.bottom - w.rect.top;
   backend::Metrics m = Metrics();
-  int vbar = w.vbarShown ? m.vscrollWidth : 0;
   int hbar = w.hbarShown ? m.hscrollHeight : 0;
-  // The frame is what remains around the client once the bars are taken off; the
-  // caption and menu sit above it.
-  int frameX = (width - vbar - w.clientWidth) / 2;
-  int bottomFrame = frameX;
-  int top = height - hbar - w.clientHeight - bottomFrame;
-  return POINT{w.rect.left + frameX, w.rect.top + top};
+  backend::Frame f = FrameOf(w);
+  // The caption and menu sit above the client, the frame and the bar below it.
+  int top = height - f.bottom - hbar - w.clientHeight;
+  return POINT{w.rect.left + f.left, w.rect.top + top};
 }
 
 }  // namespace
@@ -52,8 +50,10 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   if (!rect) return FALSE;
   if (hwnd == DesktopHandle()) {
+    // The work area: the screen without its panels.
+    backend::Backend* b = BackendOrNull();
     backend::Metrics m = Metrics();
-    *rect = RECT{0, 0, m.screenWidth, m.screenHeight};
+    *rect = b ? b->WorkArea() : RECT{0, 0, m.screenWidth, m.screenHeight};
     return TRUE;
   }
   WindowRec* w = Lookup(hwnd);
@@ -72,6 +72,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
   if (!w) return FALSE;
   RECT r = w->rect;
   if (!(flags & SWP_NOMOVE)) {
+    w->defaultPosition = false;
     int dx = x - r.left, dy = y - r.top;
     r.left += dx;
     r.right += dx;
@@ -83,10 +84,18 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     cx = std::max(cx, 0);
     cy = std::max(cy, 0);
     if (w->kind == WindowKind::TopLevel && (w->style & WS_THICKFRAME)) {
-      // A sizable window grows at most to the screen with its frame around it.
+      // A sizable window grows at most to the screen with its frame around it, and
+      // shrinks no further than the minimum tracking size.
       backend::Metrics m = Metrics();
-      cx = std::min(cx, m.screenWidth + 2 * m.borderWidth);
-      cy = std::min(cy, m.screenHeight + 2 * m.borderWidth);
+      backend::Frame f = FrameOf(*w);
+      backend::Backend* b = BackendOrNull();
+      cx = std::min(cx, m.screenWidth + f.left + f.right);
+      cy = std::min(cy, m.screenHeight + f.top + f.bottom);
+      cx = std::max(cx, b ? b->MinTrackWidth(hwnd) : m.minTrackWidth);
+      // Never so low that the frame and the menu bar (at that width) do not fit: the
+      // client area is then empty, not less.
+      int menu = w->menu ? (b ? b->MenuBarHeight(hwnd, cx) : m.menuHeight) : 0;
+      cy = std::max({cy, m.minTrackHeight, f.top + f.bottom + menu});
     }
     sized = (r.right - r.left) != cx || (r.bottom - r.top) != cy;
     r.right = r.left + cx;
@@ -113,6 +122,8 @@ int GetSystemMetrics(int index) {
     case SM_CXFRAME: return m.borderWidth;
     case SM_CYFRAME: return m.borderWidth;
     case SM_CYMENU: return m.menuHeight;
+    case SM_CXMIN: return m.minTrackWidth;
+    case SM_CYMIN: return m.minTrackHeight;
     case SM_CXFULLSCREEN: return m.screenWidth;
     case SM_CYFULLSCREEN: return m.screenHeight - m.captionHeight;
     default: return 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/win/gdi.h"
 #include "platform/win/internal.h"
@@ -77,6 +78,24 @@ std::vector<HWND> ChildrenOf(HWND parent) {
   return out;
 }
 
+backend::Frame FrameOf(const WindowRec& w) {
+  if (w.kind == WindowKind::Control) return {};
+  if (backend::Backend* b = BackendOrNull()) {
+    if (std::optional<backend::Frame> f = b->NativeFrame(w.handle)) return *f;
+  }
+  backend::Metrics m = Metrics();
+  bool framed = (w.style & (WS_THICKFRAME | WS_BORDER | WS_CAPTION)) || (w.style & DS_MODALFRAME);
+  int border = framed ? m.borderWidth : 0;
+  int caption = (w.style & WS_CAPTION) == WS_CAPTION ? m.captionHeight : 0;
+  return backend::Frame{border, border + caption, border, border};
+}
+
+int MenuHeightOf(const WindowRec& w) {
+  if (!w.menu) return 0;
+  backend::Backend* b = BackendOrNull();
+  return b ? b->MenuBarHeight(w.handle, w.rect.right - w.rect.left) : Metrics().menuHeight;
+}
+
 void ComputeClientSize(WindowRec& w) {
   int width = w.rect.right - w.rect.left;
   int height = w.rect.bottom - w.rect.top;
@@ -90,18 +109,11 @@ void ComputeClientSize(WindowRec& w) {
     return;
   }
   backend::Metrics m = Metrics();
-  bool framed = (w.style & (WS_THICKFRAME | WS_BORDER | WS_CAPTION)) || (w.style & DS_MODALFRAME);
-  int frame = framed ? m.borderWidth : 0;
-  int caption = (w.style & WS_CAPTION) == WS_CAPTION ? m.captionHeight : 0;
-  int menu = 0;
-  if (w.menu) {
-    backend::Backend* b = BackendOrNull();
-    menu = b ? b->MenuBarHeight(w.handle, width) : m.menuHeight;
-  }
+  backend::Frame f = FrameOf(w);
   int vbar = w.vbarShown ? m.vscrollWidth : 0;
   int hbar = w.hbarShown ? m.hscrollHeight : 0;
-  w.clientWidth = std::max(0, width - 2 * frame - vbar);
-  w.clientHeight = std::max(0, height - 2 * frame - caption - menu - hbar);
+  w.clientWidth = std::max(0, width - f.left - f.right - vbar);
+  w.clientHeight = std::max(0, height - f.top - f.bottom - MenuHeightOf(w) - hbar);
 }
 
 std::uint32_t ToPixel(COLORREF c) {

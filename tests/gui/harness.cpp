@@ -64,14 +64,16 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
   }
 }
 
-Harness::Harness() {
+std::string DesktopName(Desktop desktop) { return desktop == Desktop::Bare ? "Bare" : "Openbox"; }
+
+Harness::Harness(Desktop desktop, int depth) : Desktop_(desktop) {
   TempDir_ = MakeTempDir();
   std::filesystem::create_directories(WinDir());
   // The server picks a free display itself and tells its number once it listens.
   int fds[2];
   if (pipe(fds) != 0) return;
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  ServerPid_ = process::Spawn({XVFB_PROGRAM, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+  ServerPid_ = process::Spawn({XVFB_PROGRAM, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x" + std::to_string(depth),
                                "-nolisten", "tcp", "-noreset"},
                               {}, TempDir_ + "/xvfb.log", "", fds[1]);
   close(fds[1]);
@@ -93,10 +95,23 @@ Harness::Harness() {
     return;
   }
   Display_ = ":" + number.substr(0, number.find('\n'));
+  if (desktop == Desktop::WindowManager) {
+    WindowManagerPid_ = process::Spawn({OPENBOX_PROGRAM}, {{"DISPLAY", Display_}, {"XDG_CONFIG_HOME", TempDir_ + "/wm"}},
+                                       TempDir_ + "/openbox.log", TempDir_);
+    // Ready once it announces itself on the root window.
+    const bool ready = WindowManagerPid_ > 0 && WaitFor([&] {
+      return RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+    });
+    if (!ready) {
+      if (WindowManagerPid_ > 0) process::Stop(WindowManagerPid_);
+      WindowManagerPid_ = -1;
+    }
+  }
 }
 
 Harness::~Harness() {
   if (ProgramPid_ > 0 && !ProgramStatus_) process::Stop(ProgramPid_);
+  if (WindowManagerPid_ > 0) process::Stop(WindowManagerPid_);
   if (ServerPid_ > 0) process::Stop(ServerPid_);
   if (!TempDir_.empty() && !std::getenv("PAXIM_GUI_KEEP")) {
     std::error_code ec;
@@ -146,9 +161,9 @@ std::vector<WindowId> Harness::VisibleWindows() {
   // Popups have an empty _NET_WM_NAME, which xdotool prefers to WM_NAME: search the
   // class too, and take both.
   std::vector<WindowId> ids =
-      ParseIds(RunTool({XDOTOOL_PROGRAM, "search", "--onlyvisible", "--maxdepth", "1", "--name", "."}));
+      ParseIds(RunTool({XDOTOOL_PROGRAM, "search", "--onlyvisible", "--maxdepth", SearchDepth(), "--name", "."}));
   for (WindowId id :
-       ParseIds(RunTool({XDOTOOL_PROGRAM, "search", "--onlyvisible", "--maxdepth", "1", "--class", "."}))) {
+       ParseIds(RunTool({XDOTOOL_PROGRAM, "search", "--onlyvisible", "--maxdepth", SearchDepth(), "--class", "."}))) {
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   }
   return ids;
@@ -159,7 +174,7 @@ WindowId Harness::WaitForWindow(const std::string& title, int timeoutMs) {
   WaitFor(
       [&] {
         const std::vector<WindowId> ids = ParseIds(
-            RunTool({XDOTOOL_PROGRAM, "search", "--onlyvisible", "--maxdepth", "1", "--name", ExactPattern(title)}));
+            RunTool({XDOTOOL_PROGRAM, "search", "--onlyvisible", "--maxdepth", SearchDepth(), "--name", ExactPattern(title)}));
         // The regular expression matches either of the window's names; check the title itself.
         for (WindowId id : ids) {
           if (WindowTitle(id) == title) {
@@ -176,7 +191,7 @@ WindowId Harness::WaitForWindow(const std::string& title, int timeoutMs) {
 bool Harness::WaitForWindowGone(const std::string& title, int timeoutMs) {
   return WaitFor(
       [&] {
-        return ParseIds(RunTool({XDOTOOL_PROGRAM, "search", "--onlyvisible", "--maxdepth", "1", "--name",
+        return ParseIds(RunTool({XDOTOOL_PROGRAM, "search", "--onlyvisible", "--maxdepth", SearchDepth(), "--name",
                                  ExactPattern(title)}))
             .empty();
       },
@@ -292,6 +307,18 @@ void Harness::MoveWindow(WindowId window, int x, int y) {
 void Harness::Resize(WindowId window, int width, int height) {
   RunTool({XDOTOOL_PROGRAM, "windowsize", std::to_string(window), std::to_string(width), std::to_string(height)});
 }
+
+Geometry Harness::FrameGeometry(WindowId window) {
+  Geometry g = WindowGeometry(window);
+  const std::string extents = RunTool({"xprop", "-id", std::to_string(window), "_NET_FRAME_EXTENTS"});
+  std::smatch m;
+  const std::regex re(R"(=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))");
+  if (!std::regex_search(extents, m, re)) return g;
+  const int left = std::stoi(m[1]), right = std::stoi(m[2]), top = std::stoi(m[3]), bottom = std::stoi(m[4]);
+  return Geometry{g.x - left, g.y - top, g.width + left + right, g.height + top + bottom};
+}
+
+bool Harness::Maximize(WindowId window, bool maximize) { return SendMaximize(Display_, window, maximize); }
 
 bool Harness::WaitForClientPicture(WindowId window, const QImage& expected, QImage* shown, int timeoutMs) {
   QImage last;

@@ -32,16 +32,25 @@ QImage DecodeXwd(const std::vector<unsigned char>& bytes);
 // so a screenshot never equals a PNG that names sRGB).
 bool SamePixels(const QImage& a, const QImage& b);
 
+// The desktop a test runs on: the bare server, or the server with a window manager
+// (openbox) that frames, places and maximizes windows.
+enum class Desktop { Bare, WindowManager };
+
+// Names a desktop for test output.
+std::string DesktopName(Desktop desktop);
+
 class Harness {
  public:
-  // Starts an Xvfb server on a free display (1024 x 768, 24 bits).
-  Harness();
+  // Starts an Xvfb server on a free display (1024 x 768, 24 bits unless told), and
+  // on it the window manager when asked for.
+  explicit Harness(Desktop desktop = Desktop::Bare, int depth = 24);
   // Ends the program (if still running) and the server, and removes the temporary files.
   ~Harness();
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;
 
-  bool ServerRunning() const { return ServerPid_ > 0; }
+  bool ServerRunning() const { return ServerPid_ > 0 && (Desktop_ == Desktop::Bare || WindowManagerPid_ > 0); }
+  bool HasWindowManager() const { return Desktop_ == Desktop::WindowManager; }
   const std::string& DisplayName() const { return Display_; }
   // A directory of this harness, removed at the end; the program runs in it.
   const std::string& TempDir() const { return TempDir_; }
@@ -73,6 +82,11 @@ class Harness {
   WindowId ClientWindow(WindowId window);
   // Where the client area lies inside the window (x, y relative to the window).
   Geometry ClientGeometry(WindowId window);
+  // The window with the frame the window manager puts around it (_NET_FRAME_EXTENTS);
+  // the window itself where there is none.
+  Geometry FrameGeometry(WindowId window);
+  // Asks the window manager to maximize or restore the window.
+  bool Maximize(WindowId window, bool maximize);
 
   // Screenshots: a window (what is on the screen inside it), the client area only,
   // the whole screen. Of a window that reaches past the screen's edges only the part
@@ -107,9 +121,15 @@ class Harness {
   std::string RunTool(const std::vector<std::string>& argv, int* status = nullptr);
 
  private:
+  // How deep below the root the program's windows are: the window manager puts
+  // each into a frame of its own.
+  std::string SearchDepth() const { return HasWindowManager() ? "2" : "1"; }
+
+  Desktop Desktop_;
   std::string Display_;
   std::string TempDir_;
   int ServerPid_ = -1;
+  int WindowManagerPid_ = -1;
   int ProgramPid_ = -1;
   std::optional<int> ProgramStatus_;
 };

@@ -3,60 +3,20 @@
 // program decides (a line is one pixel, a page a quarter of the client area).
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <fstream>
-
 #include "gui/harness.h"
+#include "gui/picture.h"
 
 namespace {
 
+using gui::WhereFrom;
+
 constexpr int kWidth = 1300, kHeight = 900;
-
-// Every pixel tells where it is: red and green the low bytes of x and y, blue their
-// high nibbles.
-QRgb PixelAt(int x, int y) { return qRgb(x & 255, y & 255, ((x >> 8) << 4) | (y >> 8)); }
-QPoint WhereFrom(QRgb p) { return QPoint(((qBlue(p) >> 4) << 8) | qRed(p), ((qBlue(p) & 15) << 8) | qGreen(p)); }
-
-// A 24-bit Windows bitmap of the pattern above, and the same as an image.
-QImage WritePicture(const std::string& path) {
-  const int rowBytes = (kWidth * 3 + 3) / 4 * 4;
-  const std::uint32_t bitsSize = static_cast<std::uint32_t>(rowBytes) * kHeight;
-  std::ofstream out(path, std::ios::binary);
-  auto u16 = [&](std::uint32_t v) { out.put(static_cast<char>(v & 255)).put(static_cast<char>((v >> 8) & 255)); };
-  auto u32 = [&](std::uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  };
-  u16(0x4D42);
-  u32(14 + 40 + bitsSize);
-  u32(0);
-  u32(14 + 40);
-  u32(40);
-  u32(kWidth);
-  u32(kHeight);
-  u16(1);
-  u16(24);
-  for (int i = 0; i < 6; ++i) u32(0);
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  std::string row(static_cast<size_t>(rowBytes), '\0');
-  for (int y = kHeight - 1; y >= 0; --y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const QRgb p = PixelAt(x, y);
-      row[static_cast<size_t>(x) * 3] = static_cast<char>(qBlue(p));
-      row[static_cast<size_t>(x) * 3 + 1] = static_cast<char>(qGreen(p));
-      row[static_cast<size_t>(x) * 3 + 2] = static_cast<char>(qRed(p));
-      image.setPixel(x, y, p);
-    }
-    out.write(row.data(), rowBytes);
-  }
-  return image;
-}
 
 TEST(ScrollGui, BarsOfALargePictureScrollByLineAndPage) {
   gui::Harness h;
   ASSERT_TRUE(h.ServerRunning());
   const std::string path = h.TempDir() + "/big.bmp";
-  const QImage picture = WritePicture(path);
+  const QImage picture = gui::WritePicture(path, kWidth, kHeight);
   ASSERT_TRUE(h.StartProgram({path}));
   const gui::WindowId main = h.WaitForWindow("Paxim 1.5 - big.bmp: 1300x900x16.7 Million");
   ASSERT_NE(main, 0u) << h.ProgramOutput();

@@ -104,6 +104,76 @@ TEST_F(DisplayTest, AnImageLargerThanTheScreenClampsTheWindowAndScrolls) {
   EXPECT_EQ(Pixel(ClientWidth() - 1, ClientHeight() - 1), GradientPixel(1999, 1499));
 }
 
+// Pictures that overflow the screen in one direction, or that overflow only once the
+// other direction's bar takes its room: scrolled to the end, the last row and column
+// show in the bottom-right corner; where the picture fits a direction, the client
+// holds it exactly.
+TEST_F(DisplayTest, EveryPixelOfAnOverflowingPictureCanBeScrolledIntoView) {
+  struct Case {
+    int width, height;
+    bool fitsAcross, fitsDown;  // the client is exactly the picture that way
+  };
+  for (const Case c : {Case{2000, 600, false, true}, Case{990, 1100, true, false}, Case{1010, 1100, false, false},
+                       Case{2000, 1500, false, false}, Case{1015, 600, true, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Window().AutoResize = 1;
+    Show(c.width, c.height);
+    if (c.fitsAcross) {
+      EXPECT_EQ(ClientWidth(), c.width);
+    }
+    if (c.fitsDown) {
+      EXPECT_EQ(ClientHeight(), c.height);
+    }
+    const win::WindowRec* w = win::Lookup(Hwnd());
+    EXPECT_EQ(w->hbarShown, ClientWidth() < c.width);
+    EXPECT_EQ(w->vbarShown, ClientHeight() < c.height);
+    EXPECT_EQ(Window().Scroller->XRange, std::max(0, c.width - ClientWidth()));
+    EXPECT_EQ(Window().Scroller->YRange, std::max(0, c.height - ClientHeight()));
+    RECT r = WindowRect();
+    EXPECT_LE(r.right - r.left, 1023);
+    EXPECT_LE(r.bottom - r.top, 767);
+    win::input::ScrollWindowBar(Hwnd(), SB_HORZ, SB_BOTTOM);
+    win::input::ScrollWindowBar(Hwnd(), SB_VERT, SB_BOTTOM);
+    RunUntilIdle();
+    const int right = std::min(c.width, ClientWidth()) - 1, bottom = std::min(c.height, ClientHeight()) - 1;
+    EXPECT_EQ(Pixel(right, bottom), GradientPixel(c.width - 1, c.height - 1));
+  }
+}
+
+TEST_F(DisplayTest, AFitOfAnUnchangedPictureLeavesTheWindowAlone) {
+  for (int autoResize : {0, 1}) {
+    SCOPED_TRACE(autoResize ? "Auto-resize on" : "Auto-resize off");
+    Window().AutoResize = static_cast<WORD>(autoResize);
+    Show(1000, 1100);
+    const RECT before = WindowRect();
+    const int cw = ClientWidth(), ch = ClientHeight();
+    for (int i = 0; i < 3; ++i) {
+      Window().FitWindow();
+      RunUntilIdle();
+    }
+    const RECT after = WindowRect();
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(ClientWidth(), cw);
+    EXPECT_EQ(ClientHeight(), ch);
+    if (!autoResize) {
+      // Without Auto-resize the window keeps the size it had; the bars come inside it.
+      EXPECT_EQ(after.right - after.left, 480);
+      EXPECT_EQ(after.bottom - after.top, 320);
+    }
+  }
+}
+
+TEST_F(DisplayTest, ATinyPictureGivesAWindowOfTheMinimumWidthOnGray) {
+  Window().AutoResize = 1;
+  Show(1, 1);
+  RECT r = WindowRect();
+  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXMIN));
+  EXPECT_EQ(ClientHeight(), 1);
+  EXPECT_EQ(Pixel(0, 0), GradientPixel(0, 0));
+  EXPECT_EQ(Pixel(ClientWidth() - 1, 0), LightGray);
+}
+
 TEST_F(DisplayTest, AScrolledViewPaintsTheRightSourceRows) {
   Window().AutoResize = 0;
   Show(600, 900);

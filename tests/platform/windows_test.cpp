@@ -1,4 +1,8 @@
 // Window geometry and the messages it produces.
+#include <memory>
+#include <optional>
+
+#include "platform/win/input.h"
 #include "recorder.h"
 
 namespace {
@@ -110,6 +114,86 @@ TEST_F(WindowsTest, ScreenToClientPutsTheClientOriginAtZero) {
   ScreenToClient(a, &p);
   EXPECT_EQ(p.x, 0);
   EXPECT_EQ(p.y, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A backend whose window manager frames windows unevenly and keeps a panel at the
+// top of the screen; the frame can change as a real one does once a window is mapped.
+class FramedBackend : public headless::HeadlessBackend {
+ public:
+  std::optional<backend::Frame> NativeFrame(HWND) const override { return Frame; }
+  RECT WorkArea() const override { return RECT{0, 30, 1024, 768}; }
+  backend::Frame Frame{1, 20, 1, 5};
+};
+
+class FramedWindowsTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    auto b = std::make_unique<FramedBackend>();
+    Framed = b.get();
+    backend::Install(std::move(b));
+  }
+  FramedBackend* Framed = nullptr;
+};
+
+TEST_F(FramedWindowsTest, TheWindowRectangleHoldsTheFrameAndTheDesktopIsTheWorkArea) {
+  HWND a = MakeWindow(480, 320);
+  SetMenu(a, CreateMenu());
+  RECT c, w, desk;
+  GetClientRect(a, &c);
+  GetWindowRect(a, &w);
+  const backend::Metrics m;
+  EXPECT_EQ(c.right, 480 - 2);
+  EXPECT_EQ(c.bottom, 320 - 25 - m.menuHeight);
+  POINT origin{0, 0};
+  ClientToScreen(a, &origin);
+  EXPECT_EQ(origin.x, w.left + 1);
+  EXPECT_EQ(origin.y, w.top + 20 + m.menuHeight);
+  GetWindowRect(GetDesktopWindow(), &desk);
+  EXPECT_EQ(desk.top, 30);
+  EXPECT_EQ(desk.bottom, 768);
+}
+
+TEST_F(FramedWindowsTest, ASizableWindowKeepsItsMinimumWidthAndRoomForFrameAndMenu) {
+  HWND a = MakeWindow(480, 320);
+  SetMenu(a, CreateMenu());
+  SetWindowPos(a, nullptr, 0, 0, 1, 1, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  RECT w, c;
+  GetWindowRect(a, &w);
+  GetClientRect(a, &c);
+  const backend::Metrics m;
+  EXPECT_EQ(w.right - w.left, m.minTrackWidth);
+  EXPECT_EQ(w.bottom - w.top, 25 + m.menuHeight);
+  EXPECT_EQ(c.bottom, 0);  // empty, and growing the window by n gives n rows
+  SetWindowPos(a, nullptr, 0, 0, 1, w.bottom - w.top + 7, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  GetClientRect(a, &c);
+  EXPECT_EQ(c.bottom, 7);
+}
+
+TEST_F(FramedWindowsTest, AFrameThatChangesKeepsTheWindowSizeAndReportsTheNewClient) {
+  HWND a = MakeWindow(480, 320);
+  Drain();
+  Forget();
+  Framed->Frame = backend::Frame{4, 30, 4, 4};
+  win::input::FrameChanged(a);
+  Drain();
+  RECT w, c;
+  GetWindowRect(a, &w);
+  GetClientRect(a, &c);
+  EXPECT_EQ(w.right - w.left, 480);
+  EXPECT_EQ(c.right, 472);
+  const auto sizes = Got(WM_SIZE);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(LOWORD(sizes[0].lParam), 472);
+  // Unchanged, it reports nothing.
+  Forget();
+  win::input::FrameChanged(a);
+  Drain();
+  EXPECT_TRUE(Got(WM_SIZE).empty());
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
-// A top-level window: the QWidget is the model's whole window, the client widget
+// A top-level window: the QWidget is the model's whole window less the frame the
+// window system puts around it, the client widget
 // shows the framebuffer pixel for pixel, the window's scroll bars report without
 // moving, and sizes set on either side end up in both without a loop.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <functional>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -21,6 +26,17 @@ namespace {
 
 using qttest::Widget;
 
+// Lets Qt run until the condition holds (a few seconds at most).
+bool RunUntil(const std::function<bool()>& condition) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > 5000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
 class WindowTest : public qttest::QtBackendTest {
  protected:
   void SetUp() override {
@@ -37,21 +53,30 @@ class WindowTest : public qttest::QtBackendTest {
     GetClientRect(Hwnd, &c);
     return QRect(0, Top->MenuBar()->height(), c.right, c.bottom);
   }
+  // The widget's size for a whole window of that size: less the frame.
+  QSize Inner(int width, int height) {
+    const backend::Frame f = Top->Frame();
+    return QSize(width - f.left - f.right, height - f.top - f.bottom);
+  }
   HWND Hwnd = nullptr;
   qtbackend::TopWindow* Top = nullptr;
 };
 
-TEST_F(WindowTest, WidgetIsTheWholeWindowAndTheClientSitsBelowTheMenuBar) {
+TEST_F(WindowTest, WidgetIsTheWindowInsideItsFrameAndTheClientSitsBelowTheMenuBar) {
   EXPECT_TRUE(Top->isVisible());
   EXPECT_EQ(Top->windowTitle(), "Test");
-  EXPECT_EQ(Top->size(), QSize(480, 320));
+  EXPECT_EQ(Top->size(), Inner(480, 320));
+  // The frame counted is the one the window system reports.
+  const QRect inner = Top->geometry(), outer = Top->frameGeometry();
+  EXPECT_EQ(Top->Frame().left, inner.left() - outer.left());
+  EXPECT_EQ(Top->Frame().top, inner.top() - outer.top());
   const int menu = Top->MenuBar()->height();
   EXPECT_GT(menu, 0);
   EXPECT_EQ(menu, backend::Current().MenuBarHeight(Hwnd, 480));
   RECT c;
   GetClientRect(Hwnd, &c);
-  EXPECT_EQ(c.right, 480);
-  EXPECT_EQ(c.bottom, 320 - menu);
+  EXPECT_EQ(c.right, Top->width());
+  EXPECT_EQ(c.bottom, Top->height() - menu);
   EXPECT_EQ(Top->Client()->geometry(), ClientRectInWidget());
   EXPECT_FALSE(Top->HorizontalBar()->isVisible());
   EXPECT_FALSE(Top->VerticalBar()->isVisible());
@@ -76,7 +101,7 @@ TEST_F(WindowTest, ClientShowsTheFramebufferPixels) {
   ASSERT_EQ(shot.size(), Top->Client()->size());
   EXPECT_EQ(shot.pixel(3, 4) & 0xFFFFFF, 0x0AC81Eu);
   EXPECT_EQ(shot.pixel(12, 13) & 0xFFFFFF, 0x0AC81Eu);
-  for (QPoint p : {QPoint(13, 14), QPoint(2, 4), QPoint(0, 0), QPoint(479, shot.height() - 1)}) {
+  for (QPoint p : {QPoint(13, 14), QPoint(2, 4), QPoint(0, 0), QPoint(shot.width() - 1, shot.height() - 1)}) {
     EXPECT_EQ(shot.pixel(p) & 0xFFFFFF, 0xC0C0C0u) << p.x() << "," << p.y();
   }
 }
@@ -92,7 +117,7 @@ TEST_F(WindowTest, OwnScrollBarsFollowTheModelAndOnlyReport) {
   ASSERT_TRUE(v->isVisible());
   const backend::Metrics m = backend::Current().GetMetrics();
   const QRect client = ClientRectInWidget();
-  EXPECT_EQ(client.width(), 480 - m.vscrollWidth);
+  EXPECT_EQ(client.width(), Top->width() - m.vscrollWidth);
   EXPECT_EQ(Top->Client()->geometry(), client);
   EXPECT_EQ(h->geometry(), QRect(0, client.bottom() + 1, client.width(), m.hscrollHeight));
   EXPECT_EQ(v->geometry(), QRect(client.right() + 1, client.top(), m.vscrollWidth, client.height()));
@@ -127,7 +152,7 @@ TEST_F(WindowTest, ProgramResizeMovesTheWidgetWithoutAnEcho) {
   SetWindowPos(Hwnd, nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   SetWindowPos(Hwnd, nullptr, 0, 0, 320, 210, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   QCoreApplication::processEvents();
-  EXPECT_EQ(Top->size(), QSize(320, 210));
+  EXPECT_EQ(Top->size(), Inner(320, 210));
   EXPECT_EQ(Top->Client()->geometry(), ClientRectInWidget());
   // WM_SIZE came from SetWindowPos itself; the widget's resize events post nothing.
   EXPECT_TRUE(TakeMessages(WM_SIZE).empty());
@@ -141,7 +166,7 @@ TEST_F(WindowTest, LateEchoOfAnEarlierProgramSizeIsNotTakenForTheUser) {
   SetWindowPos(Hwnd, nullptr, 0, 0, 320, 210, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   TakeMessages();
   // A window manager confirming the first size after the second was asked for.
-  QResizeEvent stale(QSize(300, 200), QSize(320, 210));
+  QResizeEvent stale(Inner(300, 200), Inner(320, 210));
   QApplication::sendEvent(Top, &stale);
   EXPECT_TRUE(TakeMessages(WM_SIZE).empty());
   RECT r;
@@ -151,13 +176,15 @@ TEST_F(WindowTest, LateEchoOfAnEarlierProgramSizeIsNotTakenForTheUser) {
 }
 
 TEST_F(WindowTest, UserResizeIsReportedAndTheModelFollows) {
-  QResizeEvent e(QSize(600, 400), Top->size());
-  Top->resize(600, 400);
+  QResizeEvent e(Inner(600, 400), Top->size());
+  Top->resize(Inner(600, 400));
   QApplication::sendEvent(Top, &e);
-  QCoreApplication::processEvents();
+  // The report comes once the window manager's events of one change are all in.
   RECT r;
-  GetWindowRect(Hwnd, &r);
-  EXPECT_EQ(r.right - r.left, 600);
+  ASSERT_TRUE(RunUntil([&] {
+    GetWindowRect(Hwnd, &r);
+    return r.right - r.left == 600;
+  }));
   EXPECT_EQ(r.bottom - r.top, 400);
   const std::vector<MSG> sizes = TakeMessages(WM_SIZE);
   ASSERT_FALSE(sizes.empty());
@@ -167,6 +194,110 @@ TEST_F(WindowTest, UserResizeIsReportedAndTheModelFollows) {
   EXPECT_EQ(LOWORD(sizes.back().lParam), c.right);
   EXPECT_EQ(HIWORD(sizes.back().lParam), c.bottom);
   EXPECT_EQ(Top->Client()->geometry(), ClientRectInWidget());
+}
+
+TEST_F(WindowTest, MaximizingFromOutsideReportsTheNewClientSizeWithTheBarsInside) {
+  SetScrollRange(Hwnd, SB_HORZ, 0, 2000, TRUE);
+  SetScrollRange(Hwnd, SB_VERT, 0, 2000, TRUE);
+  TakeMessages();
+  Top->showMaximized();  // as the title bar's button would
+  ASSERT_TRUE(RunUntil([&] { return IsZoomed(Hwnd); }));
+  const std::vector<MSG> sizes = TakeMessages(WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back().wParam, SIZE_MAXIMIZED);
+  RECT c;
+  GetClientRect(Hwnd, &c);
+  EXPECT_EQ(LOWORD(sizes.back().lParam), c.right);
+  EXPECT_EQ(HIWORD(sizes.back().lParam), c.bottom);
+  // Bars and client fill the widget, nothing past its edges.
+  EXPECT_EQ(Top->VerticalBar()->geometry().right(), Top->width() - 1);
+  EXPECT_EQ(Top->HorizontalBar()->geometry().bottom(), Top->height() - 1);
+  EXPECT_EQ(Top->Client()->geometry(), ClientRectInWidget());
+  Top->showNormal();
+  ASSERT_TRUE(RunUntil([&] { return !IsZoomed(Hwnd); }));
+  RECT r;
+  GetWindowRect(Hwnd, &r);
+  EXPECT_EQ(r.right - r.left, 480);
+}
+
+TEST_F(WindowTest, KeysAndTheWheelScrollThroughTheScrollMessages) {
+  SetScrollRange(Hwnd, SB_HORZ, 0, 500, TRUE);
+  SetScrollRange(Hwnd, SB_VERT, 0, 500, TRUE);
+  SetScrollPos(Hwnd, SB_VERT, 200, TRUE);
+  TakeMessages();
+  struct Case {
+    int key;
+    UINT message;
+    WPARAM code;
+  };
+  for (const Case c : {Case{Qt::Key_PageDown, WM_VSCROLL, SB_PAGEDOWN}, Case{Qt::Key_PageUp, WM_VSCROLL, SB_PAGEUP},
+                       Case{Qt::Key_Down, WM_VSCROLL, SB_LINEDOWN}, Case{Qt::Key_Up, WM_VSCROLL, SB_LINEUP},
+                       Case{Qt::Key_Home, WM_VSCROLL, SB_TOP}, Case{Qt::Key_End, WM_VSCROLL, SB_BOTTOM},
+                       Case{Qt::Key_Left, WM_HSCROLL, SB_LINEUP}, Case{Qt::Key_Right, WM_HSCROLL, SB_LINEDOWN}}) {
+    SCOPED_TRACE(c.key);
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+    QApplication::sendEvent(Top, &press);
+    const std::vector<MSG> got = TakeMessages(c.message);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].wParam, c.code);
+    EXPECT_EQ(got[1].wParam, SB_ENDSCROLL);
+    EXPECT_EQ(HIWORD(got[0].lParam), 0);  // the window's own bar
+  }
+  // One notch of the wheel down: a jump some lines further down; with Shift, across.
+  auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+    // (Sent to the window: only the window system's own wheel events go up from the
+    // client area to it.)
+    QWheelEvent e(QPointF(10, 40), Top->mapToGlobal(QPointF(10, 40)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Top, &e);
+  };
+  wheel(Qt::NoModifier);
+  std::vector<MSG> down = TakeMessages(WM_VSCROLL);
+  ASSERT_EQ(down.size(), 2u);
+  EXPECT_EQ(down[0].wParam, SB_THUMBPOSITION);
+  EXPECT_GT(LOWORD(down[0].lParam), 200);
+  EXPECT_EQ(down[1].wParam, SB_ENDSCROLL);
+  wheel(Qt::ShiftModifier);
+  std::vector<MSG> across = TakeMessages(WM_HSCROLL);
+  ASSERT_EQ(across.size(), 2u);
+  EXPECT_EQ(across[0].wParam, SB_THUMBPOSITION);
+  EXPECT_GT(LOWORD(across[0].lParam), 0);
+}
+
+TEST_F(WindowTest, ANarrowWindowWrapsItsMenuBarOntoRowsThatHoldEveryItem) {
+  RegisterMenuResource("QT_WIDE_MENU", {MenuPopup("&File", {MenuCommand("E&xit", 1)}),
+                                        MenuPopup("&Edit", {MenuCommand("&Copy", 2)}),
+                                        MenuPopup("&Options", {MenuCommand("&Auto", 3)}),
+                                        MenuPopup("&Help", {MenuCommand("&About", 4)})});
+  HWND narrow = MakeWindow("QT_WIDE_MENU", WS_OVERLAPPEDWINDOW, 480, 320);
+  auto* top = Widget<qtbackend::TopWindow>(narrow);
+  ASSERT_NE(top, nullptr);
+  const int oneRow = backend::Current().MenuBarHeight(narrow, 480);
+  SetWindowPos(narrow, nullptr, 0, 0, 1, 200, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  QCoreApplication::processEvents();
+  RECT r;
+  GetWindowRect(narrow, &r);
+  EXPECT_EQ(r.right - r.left, backend::Current().MinTrackWidth(narrow));
+  const int rows = backend::Current().MenuBarHeight(narrow, r.right - r.left);
+  EXPECT_GT(rows, oneRow);
+  // Every item is on a row of its own bar, none in an overflow button.
+  int shown = static_cast<int>(top->MenuBar()->actions().size());
+  for (QMenuBar* row : top->MenuBar()->FurtherRows()) {
+    shown += static_cast<int>(row->actions().size());
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_LE(row->geometry().bottom(), rows);
+  }
+  EXPECT_EQ(shown, 4);
+  RECT c;
+  GetClientRect(narrow, &c);
+  EXPECT_EQ(top->Client()->geometry().top(), rows);
+  EXPECT_EQ(c.bottom, top->height() - rows);
+  // Wide again: one row.
+  SetWindowPos(narrow, nullptr, 0, 0, 480, 200, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(top->MenuBar()->actions().size(), 4);
+  EXPECT_TRUE(top->MenuBar()->FurtherRows().empty());
+  DestroyWindow(narrow);
 }
 
 TEST_F(WindowTest, CloseBoxAsksTheProgram) {

@@ -4,7 +4,8 @@
 // menu bar line 20; vertical scroll bar 16 wide, horizontal 16 high; dialog font base
 // units 8 x 16 (one dialog unit is 2 x 2 pixels); 24 bits per pixel unless
 // $PAXIM_DISPLAY_BITS says otherwise. A sizable window grows at most to the screen
-// size plus its frame (1032 x 776).
+// size plus its frame (1032 x 776) and shrinks to no less than 100 pixels across
+// (SM_CXMIN) and its frame and menu bar down.
 //
 // Time is virtual: it starts at 0 and, when the program waits for a message and
 // nothing is scheduled, jumps to the next timer. Message boxes and file dialogs are

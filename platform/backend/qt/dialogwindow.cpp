@@ -8,6 +8,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/qt/controls.h"
+#include "platform/backend/qt/frames.h"
 #include "platform/backend/qt/qtbackend.h"
 #include "platform/backend/qt/topwindow.h"
 #include "platform/backend/qt/textfit.h"
@@ -16,8 +17,12 @@
 
 namespace qtbackend {
 
+Qt::WindowFlags DialogWindowFlags() {
+  return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
 DialogWindow::DialogWindow(HWND dialog, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), Dialog_(dialog) {
+    : QDialog(owner, DialogWindowFlags()), Dialog_(dialog), Frame_(LastFrame(true)) {
   setAttribute(Qt::WA_QuitOnClose, false);
   setWindowModality(Qt::ApplicationModal);
   setSizeGripEnabled(false);
@@ -39,7 +44,7 @@ void DialogWindow::Sync(unsigned changes) {
   if (changes & backend::ChangeText) setWindowTitle(QString::fromStdString(rec->text));
   if (changes & backend::ChangeGeometry) {
     const QRect r(rec->rect.left, rec->rect.top, rec->rect.right - rec->rect.left, rec->rect.bottom - rec->rect.top);
-    setFixedSize(r.size());
+    setFixedSize(rec->clientWidth, rec->clientHeight);
     // The template places the dialog relative to its owner's client area: relative to
     // where the owner really is.
     QPoint offset;
@@ -91,6 +96,19 @@ void DialogWindow::keyPressEvent(QKeyEvent* e) {
       return;
     default:
       QDialog::keyPressEvent(e);
+  }
+}
+
+void DialogWindow::moveEvent(QMoveEvent* e) {
+  QDialog::moveEvent(e);
+  if (!win::Lookup(Dialog_) || !isVisible()) return;
+  const QPoint at = frameGeometry().topLeft();
+  win::input::NativeMove(Dialog_, at.x(), at.y());
+  const std::optional<backend::Frame> f = MeasuredFrame(this);
+  if (f && *f != Frame_) {
+    Frame_ = *f;
+    LastFrame(true) = *f;
+    win::input::FrameChanged(Dialog_);
   }
 }
 

@@ -1,7 +1,10 @@
 // The Open and Save dialogs: QFileDialog (Qt's own, the same everywhere) with the
-// program's filter list and index, initial directory and name.
+// program's filter list and index, initial directory and name, sized for its columns.
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/backend/qt/filefilters.h"
 #include "platform/backend/qt/qtbackendimpl.h"
@@ -33,6 +36,13 @@ bool QtBackend::FileDialog(bool save, OPENFILENAME& ofn) {
   const QString name = initial.fileName();
   if (!name.isEmpty() && !name.contains(u'*') && !name.contains(u'?')) dialog.selectFile(name);
 
+  // Large enough for the names, sizes and dates of the detail view, within the screen.
+  const QRect work = OwnerWidget(ofn.hwndOwner) && OwnerWidget(ofn.hwndOwner)->screen()
+                         ? OwnerWidget(ofn.hwndOwner)->screen()->availableGeometry()
+                         : QRect(0, 0, 1024, 768);
+  const QFontMetrics fm(dialog.font());
+  dialog.resize(std::min(work.width() * 9 / 10, fm.averageCharWidth() * 130),
+                std::min(work.height() * 9 / 10, fm.height() * 30));
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;

@@ -2,8 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <algorithm>
 
 namespace qtbackend {
 
@@ -32,8 +36,13 @@ void ShowHelpViewer(QWidget* owner, const std::string& path) {
     Viewer = new QPlainTextEdit();
     Viewer->setAttribute(Qt::WA_QuitOnClose, false);
     Viewer->setReadOnly(true);
-    Viewer->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Viewer->resize(560, 420);
+    // The help text lines its columns up with spaces: a fixed-pitch font, unwrapped.
+    Viewer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Viewer->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const QFontMetrics fm(Viewer->font());
+    const QRect work = Viewer->screen() ? Viewer->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    Viewer->resize(std::min(work.width() * 9 / 10, fm.horizontalAdvance(QLatin1Char('x')) * 84),
+                   std::min(work.height() * 2 / 3, fm.lineSpacing() * 30));
   }
   Viewer->setWindowTitle(QStringLiteral("Help - ") + QFileInfo(QString::fromStdString(path)).fileName());
   Viewer->setPlainText(HelpText(path));

@@ -2,6 +2,9 @@
 
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
+
+#include "platform/backend/qt/menurows.h"
 
 #include "platform/win/input.h"
 
@@ -55,11 +58,14 @@ QAction* WindowMenuBar::MakeCommand(QWidget* owner, const MenuItem& item) {
   action->setData(item.id);
   ApplyItemState(action, item);
   const UINT id = item.id;
-  connect(action, &QAction::triggered, this, [this, action, id] {
+  // Bound to the action itself: a bar that lets go of the action (when the items move
+  // to another row) cuts the connections made to the bar.
+  const HWND window = Window_;
+  connect(action, &QAction::triggered, action, [window, action, id] {
     // The check mark is the program's to set; Qt must not toggle it.
     action->setChecked(!action->isChecked());
-    if (const win::WindowRec* rec = win::Lookup(Window_); rec && rec->enabled)
-      win::input::ChooseMenuCommand(Window_, id);
+    if (const win::WindowRec* rec = win::Lookup(window); rec && rec->enabled)
+      win::input::ChooseMenuCommand(window, id);
   });
   return action;
 }
@@ -108,14 +114,38 @@ void ClearActions(QWidget* owner) {
 
 }  // namespace
 
+bool WindowMenuBar::PopupOpen() const {
+  auto open = [](const QMenuBar* bar) {
+    return bar->activeAction() && bar->activeAction()->menu() && bar->activeAction()->menu()->isVisible();
+  };
+  if (open(this)) return true;
+  return std::any_of(Rows_.begin(), Rows_.end(), open);
+}
+
+void WindowMenuBar::ClearItems() {
+  for (QMenuBar* row : Rows_) {
+    for (QAction* a : row->actions()) row->removeAction(a);
+  }
+  for (QAction* a : actions()) removeAction(a);
+  for (QAction* a : Items_) {
+    if (QMenu* m = a->menu()) {
+      delete m;  // its menuAction goes with it
+    } else {
+      delete a;
+    }
+  }
+  Items_.clear();
+  RowCounts_.clear();
+}
+
 void WindowMenuBar::Rebuild() {
   const win::WindowRec* rec = win::Lookup(Window_);
   HMENU model = rec ? rec->menu : nullptr;
-  if (model == Shown_ && model && SameStructure(actions(), model->items)) {
+  if (model == Shown_ && model && SameStructure(Items_, model->items)) {
     Refresh();
     return;
   }
-  const bool popupOpen = activeAction() && activeAction()->menu() && activeAction()->menu()->isVisible();
+  const bool popupOpen = PopupOpen();
   if (InInit_ || popupOpen) {
     // A popup is open or being prepared: its menu object must survive. The new bar
     // comes once it has closed.
@@ -128,9 +158,55 @@ void WindowMenuBar::Rebuild() {
     }
     return;
   }
-  ClearActions(this);
+  ClearItems();
   Shown_ = model;
   Fill(this, model, true);
+  Items_ = actions();
+  if (RowsWidth_ >= 0) LayOutRows(RowsWidth_);
+}
+
+int WindowMenuBar::LayOutRows(int width) {
+  RowsWidth_ = width;
+  QStringList texts;
+  QList<QAction*> shown;
+  for (QAction* a : Items_) {
+    if (a->isSeparator()) continue;
+    texts << a->text();
+    shown << a;
+  }
+  const std::vector<int> counts = MenuRows(texts, width);
+  if (counts != RowCounts_) {
+    RowCounts_ = counts;
+    for (QMenuBar* row : Rows_) {
+      for (QAction* a : row->actions()) row->removeAction(a);
+    }
+    for (QAction* a : actions()) removeAction(a);
+    while (Rows_.size() + 1 < counts.size()) {
+      auto* row = new QMenuBar(parentWidget());
+      row->setNativeMenuBar(false);
+      Rows_.push_back(row);
+    }
+    qsizetype next = 0;
+    for (size_t r = 0; r < counts.size(); ++r) {
+      QMenuBar* bar = r == 0 ? static_cast<QMenuBar*>(this) : Rows_[r - 1];
+      for (int i = 0; i < counts[r] && next < shown.size(); ++i) bar->addAction(shown[next++]);
+    }
+  }
+  const int rowHeight = MenuRowHeight();
+  const int rows = static_cast<int>(counts.size());
+  setGeometry(0, 0, width, rowHeight);
+  for (size_t r = 0; r < Rows_.size(); ++r) {
+    const bool used = r + 1 < counts.size();
+    Rows_[r]->setGeometry(0, static_cast<int>(r + 1) * rowHeight, width, rowHeight);
+    Rows_[r]->setVisible(used && !isHidden());
+  }
+  return rows * rowHeight;
+}
+
+std::vector<QMenuBar*> WindowMenuBar::FurtherRows() const {
+  std::vector<QMenuBar*> out;
+  for (size_t r = 0; r + 1 < RowCounts_.size() && r < Rows_.size(); ++r) out.push_back(Rows_[r]);
+  return out;
 }
 
 void WindowMenuBar::SyncMenu(QMenu* menu, HMENU model) {
@@ -159,8 +235,8 @@ void WindowMenuBar::SyncMenu(QMenu* menu, HMENU model) {
 void WindowMenuBar::Refresh() {
   const win::WindowRec* rec = win::Lookup(Window_);
   HMENU model = rec ? rec->menu : nullptr;
-  if (!model || model != Shown_ || !SameStructure(actions(), model->items)) return;
-  const QList<QAction*> acts = actions();
+  if (!model || model != Shown_ || !SameStructure(Items_, model->items)) return;
+  const QList<QAction*>& acts = Items_;
   for (size_t i = 0; i < model->items.size(); ++i) {
     const MenuItem& item = model->items[i];
     QAction* a = acts[static_cast<qsizetype>(i)];

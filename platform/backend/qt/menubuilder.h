@@ -1,7 +1,11 @@
 // The window's menu bar, built from and kept in step with the menu model (HMENU).
+// When the window is narrower than its items the bar wraps onto more rows, as on
+// Windows: this bar is the first row and holds the items that fit; further rows are
+// bars of their own, below it, sharing the same actions.
 #pragma once
 #include <QMenuBar>
 #include <functional>
+#include <vector>
 
 #include "platform/win/model.h"
 
@@ -18,6 +22,13 @@ class WindowMenuBar : public QMenuBar {
   void Rebuild();
   // Texts, grayed and checked states from the model, without changing the structure.
   void Refresh();
+  // Spreads the items over as many rows as that width needs and places the rows
+  // from the top of the window; returns the height they take.
+  int LayOutRows(int width);
+  // The bar's items in the model's order, whichever row shows them.
+  const QList<QAction*>& Items() const { return Items_; }
+  // The rows below this one that show items now.
+  std::vector<QMenuBar*> FurtherRows() const;
 
  private:
   void Fill(QWidget* owner, HMENU menu, bool onBar);
@@ -26,7 +37,14 @@ class WindowMenuBar : public QMenuBar {
   QMenu* MakePopup(QWidget* parent, HMENU model, bool onBar);
   QAction* MakeCommand(QWidget* owner, const MenuItem& item);
 
+  void ClearItems();
+  bool PopupOpen() const;
+
   HWND Window_;
+  QList<QAction*> Items_;
+  std::vector<QMenuBar*> Rows_;  // rows after the first, made as needed
+  std::vector<int> RowCounts_;   // items per row as last laid out
+  int RowsWidth_ = -1;
   HMENU Shown_ = nullptr;  // the bar's menu as last built
   bool InInit_ = false;    // WM_INITMENU is running: no rebuilding now
   bool RebuildPending_ = false;

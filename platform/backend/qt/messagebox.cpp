@@ -1,12 +1,36 @@
 // Message boxes: QMessageBox with the title, text, icon and buttons of the style.
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
+#include "platform/backend/qt/dialogwindow.h"
+#include "platform/backend/qt/frames.h"
 #include "platform/backend/qt/qtbackendimpl.h"
 
 namespace qtbackend {
 
+namespace {
+
+// Widens the box so that the window manager's title bar shows its whole title: the
+// title in a bold face and room for the bar's buttons.
+void MakeRoomForTitle(QMessageBox& box) {
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int bar = std::max(LastFrame(true).top, QFontMetrics(bold).height() + 4);
+  const int wanted = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 4 * bar;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
+}
+
+}  // namespace
+
 int QtBackend::MessageBox(HWND owner, const std::string& text, const std::string& title, UINT style) {
   QMessageBox box(OwnerWidget(owner));
+  box.setWindowFlags(DialogWindowFlags());
+  box.setWindowModality(Qt::ApplicationModal);
   box.setWindowTitle(QString::fromStdString(title));
   box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromStdString(text));
@@ -26,6 +50,7 @@ int QtBackend::MessageBox(HWND owner, const std::string& text, const std::string
     box.setStandardButtons(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
   }
+  MakeRoomForTitle(box);
   // A nested Qt loop: the handlers that run inside it only post to the queue.
   const int result = box.exec();
   if (!yesNo) return IDOK;

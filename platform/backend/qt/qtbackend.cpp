@@ -4,11 +4,15 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/backend/qt/clientview.h"
 #include "platform/backend/qt/dialogwindow.h"
+#include "platform/backend/qt/frames.h"
 #include "platform/backend/qt/helpviewer.h"
+#include "platform/backend/qt/menurows.h"
 #include "platform/backend/qt/modelview.h"
 #include "platform/backend/qt/qtbackendimpl.h"
 #include "platform/backend/qt/textfit.h"
@@ -32,25 +36,32 @@ void MarkExiting() { Exiting = true; }
 
 }  // namespace
 
+namespace {
+
+// The texts on a menu bar, in order, separators left out.
+QStringList BarTexts(HMENU menu) {
+  QStringList texts;
+  if (!menu) return texts;
+  for (const MenuItem& item : menu->items) {
+    if (!(item.flags & MF_SEPARATOR)) texts << QString::fromStdString(item.text);
+  }
+  return texts;
+}
+
+}  // namespace
+
 backend::Metrics MeasureMetrics() {
   backend::Metrics m;
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect avail = screen->availableGeometry();
     m.screenWidth = avail.width();
     m.screenHeight = avail.height();
     m.displayBits = screen->depth() >= 24 ? 24 : screen->depth();
   }
-  // The native frame is the window manager's; the model's window is the inner widget.
+  // The frame is the window manager's and is learned per window (NativeFrame).
   m.captionHeight = 0;
   m.borderWidth = 0;
-  {
-    QWidget host;
-    QMenuBar bar(&host);
-    bar.setNativeMenuBar(false);
-    bar.addAction(QStringLiteral("&File"));
-    m.menuHeight = bar.sizeHint().height();
-  }
+  m.menuHeight = MenuRowHeight();
   const int extent = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   m.vscrollWidth = extent;
   m.hscrollHeight = extent;
@@ -65,29 +76,66 @@ backend::Metrics MeasureMetrics() {
   for (char c = 'a'; c <= 'z'; ++c) letters += QChar(c);
   m.dialogBaseX = std::max(1, (fm.horizontalAdvance(letters) + 26) / 52);
   m.dialogBaseY = std::max(1, fm.height());
+  // The least width and height of a sizable window, in the font's measure so that
+  // they grow with it; the frame comes on top (MinTrackWidth).
+  m.minTrackWidth = 12 * m.dialogBaseX;
+  m.minTrackHeight = m.menuHeight + fm.height();
   return m;
 }
 
 QtBackend::QtBackend() : Metrics_(MeasureMetrics()) {
   Wake_.setSingleShot(true);
   Wake_.setTimerType(Qt::PreciseTimer);
-  MeasureHost_ = std::make_unique<QWidget>();
-  MeasureHost_->setAttribute(Qt::WA_DontShowOnScreen);
-  MeasureBar_ = new QMenuBar(MeasureHost_.get());
-  MeasureBar_->setNativeMenuBar(false);
+}
+
+const QScreen* QtBackend::MainScreen() const {
+  for (const auto& [h, w] : Widgets_) {
+    if (auto* top = dynamic_cast<const TopWindow*>(w.data()); top && top->isVisible() && top->screen())
+      return top->screen();
+  }
+  return QGuiApplication::primaryScreen();
+}
+
+backend::Metrics QtBackend::GetMetrics() const {
+  backend::Metrics m = Metrics_;
+  if (const QScreen* screen = MainScreen()) {
+    m.screenWidth = screen->availableGeometry().width();
+    m.screenHeight = screen->availableGeometry().height();
+  }
+  return m;
+}
+
+RECT QtBackend::WorkArea() const {
+  const QScreen* screen = MainScreen();
+  if (!screen) return Backend::WorkArea();
+  const QRect r = screen->availableGeometry();
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+std::optional<backend::Frame> QtBackend::NativeFrame(HWND window) const {
+  const win::WindowRec* rec = win::Lookup(window);
+  if (!rec || rec->kind == win::WindowKind::Control) return backend::Frame{};
+  QWidget* w = WidgetOf(window);
+  if (auto* top = dynamic_cast<TopWindow*>(w)) return top->Frame();
+  if (auto* dialog = dynamic_cast<DialogWindow*>(w)) return dialog->Frame();
+  return LastFrame(rec->kind == win::WindowKind::Dialog);
+}
+
+int QtBackend::MinTrackWidth(HWND window) const {
+  // SM_CXMIN counts the frame; the menu bar wraps its items onto rows of that width.
+  const backend::Frame f = NativeFrame(window).value_or(backend::Frame{});
+  return f.left + f.right + Metrics_.minTrackWidth;
 }
 
 QtBackend::~QtBackend() {
   if (Instance == this) Instance = nullptr;
-  if (Exiting) {
-    (void)MeasureHost_.release();
-    return;
-  }
+  if (Exiting) return;
   for (auto& [h, w] : Widgets_) {
     if (w && !w->parentWidget()) delete w.data();
   }
   Widgets_.clear();
   DestroyHelpViewer();
+  DestroyMenuMeasure();
 }
 
 QWidget* QtBackend::WidgetOf(HWND hwnd) const {
@@ -107,16 +155,10 @@ QWidget* QtBackend::OwnerWidget(HWND owner) const {
 int QtBackend::MenuBarHeight(HWND window, int windowWidth) const {
   const win::WindowRec* rec = win::Lookup(window);
   if (!rec || !rec->menu) return 0;
-  // The bar is measured as the window would show it, at that width.
-  MeasureBar_->clear();
-  for (const MenuItem& item : rec->menu->items) {
-    if (item.flags & MF_SEPARATOR) continue;
-    MeasureBar_->addAction(QString::fromStdString(item.text));
-  }
-  MeasureHost_->resize(std::max(1, windowWidth), 200);
-  MeasureBar_->setGeometry(0, 0, std::max(1, windowWidth), MeasureBar_->sizeHint().height());
-  const int h = MeasureBar_->heightForWidth(std::max(1, windowWidth));
-  return h > 0 ? h : Metrics_.menuHeight;
+  // The bar as the window shows it inside its frame, wrapped onto rows where needed.
+  const backend::Frame f = NativeFrame(window).value_or(backend::Frame{});
+  const int width = std::max(1, windowWidth - f.left - f.right);
+  return static_cast<int>(MenuRows(BarTexts(rec->menu), width).size()) * MenuRowHeight();
 }
 
 void QtBackend::WindowCreated(HWND hwnd) {
@@ -225,12 +267,42 @@ POINT QtBackend::CursorPos() {
   return POINT{p.x(), p.y()};
 }
 
-void Install(int& argc, char** argv) {
+namespace {
+
+// The first factor of QT_SCREEN_SCALE_FACTORS ("2", "2;1", "DP-1=2;HDMI-1=1"), or 1.
+double FirstScreenFactor(const QByteArray& factors) {
+  QByteArray first = factors.split(';').value(0);
+  if (first.contains('=')) first = first.mid(first.indexOf('=') + 1);
+  bool ok = false;
+  const double f = first.toDouble(&ok);
+  return ok && f > 0 ? f : 1.0;
+}
+
+// Follows the desktop's scale for menus, dialogs and text while keeping one pixel of
+// the platform layer one device pixel: Qt's own scaling stays off and the scale the
+// environment asks for becomes the fonts' dots per inch, by which the style sizes its
+// bars, frames and icons too. (A desktop that sets Xft.dpi is followed by Qt itself.)
+void FollowDesktopScale() {
+  double scale = 1.0;
+  if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+    bool ok = false;
+    const double f = qgetenv("QT_SCALE_FACTOR").toDouble(&ok);
+    if (ok && f > 0) scale *= f;
+  }
+  if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
+    scale *= FirstScreenFactor(qgetenv("QT_SCREEN_SCALE_FACTORS"));
+  qunsetenv("QT_SCALE_FACTOR");
+  qunsetenv("QT_SCREEN_SCALE_FACTORS");
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  if (scale != 1.0 && !qEnvironmentVariableIsSet("QT_FONT_DPI"))
+    qputenv("QT_FONT_DPI", QByteArray::number(std::lround(96.0 * scale)));
+}
+
+}  // namespace
+
+bool Install(int& argc, char** argv) {
   if (!QApplication::instance()) {
-    // One framebuffer pixel is one device pixel: no scaling of the interface.
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    FollowDesktopScale();
     new QApplication(argc, argv);  // lives for the whole run
     // Task bars find the icon and the name through the desktop entry paxim.desktop.
     QApplication::setApplicationName(QStringLiteral("paxim"));
@@ -238,12 +310,23 @@ void Install(int& argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setQuitOnLastWindowClosed(false);
   }
+  // Qt paints nothing on a display of 256 colors or fewer (a palette display):
+  // refuse plainly rather than show black windows.
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() <= 8) {
+    std::fprintf(stderr,
+                 "paxim: this display has %d bits per pixel (a color palette), on which Qt cannot paint.\n"
+                 "Run the program on a display of 16 or more bits per pixel; to try its 256-color mode there,\n"
+                 "set PAXIM_DISPLAY_BITS=8.\n",
+                 screen->depth());
+    return false;
+  }
   auto b = std::make_unique<QtBackend>();
   Instance = b.get();
   backend::Install(std::move(b));
   // Registered after the backend's holder exists, so it runs before that is destroyed.
   static const bool registered = std::atexit(MarkExiting) == 0;
   (void)registered;
+  return true;
 }
 
 QWidget* WidgetOf(HWND hwnd) { return Instance ? Instance->WidgetOf(hwnd) : nullptr; }

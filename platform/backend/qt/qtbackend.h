@@ -8,8 +8,9 @@ class QWidget;
 namespace qtbackend {
 
 // Creates the application object (once) and installs the Qt backend. Call before the
-// program creates any window.
-void Install(int& argc, char** argv);
+// program creates any window. False (with a message on standard error) when the
+// display is one Qt cannot paint on.
+bool Install(int& argc, char** argv);
 
 // The widget that shows a window record (top-level window, dialog or control);
 // null when there is none.

@@ -10,7 +10,7 @@
 
 #include "platform/backend/backend.h"
 
-class QMenuBar;
+class QScreen;
 
 namespace qtbackend {
 
@@ -19,8 +19,11 @@ class QtBackend : public backend::Backend {
   QtBackend();
   ~QtBackend() override;
 
-  backend::Metrics GetMetrics() const override { return Metrics_; }
+  backend::Metrics GetMetrics() const override;
   int MenuBarHeight(HWND window, int windowWidth) const override;
+  std::optional<backend::Frame> NativeFrame(HWND window) const override;
+  int MinTrackWidth(HWND window) const override;
+  RECT WorkArea() const override;
 
   void WindowCreated(HWND hwnd) override;
   void WindowDestroyed(HWND hwnd) override;
@@ -52,8 +55,8 @@ class QtBackend : public backend::Backend {
   std::map<HWND, QPointer<QWidget>> Widgets_;
   QCursor Cursor_{Qt::ArrowCursor};
   QTimer Wake_;  // ends a wait at its deadline
-  std::unique_ptr<QWidget> MeasureHost_;  // a hidden window to measure menu bars in
-  QMenuBar* MeasureBar_ = nullptr;
+  // The screen the main window is on (the primary screen before there is one).
+  const QScreen* MainScreen() const;
   const std::chrono::steady_clock::time_point Start_ = std::chrono::steady_clock::now();
 };
 

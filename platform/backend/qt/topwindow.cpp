@@ -1,14 +1,20 @@
 #include "platform/backend/qt/topwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QUrl>
+#include <QWheelEvent>
+#include <algorithm>
 
-#include "platform/backend/backend.h"
 #include "platform/backend/qt/clientview.h"
+#include "platform/backend/qt/frames.h"
 #include "platform/backend/qt/iconimage.h"
 #include "platform/backend/qt/menubuilder.h"
 #include "platform/backend/qt/reportingscrollbar.h"
@@ -33,10 +39,31 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
   return paths;
 }
 
+// Keys that scroll the view, as the scroll bars would.
+struct KeyScroll {
+  int key;
+  int bar;
+  WPARAM code;
+};
+constexpr KeyScroll kKeyScrolls[] = {
+    {Qt::Key_Up, SB_VERT, SB_LINEUP},       {Qt::Key_Down, SB_VERT, SB_LINEDOWN},
+    {Qt::Key_PageUp, SB_VERT, SB_PAGEUP},   {Qt::Key_PageDown, SB_VERT, SB_PAGEDOWN},
+    {Qt::Key_Home, SB_VERT, SB_TOP},        {Qt::Key_End, SB_VERT, SB_BOTTOM},
+    {Qt::Key_Left, SB_HORZ, SB_LINEUP},     {Qt::Key_Right, SB_HORZ, SB_LINEDOWN},
+};
+
+// How long the events of one change by the window manager may be apart.
+constexpr int kSettleMs = 40;
+
 }  // namespace
 
 TopWindow::TopWindow(HWND window) : QWidget(nullptr), Window_(window) {
   setAttribute(Qt::WA_QuitOnClose, false);
+  setFocusPolicy(Qt::StrongFocus);
+  Frame_ = LastFrame(false);
+  SettleTimer_.setSingleShot(true);
+  SettleTimer_.setInterval(kSettleMs);
+  connect(&SettleTimer_, &QTimer::timeout, this, [this] { Settle(); });
   Client_ = new ClientView(window, this);
   auto reporter = [window](int bar) {
     return [window, bar](WPARAM code, int pos) {
@@ -51,19 +78,32 @@ TopWindow::TopWindow(HWND window) : QWidget(nullptr), Window_(window) {
   Bar_ = new WindowMenuBar(window, this);
   if (const win::WindowRec* rec = win::Lookup(window)) {
     Placed_ = QPoint(rec->rect.left, rec->rect.top);
-    setGeometry(QRect(Placed_, ModelSize(*rec)));
+    // A window at the default position is placed by the window manager.
+    if (!rec->defaultPosition) move(Placed_);
+    resize(WidgetSize());
     if (const IconResource* icon = win::IconOf(rec->icon)) setWindowIcon(IconFromResource(*icon));
   }
   Sync(~0u & ~backend::ChangeVisibility);
+}
+
+QSize TopWindow::WidgetSize() const {
+  const win::WindowRec* rec = win::Lookup(Window_);
+  if (!rec) return size();
+  const QSize outer = ModelSize(*rec);
+  return QSize(std::max(1, outer.width() - Frame_.left - Frame_.right),
+               std::max(1, outer.height() - Frame_.top - Frame_.bottom));
 }
 
 void TopWindow::Sync(unsigned changes) {
   const win::WindowRec* rec = win::Lookup(Window_);
   if (!rec) return;
   if (changes & backend::ChangeText) setWindowTitle(QString::fromStdString(rec->text));
-  if (changes & backend::ChangeMenu) Bar_->Rebuild();
+  if (changes & backend::ChangeMenu) {
+    Bar_->Rebuild();
+    ApplyMinimumSize();
+  }
   if (changes & backend::ChangeState) ApplyState();
-  if (changes & backend::ChangeGeometry) ApplyGeometry();
+  if (changes & (backend::ChangeGeometry | backend::ChangeMenu)) ApplyGeometry();
   if (changes & (backend::ChangeScrollPos | backend::ChangeGeometry)) ApplyScrollState();
   if (changes & backend::ChangeVisibility) {
     if (rec->visible && !isVisible()) {
@@ -98,21 +138,43 @@ void TopWindow::ApplyState() {
   ApplyingState_ = false;
 }
 
+void TopWindow::ApplyMinimumSize() {
+  // The user cannot make the window narrower than the program could.
+  const int least = backend::Current().MinTrackWidth(Window_) - Frame_.left - Frame_.right;
+  setMinimumWidth(std::max(1, least));
+}
+
 void TopWindow::ApplyGeometry() {
   const win::WindowRec* rec = win::Lookup(Window_);
   if (!rec) return;
   const QPoint pos(rec->rect.left, rec->rect.top);
-  if (pos != Placed_) {
+  if (pos != Placed_ && !rec->defaultPosition) {
     Placed_ = pos;
     move(pos);
   }
-  const QSize wanted = ModelSize(*rec);
+  const QSize wanted = WidgetSize();
   if (wanted != size() && !isMinimized() && !isMaximized()) {
     Requested_.emplace_back(wanted, std::chrono::steady_clock::now());
     if (Requested_.size() > 32) Requested_.pop_front();
     resize(wanted);
+    KeepOnScreen(wanted);
   }
   LayOut();
+}
+
+void TopWindow::KeepOnScreen(const QSize& widgetSize) {
+  // A window the program makes larger is moved back onto the work area where it
+  // would now run past its right or bottom edge, as far as it can be.
+  if (!isVisible()) return;
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect work = s->availableGeometry();
+  const QRect outer(frameGeometry().topLeft(), QSize(widgetSize.width() + Frame_.left + Frame_.right,
+                                                     widgetSize.height() + Frame_.top + Frame_.bottom));
+  QPoint to = outer.topLeft();
+  if (outer.right() > work.right()) to.setX(std::max(work.left(), work.right() + 1 - outer.width()));
+  if (outer.bottom() > work.bottom()) to.setY(std::max(work.top(), work.bottom() + 1 - outer.height()));
+  if (to != outer.topLeft()) move(to);
 }
 
 void TopWindow::ApplyScrollState() {
@@ -126,14 +188,14 @@ void TopWindow::LayOut() {
   const win::WindowRec* rec = win::Lookup(Window_);
   if (!rec) return;
   const backend::Metrics m = backend::Current().GetMetrics();
-  const int w = width();
+  const QSize inner = WidgetSize();
   const int cw = rec->clientWidth;
   const int ch = rec->clientHeight;
   const int barH = rec->hbarShown ? m.hscrollHeight : 0;
   const int barW = rec->vbarShown ? m.vscrollWidth : 0;
-  const int menuH = rec->menu ? std::max(0, ModelSize(*rec).height() - ch - barH) : 0;
-  Bar_->setGeometry(0, 0, w, menuH);
+  const int menuH = rec->menu && !rec->iconic ? std::max(0, inner.height() - ch - barH) : 0;
   Bar_->setVisible(menuH > 0);
+  if (menuH > 0) Bar_->LayOutRows(inner.width());
   Client_->setGeometry(0, menuH, cw, ch);
   HBar_->setGeometry(0, menuH + ch, cw, barH);
   HBar_->setVisible(rec->hbarShown);
@@ -164,6 +226,21 @@ bool TopWindow::IsEcho(const QSize& size) {
   return false;
 }
 
+bool TopWindow::TakeFrame() {
+  std::optional<backend::Frame> f = MeasuredFrame(this);
+  if (f && isMaximized() && screen()) {
+    // A maximized window fills the work area; what the widget leaves of it is the
+    // frame (the title bar above), whatever margins Qt has not caught up with yet.
+    const QRect work = screen()->availableGeometry();
+    const int across = std::max(0, work.width() - width()), down = std::max(0, work.height() - height());
+    f = backend::Frame{across / 2, down, across - across / 2, 0};
+  }
+  if (!f || *f == Frame_) return false;
+  Frame_ = *f;
+  if (!isMaximized() && !isMinimized()) LastFrame(false) = *f;
+  return true;
+}
+
 WPARAM TopWindow::SizeType() const {
   if (isMinimized()) return SIZE_MINIMIZED;
   if (isMaximized()) return SIZE_MAXIMIZED;
@@ -172,37 +249,105 @@ WPARAM TopWindow::SizeType() const {
 
 void TopWindow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  const QSize s = e->size();
-  const win::WindowRec* rec = win::Lookup(Window_);
-  if (rec && s != ModelSize(*rec) && !ApplyingState_ && !IsEcho(s)) {
-    // The user or the window manager resized the window: the model follows.
-    win::input::NativeResize(Window_, s.width(), s.height(), SizeType());
-  }
+  if (!ApplyingState_ && !IsEcho(e->size())) SettleTimer_.start();
   LayOut();
+}
+
+void TopWindow::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (!win::Lookup(Window_) || !isVisible()) return;
+  // The model follows where the window manager put the window.
+  const QPoint at = frameGeometry().topLeft();
+  Placed_ = at;
+  win::input::NativeMove(Window_, at.x(), at.y());
+  SettleTimer_.start();
 }
 
 void TopWindow::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
-  if (e->type() != QEvent::WindowStateChange || ApplyingState_) return;
+  if (e->type() == QEvent::WindowStateChange && !ApplyingState_) SettleTimer_.start();
+}
+
+void TopWindow::Settle() {
+  // A window manager sends the new size, the new state and the new frame one after
+  // the other, in no fixed order: they are taken together once they have all come.
   const win::WindowRec* rec = win::Lookup(Window_);
-  if (!rec) return;
+  if (!rec || !isVisible()) return;
+  const QSize modelInner = WidgetSize();
+  const bool framed = TakeFrame();
   const WPARAM type = SizeType();
-  const bool differs = (type == SIZE_MINIMIZED && !rec->iconic) || (type == SIZE_MAXIMIZED && !rec->zoomed) ||
-                       (type == SIZE_RESTORED && (rec->iconic || rec->zoomed));
-  if (differs) win::input::NativeResize(Window_, width(), height(), type);
+  const bool stateDiffers = (type == SIZE_MINIMIZED) != rec->iconic || (type == SIZE_MAXIMIZED) != rec->zoomed;
+  if (type == SIZE_MINIMIZED) {
+    if (stateDiffers) win::input::NativeResize(Window_, 0, 0, type);
+    return;
+  }
+  if (framed && !stateDiffers && type == SIZE_RESTORED && size() == modelInner) {
+    // The frame became known: the window keeps the size the program gave it.
+    win::input::FrameChanged(Window_);
+    return;
+  }
+  const QSize outer(width() + Frame_.left + Frame_.right, height() + Frame_.top + Frame_.bottom);
+  if (stateDiffers || outer != ModelSize(*rec) || size() != WidgetSize()) {
+    // The user or the window manager resized the window: the model follows.
+    win::input::NativeResize(Window_, outer.width(), outer.height(), type);
+  }
+  LayOut();
 }
 
 bool TopWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) {
     if (win::Lookup(Window_)) win::input::Activated(Window_);
   }
-  return QWidget::event(e);
+  const bool handled = QWidget::event(e);
+  // Where the window system frames a window as it shows, the frame is known now.
+  if (e->type() == QEvent::Show && win::Lookup(Window_)) {
+    if (!isMaximized() && !isMinimized() && TakeFrame()) win::input::FrameChanged(Window_);
+    SettleTimer_.start();
+  }
+  return handled;
 }
 
 void TopWindow::closeEvent(QCloseEvent* e) {
   // The program decides: it destroys the window or keeps it.
   e->ignore();
   if (const win::WindowRec* rec = win::Lookup(Window_); rec && rec->enabled) win::input::CloseRequest(Window_);
+}
+
+void TopWindow::keyPressEvent(QKeyEvent* e) {
+  const win::WindowRec* rec = win::Lookup(Window_);
+  const auto* k = std::find_if(std::begin(kKeyScrolls), std::end(kKeyScrolls),
+                               [e](const KeyScroll& s) { return s.key == e->key(); });
+  if (!rec || !rec->enabled || k == std::end(kKeyScrolls) || (e->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  win::input::ScrollWindowBar(Window_, k->bar, k->code);
+  if (!e->isAutoRepeat()) win::input::ScrollWindowBar(Window_, k->bar, SB_ENDSCROLL);
+  e->accept();
+}
+
+void TopWindow::wheelEvent(QWheelEvent* e) {
+  // The wheel moves the view by a few lines of text a notch, through the thumb
+  // position the scroll bars report; with Shift, or a sideways wheel, horizontally.
+  const win::WindowRec* rec = win::Lookup(Window_);
+  if (!rec || !rec->enabled) return;
+  const QPoint delta = e->angleDelta();
+  const bool across = delta.x() != 0 || (e->modifiers() & Qt::ShiftModifier);
+  const int amount = delta.x() != 0 ? delta.x() : delta.y();
+  const int bar = across ? SB_HORZ : SB_VERT;
+  int& rest = WheelRemainder_[across ? 0 : 1];
+  rest += amount;
+  const int notches = rest / 120;
+  rest -= notches * 120;
+  e->accept();
+  if (notches == 0) return;
+  const win::ScrollState& state = across ? rec->hbar : rec->vbar;
+  if (state.Empty()) return;
+  const int step = QApplication::wheelScrollLines() * fontMetrics().height();
+  const int to = std::clamp(state.pos - notches * step, state.minPos, state.maxPos);
+  if (to == state.pos) return;
+  win::input::ScrollWindowBar(Window_, bar, SB_THUMBPOSITION, to);
+  win::input::ScrollWindowBar(Window_, bar, SB_ENDSCROLL);
 }
 
 void TopWindow::dragEnterEvent(QDragEnterEvent* e) {

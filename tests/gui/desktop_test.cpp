@@ -1,0 +1,307 @@
+// The window on a real desktop, bare and under a window manager: the frame of a
+// large picture's window stays on the screen, maximizing keeps the bars inside the
+// window, pictures that overflow one way show their last row or column, keys and the
+// wheel scroll, a fit without Auto-resize keeps the window's size, a tiny picture
+// keeps every menu reachable, and a scaled desktop scales the dialogs but not the
+// picture.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+
+#include "gui/harness.h"
+#include "gui/picture.h"
+
+namespace {
+
+using gui::Desktop;
+using gui::Geometry;
+using gui::WindowId;
+
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+
+std::string Caption(const std::string& name, int width, int height) {
+  return "Paxim 1.5 - " + name + ": " + std::to_string(width) + "x" + std::to_string(height) + "x16.7 Million";
+}
+
+class DesktopGui : public ::testing::TestWithParam<Desktop> {
+ protected:
+  DesktopGui() : H(GetParam()) {}
+
+  // Starts the program on a picture of that size; its window once the picture shows.
+  WindowId Open(int width, int height, const std::map<std::string, std::string>& env = {}) {
+    const std::string name = "p" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
+    Picture = gui::WritePicture(H.TempDir() + "/" + name, width, height);
+    if (!H.StartProgram({H.TempDir() + "/" + name}, env)) return 0;
+    const WindowId main = H.WaitForWindow(Caption(name, width, height));
+    if (main) {
+      // Settled: the top-left pixel of the picture is shown.
+      gui::WaitFor([&] {
+        const QImage shot = H.ClientImage(main);
+        return !shot.isNull() && (shot.pixel(0, 0) & 0xFFFFFF) == (gui::PixelAt(0, 0) & 0xFFFFFF);
+      });
+    }
+    return main;
+  }
+
+  // Where in the picture the client area's pixel (x, y) comes from; (-1, -1) when the
+  // screenshot fails or the pixel is not the picture's.
+  QPoint Shown(WindowId main, int x, int y) {
+    const QImage shot = H.ClientImage(main);
+    if (shot.isNull() || !shot.valid(x, y)) return QPoint(-1, -1);
+    const QPoint from = gui::WhereFrom(shot.pixel(x, y));
+    if (!Picture.valid(from) || (Picture.pixel(from) & 0xFFFFFF) != (shot.pixel(x, y) & 0xFFFFFF))
+      return QPoint(-1, -1);
+    return from;
+  }
+
+  bool InsideScreen(const Geometry& g) {
+    return g.x >= 0 && g.y >= 0 && g.x + g.width <= kScreenWidth && g.y + g.height <= kScreenHeight;
+  }
+
+  // Every child of the window (client, bars, menu rows) lies inside it.
+  bool ChildrenInside(WindowId main) {
+    const Geometry outer = H.WindowGeometry(main);
+    const std::string tree = H.RunTool({"xwininfo", "-children", "-id", std::to_string(main)});
+    const std::regex child(R"re(\n\s+(0x[0-9a-fA-F]+) ")re");
+    bool inside = true;
+    for (auto it = std::sregex_iterator(tree.begin(), tree.end(), child); it != std::sregex_iterator(); ++it) {
+      const Geometry g = H.WindowGeometry(std::stoul((*it)[1].str(), nullptr, 16));
+      inside = inside && g.x >= outer.x && g.y >= outer.y && g.x + g.width <= outer.x + outer.width &&
+               g.y + g.height <= outer.y + outer.height;
+    }
+    return inside;
+  }
+
+  gui::Harness H;
+  QImage Picture;
+};
+
+TEST_P(DesktopGui, ALargePicturesWindowWithItsFrameLiesInsideTheScreen) {
+  ASSERT_TRUE(H.ServerRunning());
+  const WindowId main = Open(4000, 3000);
+  ASSERT_NE(main, 0u) << H.ProgramOutput();
+  Geometry frame;
+  EXPECT_TRUE(gui::WaitFor([&] {
+    frame = H.FrameGeometry(main);
+    return InsideScreen(frame) && frame.width >= kScreenWidth - 8 && frame.height >= kScreenHeight - 8;
+  })) << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
+  EXPECT_TRUE(ChildrenInside(main));
+  ASSERT_TRUE(H.Close(main));
+  EXPECT_EQ(H.WaitForExit(), 0);
+}
+
+TEST_P(DesktopGui, PicturesThatOverflowOneWayShowTheirLastRowOrColumn) {
+  ASSERT_TRUE(H.ServerRunning());
+  struct Case {
+    int width, height;
+  };
+  for (const Case c : {Case{2000, 600}, Case{1000, 1100}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const WindowId main = Open(c.width, c.height);
+    ASSERT_NE(main, 0u) << H.ProgramOutput();
+    const bool wide = c.width > c.height;
+    // The direction that fits is shown whole: its last row (or column) on the screen.
+    EXPECT_TRUE(gui::WaitFor([&] {
+      const Geometry client = H.ClientGeometry(main);
+      if (wide) return client.height == c.height && Shown(main, 0, c.height - 1) == QPoint(0, c.height - 1);
+      return client.width == c.width && Shown(main, c.width - 1, 0) == QPoint(c.width - 1, 0);
+    }));
+    EXPECT_TRUE(InsideScreen(H.FrameGeometry(main)));
+    ASSERT_TRUE(H.Close(main));
+    ASSERT_EQ(H.WaitForExit(), 0);
+  }
+}
+
+TEST_P(DesktopGui, PageDownArrowsAndTheWheelMoveTheView) {
+  ASSERT_TRUE(H.ServerRunning());
+  const WindowId main = Open(1500, 1400);
+  ASSERT_NE(main, 0u) << H.ProgramOutput();
+  H.Focus(main);
+  QPoint at;
+  auto moved = [&](auto condition) {
+    return gui::WaitFor([&] {
+      at = Shown(main, 0, 0);
+      return at.x() >= 0 && condition(at);
+    });
+  };
+  H.Key("Next");
+  EXPECT_TRUE(moved([](QPoint p) { return p.y() > 100 && p.x() == 0; })) << at.x() << "," << at.y();
+  const int paged = at.y();
+  H.Key("Down");
+  EXPECT_TRUE(moved([&](QPoint p) { return p.y() == paged + 1; })) << at.y();
+  H.Key("Right");
+  EXPECT_TRUE(moved([](QPoint p) { return p.x() == 1; })) << at.x();
+  const Geometry window = H.WindowGeometry(main);
+  const Geometry client = H.ClientGeometry(main);
+  H.Move(window.x + client.x + client.width / 2, window.y + client.y + client.height / 2);
+  H.RunTool({XDOTOOL_PROGRAM, "click", "5"});
+  EXPECT_TRUE(moved([&](QPoint p) { return p.y() > paged + 1; })) << at.y();
+  H.Key("Home");
+  EXPECT_TRUE(moved([](QPoint p) { return p.y() == 0; })) << at.y();
+  ASSERT_TRUE(H.Close(main));
+  EXPECT_EQ(H.WaitForExit(), 0);
+}
+
+TEST_P(DesktopGui, AFitWithoutAutoResizeLeavesTheWindowSizeAlone) {
+  ASSERT_TRUE(H.ServerRunning());
+  const WindowId main = Open(1500, 1400);
+  ASSERT_NE(main, 0u) << H.ProgramOutput();
+  Geometry fitted = H.WindowGeometry(main);
+  for (int turn = 0; turn < 3; ++turn) {
+    SCOPED_TRACE(turn);
+    // Options > Auto-resize toggles the option and fits the window again.
+    H.Focus(main);
+    H.Key("alt+o");
+    ASSERT_TRUE(gui::WaitFor([&] { return H.VisibleWindows().size() > 1; }));
+    H.Key("a");
+    ASSERT_TRUE(gui::WaitFor([&] { return H.VisibleWindows().size() == 1; }));
+    // The About box comes after the program has handled the toggle (its queue keeps
+    // the order), and after any resize the toggle made.
+    H.Key("alt+h");
+    ASSERT_TRUE(gui::WaitFor([&] { return H.VisibleWindows().size() > 1; }));
+    H.Key("a");
+    const WindowId about = H.WaitForWindow("About Paxim");
+    ASSERT_NE(about, 0u);
+    H.Focus(about);
+    H.Key("alt+c");
+    ASSERT_TRUE(H.WaitForWindowGone("About Paxim"));
+    const Geometry now = H.WindowGeometry(main);
+    EXPECT_EQ(now.width, fitted.width);
+    EXPECT_EQ(now.height, fitted.height);
+  }
+  ASSERT_TRUE(H.Close(main));
+  EXPECT_EQ(H.WaitForExit(), 0);
+}
+
+TEST_P(DesktopGui, ATinyPicturesWindowKeepsEveryMenuReachable) {
+  ASSERT_TRUE(H.ServerRunning());
+  const WindowId main = Open(1, 1);
+  ASSERT_NE(main, 0u) << H.ProgramOutput();
+  const Geometry window = H.WindowGeometry(main);
+  const Geometry client = H.ClientGeometry(main);
+  EXPECT_GE(client.width, 1);
+  // The menu bar wrapped onto rows above the client area: each menu drops from its
+  // own title inside the window.
+  for (const char* key : {"alt+f", "alt+e", "alt+o", "alt+h"}) {
+    SCOPED_TRACE(key);
+    H.Focus(main);
+    H.Key(key);
+    WindowId popup = 0;
+    ASSERT_TRUE(gui::WaitFor([&] {
+      for (WindowId w : H.VisibleWindows())
+        if (w != main) popup = w;
+      return popup != 0;
+    }));
+    const Geometry g = H.WindowGeometry(popup);
+    EXPECT_GE(g.x, window.x);
+    EXPECT_LT(g.x, window.x + window.width);
+    EXPECT_GT(g.y, window.y);
+    EXPECT_LE(g.y, window.y + client.y);
+    H.Key("Escape");
+    H.Key("Escape");
+    ASSERT_TRUE(gui::WaitFor([&] { return H.VisibleWindows().size() == 1; }));
+  }
+  ASSERT_TRUE(H.Close(main));
+  EXPECT_EQ(H.WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopGui, ::testing::Values(Desktop::Bare, Desktop::WindowManager),
+                         [](const ::testing::TestParamInfo<Desktop>& info) { return gui::DesktopName(info.param); });
+
+// Maximizing needs a window manager.
+TEST(MaximizeGui, MaximizeAndRestoreKeepBothBarsInsideAndTheLastPixelReachable) {
+  gui::Harness h(Desktop::WindowManager);
+  ASSERT_TRUE(h.ServerRunning());
+  const std::string path = h.TempDir() + "/big.bmp";
+  const QImage picture = gui::WritePicture(path, 1500, 1400);
+  ASSERT_TRUE(h.StartProgram({path}));
+  const WindowId main = h.WaitForWindow(Caption("big.bmp", 1500, 1400));
+  ASSERT_NE(main, 0u) << h.ProgramOutput();
+  // Fitted to the screen first: one pixel less than the work area each way.
+  Geometry before;
+  ASSERT_TRUE(gui::WaitFor([&] {
+    before = h.FrameGeometry(main);
+    return before.width == kScreenWidth - 1 && before.height == kScreenHeight - 1;
+  })) << before.width << "x" << before.height;
+  auto barsInside = [&] {
+    const Geometry g = h.WindowGeometry(main);
+    const Geometry c = h.ClientGeometry(main);
+    // Client and bars: the client's right and bottom leave room for the bars inside.
+    return c.width > 0 && c.x + c.width < g.width && c.y + c.height < g.height;
+  };
+  ASSERT_TRUE(h.Maximize(main, true));
+  EXPECT_TRUE(gui::WaitFor([&] {
+    const Geometry g = h.FrameGeometry(main);
+    return g.width >= kScreenWidth - 2 && barsInside();
+  }));
+  // End scrolls to the last rows; the bottom-right pixel of the view is the picture's
+  // last row.
+  h.Focus(main);
+  h.Key("End");
+  EXPECT_TRUE(gui::WaitFor([&] {
+    const QImage shot = h.ClientImage(main);
+    return !shot.isNull() && gui::WhereFrom(shot.pixel(0, shot.height() - 1)).y() == 1399;
+  }));
+  ASSERT_TRUE(h.Maximize(main, false));
+  Geometry after;
+  EXPECT_TRUE(gui::WaitFor([&] {
+    after = h.FrameGeometry(main);
+    return after.width < kScreenWidth && after.x >= 0 && after.y >= 0 && after.x + after.width <= kScreenWidth &&
+           after.y + after.height <= kScreenHeight && barsInside();
+  })) << after.x << "," << after.y << " " << after.width << "x" << after.height;
+  ASSERT_TRUE(h.Close(main));
+  EXPECT_EQ(h.WaitForExit(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A scaled desktop (QT_SCALE_FACTOR) makes the dialogs larger, and the picture
+// still shows one image pixel per screen pixel.
+TEST(ScaledDesktopGui, DialogsGrowWithTheScaleAndThePictureStaysPixelExact) {
+  gui::Harness h;
+  ASSERT_TRUE(h.ServerRunning());
+  const std::string path = h.TempDir() + "/small.bmp";
+  const QImage picture = gui::WritePicture(path, 64, 48);
+  auto aboutWidth = [&](const std::map<std::string, std::string>& env) {
+    if (!h.StartProgram({path}, env)) return 0;
+    const WindowId main = h.WaitForWindow(Caption("small.bmp", 64, 48));
+    if (!main) return 0;
+    QImage shown;
+    EXPECT_TRUE(h.WaitForClientPicture(main, picture, &shown)) << shown.width() << "x" << shown.height();
+    h.Focus(main);
+    h.Key("alt+h");
+    gui::WaitFor([&] { return h.VisibleWindows().size() > 1; });
+    h.Key("a");
+    const WindowId about = h.WaitForWindow("About Paxim");
+    const int width = about ? h.WindowGeometry(about).width : 0;
+    if (about) {
+      h.Focus(about);
+      h.Key("alt+c");
+      h.WaitForWindowGone("About Paxim");
+    }
+    h.Close(main);
+    EXPECT_EQ(h.WaitForExit(), 0);
+    return width;
+  };
+  const int plain = aboutWidth({});
+  const int scaled = aboutWidth({{"QT_SCALE_FACTOR", "2"}});
+  ASSERT_GT(plain, 0);
+  EXPECT_GT(scaled, plain * 3 / 2) << plain << " then " << scaled;
+}
+
+// On a display of 256 colors (an 8-bit server) the program says plainly that it
+// cannot paint there and how to try its 256-color mode instead.
+TEST(PaletteDisplayGui, AnEightBitServerIsRefusedWithOneClearMessage) {
+  gui::Harness h(Desktop::Bare, 8);
+  ASSERT_TRUE(h.ServerRunning());
+  ASSERT_TRUE(h.StartProgram());
+  EXPECT_EQ(h.WaitForExit(), 1);
+  EXPECT_NE(h.ProgramOutput().find("PAXIM_DISPLAY_BITS=8"), std::string::npos) << h.ProgramOutput();
+  EXPECT_TRUE(h.WaitForWindowGone("Paxim 1.5"));
+}
+
+}  // namespace

@@ -8,5 +8,6 @@ void RegisterProgramResources() {
   RegisterMenus();
   RegisterAboutDialog();
   RegisterJpegOptionsDialog();
+  RegisterResizeDialog();
   RegisterIcon();
 }

@@ -1,0 +1,14 @@
+// The image record's pixel rows seen as a pixel block, and the installing of a new
+// block of other dimensions (crop, rotate, resize).
+#pragma once
+#include "image/geometry.h"
+
+class TImageWindow;
+
+// The record's rows (the window must hold an image).
+PixelBlock BlockOf(const TImageWindow& w);
+
+// Frees the old rows and installs the new block: Width, Height, RowBytes, ImageSize
+// and the header follow it (same bit count, the old color counts); ColorTable and
+// NumColors stay. A selection no longer fits the new dimensions and is dropped.
+void InstallBlock(TImageWindow& w, const PixelBlock& block);

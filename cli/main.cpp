@@ -54,6 +54,7 @@ NamedFile Named(const std::string& shown) { return NamedFile{shown, AbsolutePath
 RunSettings SettingsOf(const CommandLineRequest& r) {
   RunSettings s;
   s.overrides = r.overrides;
+  s.edits = r.edits;
   s.yes = r.yes;
   s.quiet = r.quiet;
   return s;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -52,8 +53,8 @@ constexpr Number Numbers[] = {
 };
 
 // Options that take a value.
-constexpr const char* ValueOptions[] = {"--quality", "--smooth", "--colors", "--sampling",
-                                        "--to",      "-o",       "-j",       "--jobs"};
+constexpr const char* ValueOptions[] = {"--quality", "--smooth", "--colors", "--sampling", "--to",  "-o",
+                                        "-j",        "--jobs",   "--crop",   "--rotate",   "--resize", "--fit"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)
@@ -72,6 +73,23 @@ std::optional<int> ParseNumber(const std::string& text, int min, int max) {
   long value = std::strtol(text.c_str(), nullptr, 10);
   if (errno == ERANGE || value < min || value > max) return std::nullopt;
   return static_cast<int>(value);
+}
+
+// Numbers separated by one character (WxH, X,Y,W,H), each a whole decimal number
+// within [min, max] of its place.
+std::optional<std::vector<int>> ParseNumbers(const std::string& text, char separator,
+                                             const std::vector<std::pair<int, int>>& ranges) {
+  std::vector<int> values;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    const std::size_t end = i + 1 < ranges.size() ? text.find(separator, start) : text.size();
+    if (end == std::string::npos) return std::nullopt;
+    std::optional<int> v = ParseNumber(text.substr(start, end - start), ranges[i].first, ranges[i].second);
+    if (!v) return std::nullopt;
+    values.push_back(*v);
+    start = end + 1;
+  }
+  return values;
 }
 
 std::string RangeError(const std::string& name, const std::string& value, int min, int max) {
@@ -125,6 +143,33 @@ class Parser {
       SawJobs = true;
       return true;
     }
+    if (name == "--crop") {
+      constexpr std::pair<int, int> Place{0, INT_MAX}, Side{MinSide, MaxSide};
+      std::optional<std::vector<int>> v = ParseNumbers(value, ',', {Place, Place, Side, Side});
+      if (!v)
+        return Fail("invalid value '" + value + "' for --crop: X,Y,W,H is needed (X and Y from 0, W and H from " +
+                    std::to_string(MinSide) + " to " + std::to_string(MaxSide) + ")");
+      R_.edits.push_back(EditStep{EditStep::Kind::Crop, (*v)[0], (*v)[1], (*v)[2], (*v)[3]});
+      return true;
+    }
+    if (name == "--resize" || name == "--fit") {
+      constexpr std::pair<int, int> Side{MinSide, MaxSide};
+      std::optional<std::vector<int>> v = ParseNumbers(value, 'x', {Side, Side});
+      if (!v)
+        return Fail("invalid value '" + value + "' for " + name + ": WxH is needed (each from " +
+                    std::to_string(MinSide) + " to " + std::to_string(MaxSide) + ")");
+      const auto kind = name == "--fit" ? EditStep::Kind::Fit : EditStep::Kind::Resize;
+      R_.edits.push_back(EditStep{kind, 0, 0, (*v)[0], (*v)[1]});
+      return true;
+    }
+    if (name == "--rotate") {
+      if (value == "cw") R_.edits.push_back(EditStep{EditStep::Kind::RotateClockwise});
+      else if (value == "ccw") R_.edits.push_back(EditStep{EditStep::Kind::RotateCounterClockwise});
+      else return Fail("invalid value '" + value + "' for --rotate: cw or ccw is needed");
+      return true;
+    }
+    if (name == "--flip-h") return Edit(EditStep::Kind::FlipHorizontal);
+    if (name == "--flip-v") return Edit(EditStep::Kind::FlipVertical);
     if (name == "--os2") return Set(R_.os2);
     if (name == "--yes" || name == "-y") return Set(R_.yes);
     if (name == "--quiet" || name == "-q") return Set(R_.quiet);
@@ -148,6 +193,10 @@ class Parser {
   }
   bool Set(bool& flag) {
     flag = true;
+    return true;
+  }
+  bool Edit(EditStep::Kind kind) {
+    R_.edits.push_back(EditStep{kind});
     return true;
   }
 

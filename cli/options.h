@@ -15,11 +15,22 @@ enum class Mode { Convert, Batch, Info, Help, Version, UsageError };
 // A value given to one of the window's options, applied after paxim.ini is loaded.
 using OptionOverride = std::pair<std::int16_t TImageWindow::*, std::int16_t>;
 
+// An editing operation applied to every picture after it is loaded and before it is
+// saved, in command-line order: --crop X,Y,W,H, --flip-h, --flip-v, --rotate cw|ccw,
+// --resize WxH, --fit WxH.
+struct EditStep {
+  enum class Kind { Crop, FlipHorizontal, FlipVertical, RotateClockwise, RotateCounterClockwise, Resize, Fit };
+  Kind kind;
+  LONG x = 0, y = 0;           // crop: the top-left pixel as displayed
+  LONG width = 0, height = 0;  // crop, resize, fit
+};
+
 struct CommandLineRequest {
   Mode mode = Mode::UsageError;
   std::string error;                     // the usage error, for Mode::UsageError
   std::vector<std::string> files;        // the operands, in order
   std::vector<OptionOverride> overrides; // in command-line order: the last one wins
+  std::vector<EditStep> edits;           // in command-line order
   std::string toExtension;               // --to, without its dot
   std::string outputDir;                 // -o
   int jobs = 0;                          // -j; 0: the number of cores
@@ -35,5 +46,7 @@ constexpr int MinQuality = 20, MaxQuality = 95;
 constexpr int MinSmooth = 0, MaxSmooth = 100;
 constexpr int MinColors = 8, MaxColors = 256;
 constexpr int MinJobs = 1, MaxJobs = 1024;
+// A side of a picture the editing options give.
+constexpr int MinSide = 1, MaxSide = 65535;
 
 }  // namespace cli

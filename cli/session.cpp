@@ -6,6 +6,7 @@
 #include "app/abandon.h"
 #include "app/formattable.h"
 #include "app/messages.h"
+#include "cli/editsteps.h"
 #include "cli/interrupt.h"
 #include "cli/paths.h"
 #include "cli/usage.h"
@@ -92,6 +93,7 @@ bool Session::Load(const NamedFile& file) {
     return false;
   }
   if (!Window_->OpenNamedFile(file.path.c_str())) return Failed();
+  if (!ApplyEditSteps(*Window_, Settings_.edits, [this](const std::string& m) { Report(m); })) return Failed();
   return true;
 }
 

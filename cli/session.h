@@ -21,6 +21,7 @@ namespace cli {
 
 struct RunSettings {
   std::vector<OptionOverride> overrides;
+  std::vector<EditStep> edits;
   bool yes = false;
   bool quiet = false;
 };
@@ -52,6 +53,7 @@ class Session {
   std::optional<std::string> Describe(const NamedFile& file);
 
  private:
+  // Loads the file and applies the editing steps to it.
   bool Load(const NamedFile& file);
   bool Save(const NamedFile& file, int format);
   // Ends a failed step: a line when the codec said nothing.

@@ -103,7 +103,8 @@ TEST_F(UsageTest, HelpNamesEveryOption) {
        {"--to", "-o", "-j", "--jobs", "--info", "--8bit", "--24bit", "--colors", "--one-pass", "--two-pass",
         "--dither", "--no-dither", "--gray-load", "--no-gray-load", "--quality", "--smooth", "--sampling",
         "--optimize", "--no-optimize", "--gray-save", "--no-gray-save", "--write-1-4", "--no-write-1-4", "--os2",
-        "--yes", "-y", "--quiet", "-q", "--help", "-h", "--version", "--"})
+        "--yes", "-y", "--quiet", "-q", "--help", "-h", "--version", "--", "--crop", "--flip-h", "--flip-v",
+        "--rotate", "--resize", "--fit"})
     EXPECT_TRUE(names(option)) << option;
   EXPECT_NE(r.out.find("Exit status"), std::string::npos);
 }

@@ -1,12 +1,8 @@
 // "C&rop": the image becomes the selected rectangle.
 #include "app/imagewindow.h"
-#include "app/messages.h"
 #include "edit/recordblock.h"
-#include "image/imagerecord.h"
 
 namespace {
-
-constexpr const char* NoMemoryForEdit = "Not enought memory for this operation.";
 
 LONG Clamp(LONG v, LONG lo, LONG hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -21,17 +17,8 @@ int TImageWindow::CropToSelection() {
   SelStartY = Clamp(SelStartY, 0, Height - 1);
   SelEndX = Clamp(SelEndX, SelStartX, Width - 1);
   SelEndY = Clamp(SelEndY, SelStartY, Height - 1);
-  const PixelBlock cropped =
-      CropBlock(BlockOf(*this), SelStartX, SelStartY, SelEndX - SelStartX + 1, SelEndY - SelStartY + 1);
-  if (!cropped.Bits) {
-    ArrowCursor();
-    ErrorBox(HWindow, "%s", NoMemoryForEdit);
-    return 0;
-  }
-  InstallBlock(*this, cropped);
-  FitWindow();
-  ArrowCursor();
-  return 1;
+  return FinishWithBlock(
+      *this, CropBlock(BlockOf(*this), SelStartX, SelStartY, SelEndX - SelStartX + 1, SelEndY - SelStartY + 1));
 }
 
 void TImageWindow::CMCrop(RTMessage) { CropToSelection(); }

@@ -2,6 +2,7 @@
 #include "edit/recordblock.h"
 
 #include "app/imagewindow.h"
+#include "app/messages.h"
 #include "image/imagerecord.h"
 
 PixelBlock BlockOf(const TImageWindow& w) {
@@ -26,4 +27,16 @@ void InstallBlock(TImageWindow& w, const PixelBlock& block) {
   InitDibHeader(w.DibHeader, block.Width, block.Height, bits);
   w.DibHeader.biClrUsed = w.DibHeader.biClrImportant = colors;
   w.HasSelection = 0;
+}
+
+int FinishWithBlock(TImageWindow& w, const PixelBlock& block) {
+  if (!block.Bits) {
+    w.ArrowCursor();
+    ErrorBox(w.HWindow, "%s", "Not enought memory for this operation.");
+    return 0;
+  }
+  InstallBlock(w, block);
+  w.FitWindow();
+  w.ArrowCursor();
+  return 1;
 }

@@ -12,3 +12,8 @@ PixelBlock BlockOf(const TImageWindow& w);
 // and the header follow it (same bit count, the old color counts); ColorTable and
 // NumColors stay. A selection no longer fits the new dimensions and is dropped.
 void InstallBlock(TImageWindow& w, const PixelBlock& block);
+
+// The end of Crop and Resize: the new block installed and the window fitted to it;
+// without a block (no memory, or a size that cannot be counted), the error box and
+// the image as it was. 1 when installed.
+int FinishWithBlock(TImageWindow& w, const PixelBlock& block);

@@ -84,6 +84,44 @@ TEST_F(EditGui, DragDrawsTheOutlineAndCropLeavesTheRectangle) {
   EXPECT_EQ(H.WaitForExit(), 0);
 }
 
+// A picture wider than the screen: with the mouse held still beyond the client
+// area's right edge, the drag's timer keeps scrolling and the corner keeps moving.
+TEST(EditGuiWide, HoldingTheMouseOutsideKeepsScrolling) {
+  gui::Harness h;
+  ASSERT_TRUE(h.ServerRunning());
+  const std::string path = h.TempDir() + "/wide.bmp";
+  QImage wide(4000, 200, QImage::Format_RGB32);
+  wide.fill(qRgb(40, 90, 160));
+  ASSERT_TRUE(wide.save(QString::fromStdString(path), "BMP"));
+  ASSERT_TRUE(h.StartProgram({path}));
+  const gui::WindowId main = h.WaitForWindow("Paxim 1.5 - wide.bmp: 4000x200x16.7 Million");
+  ASSERT_NE(main, 0u) << h.ProgramOutput();
+  // The window is as wide as the screen allows: move it so that its right edge, and
+  // room beyond it, are on the screen.
+  h.MoveWindow(main, -300, 0);
+  gui::Geometry window;
+  ASSERT_TRUE(gui::WaitFor([&] {
+    window = h.WindowGeometry(main);
+    return window.x == -300;
+  }));
+  const gui::Geometry client = h.ClientGeometry(main);
+  const int right = window.x + client.x + client.width;
+  ASSERT_LT(right, 1014);
+  h.Move(100, window.y + client.y + 50);
+  h.ButtonDown();
+  h.Move(right + 10, window.y + client.y + 60);
+  // The selection's width is in the caption "(WxH)"; it grows with every tick.
+  auto width = [&] {
+    const std::string t = h.WindowTitle(main);
+    return t.size() > 1 && t[0] == '(' ? std::atoi(t.c_str() + 1) : 0;
+  };
+  int first = 0;
+  ASSERT_TRUE(gui::WaitFor([&] { return (first = width()) > 0; })) << h.WindowTitle(main);
+  EXPECT_TRUE(gui::WaitFor([&] { return width() >= first + 500; })) << h.WindowTitle(main);
+  h.ButtonUp();
+  EXPECT_TRUE(h.WaitForTitle(main, "Paxim 1.5 - wide.bmp: 4000x200x16.7 Million"));
+}
+
 // The template "TResize" (208 x 118 dialog units), as it opens for this picture.
 const gui::DialogLayout ResizeLayout{208, 118, {
     {Kind::Group, "Current Dimensions", 6, 4, 118, 30},

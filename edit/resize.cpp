@@ -6,6 +6,7 @@
 #include "edit/resizedialog.h"
 
 void TImageWindow::CMResize(RTMessage) {
+  if (!ImageLoaded) return;
   TResize* dialog = nullptr;
   try {
     dialog = new TResize(this, "TResize");

@@ -16,16 +16,10 @@ PixelBlock BlockOf(const TImageWindow& w) {
 }
 
 void InstallBlock(TImageWindow& w, const PixelBlock& block) {
-  const DWORD colors = w.DibHeader.biClrUsed;
-  const WORD bits = w.DibHeader.biBitCount;
-  FreeImageBits(w.Bits);
-  w.Bits = block.Bits;
-  w.Width = block.Width;
-  w.Height = block.Height;
-  w.RowBytes = block.RowBytes;
-  w.ImageSize = block.Size();
-  InitDibHeader(w.DibHeader, block.Width, block.Height, bits);
-  w.DibHeader.biClrUsed = w.DibHeader.biClrImportant = colors;
+  BITMAPINFOHEADER header;
+  InitDibHeader(header, block.Width, block.Height, w.DibHeader.biBitCount);
+  header.biClrUsed = header.biClrImportant = w.DibHeader.biClrUsed;
+  InstallImage(w, header, w.ColorTable, w.NumColors, block.Bits);
   w.HasSelection = 0;
 }
 

@@ -8,9 +8,10 @@ class TImageWindow;
 // The record's rows (the window must hold an image).
 PixelBlock BlockOf(const TImageWindow& w);
 
-// Frees the old rows and installs the new block: Width, Height, RowBytes, ImageSize
-// and the header follow it (same bit count, the old color counts); ColorTable and
-// NumColors stay. A selection no longer fits the new dimensions and is dropped.
+// Installs the new block through InstallImage, which frees the old rows: Width,
+// Height, RowBytes, ImageSize and the header follow it (same bit count, the old
+// color counts); ColorTable and NumColors stay. A selection no longer fits the new
+// dimensions and is dropped.
 void InstallBlock(TImageWindow& w, const PixelBlock& block);
 
 // The end of Crop and Resize: the new block installed and the window fitted to it;

@@ -2,7 +2,7 @@
 // or picked from five screen sizes, by default keeping the picture's proportions, and
 // hands the result to the main window (ResizeCols, ResizeRows) on "&Ok".
 #pragma once
-#include "edit/resizeids.h"
+#include "resources/resizeids.h"
 #include "platform/owl/owl.h"
 
 class TResize : public TDialog {

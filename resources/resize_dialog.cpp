@@ -1,7 +1,7 @@
 // The dialog template "TResize" (dialog units).
 #include <utility>
 
-#include "edit/resizeids.h"
+#include "resources/resizeids.h"
 #include "platform/win/resources.h"
 #include "resources/resources.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/commands.h"
-#include "edit/resizeids.h"
+#include "resources/resizeids.h"
 #include "edittest.h"
 #include "platform/win/input.h"
 

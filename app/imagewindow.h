@@ -32,7 +32,9 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   // --- Display (image/display.cpp) ---
   HCURSOR CurrentCursor = nullptr;
 
-  // --- Selection ---
+  // --- Selection (edit/selection.cpp): image pixels, both corners inclusive ---
+  LONG SelStartX = 0, SelStartY = 0;  // the anchor; after the drag, the top-left corner
+  LONG SelEndX = 0, SelEndY = 0;      // the free corner; after the drag, the bottom-right
   std::int16_t HasSelection = 0;
   std::int16_t Dragging = 0;
   std::int16_t RedrawOutline = 0;
@@ -46,6 +48,12 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   // --- Dropped files and slideshow ---
   std::int16_t BatchRunning = 0;
   std::int16_t StopRequested = 0;
+  std::int16_t ManualAdvance = 0;
+  std::int16_t WaitingForNext = 0;
+
+  // --- Editing: the size chosen in the Resize dialog (edit/resize.cpp) ---
+  LONG ResizeCols = 0;
+  LONG ResizeRows = 0;
 
   // The help file's path, beside the executable (app/messages.cpp).
   std::string HelpPath;
@@ -70,17 +78,27 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   virtual int UpdatePalette();                                 // 9
   virtual void ArrowCursor();                                  // 13
   virtual void WaitCursor();                                   // 14
-  virtual void PaintBackground();                              // 17
+  virtual int StartTimer(UINT periodMs);                       // 15  batch/windowtimer.cpp
+  virtual void StopTimer();                                    // 16
+  virtual void PaintBackground();                              // 17  image/display.cpp
+  virtual void DrawSelection();                                // 18  edit/selection.cpp
+  virtual void RedrawSelection(LONG left, LONG top, LONG right, LONG bottom);  // 19
+  virtual void ClientToImage(LONG& x, LONG& y);                // 20
+  virtual void DragTick();                                     // 21
+  virtual void DragTo(POINT point);                            // 22
   virtual const char* GetAppName();                            // 23  app/imagewindow.cpp
   virtual void UpdateCaption();                                // 24  image/display.cpp
+  virtual void ShowSelectionSize(LONG w, LONG h);              // 25  edit/selection.cpp
   virtual void ShowProgress(int pass, int passes, int percent);  // 26  app/longops.cpp
   virtual void FitWindow();                                    // 29  image/display.cpp
+  virtual int ResizeImage(LONG cols, LONG rows);               // 30  edit/resize.cpp; 1 when done
   virtual void ReportNoMemory();                               // 31  app/messages.cpp
   virtual int OpenNamedFile(const char* path);                 // 32  app/filecommands.cpp
   virtual void WriteSetting(std::int16_t value, const char* key);    // 33  app/settings.cpp
   virtual void ReadSetting(const char* key, std::int16_t& value);    // 34
   virtual void DefaultOptions();                               // 35
   virtual void LoadOptions();                                  // 36
+  virtual int Rotate(std::int16_t clockwise);                  // 37  edit/rotate.cpp; 1 when done
   virtual void SetCurrentDir(const char* path);                // 38  app/filecommands.cpp
 
   // --- Command handlers ---
@@ -106,6 +124,12 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMDefaultOptions(RTMessage msg);
   void CMHelpContents(RTMessage msg);   // app/messages.cpp
   void CMCancel(RTMessage msg);         // app/longops.cpp
+  void CMCrop(RTMessage msg);           // edit/crop.cpp
+  void CMResize(RTMessage msg);         // edit/resize.cpp
+  void CMFlipVertical(RTMessage msg);   // edit/flip.cpp
+  void CMFlipHorizontal(RTMessage msg);
+  void CMRotateCW(RTMessage msg);       // edit/rotate.cpp
+  void CMRotateCCW(RTMessage msg);
 
   // --- Message handlers ---
   void WMInitMenu(RTMessage msg);       // app/menustate.cpp
@@ -114,9 +138,17 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void WMQueryNewPalette(RTMessage msg);
   void WMPaletteChanged(RTMessage msg);
   void WMOpenCommandLine(RTMessage msg);  // app/imagewindow.cpp
+  void WMLButtonDown(RTMessage msg);    // edit/selection.cpp
+  void WMMouseMove(RTMessage msg);
+  void WMLButtonUp(RTMessage msg);
+  void WMRButtonDown(RTMessage msg);
+  void WMRButtonUp(RTMessage msg);
+  void WMTimer(RTMessage msg);          // batch/windowtimer.cpp
 
   // Writes every option to the settings file (also "Save all Options").
   void SaveOptions();
+  // Crop's work: the image becomes the selection; 1 when done (edit/crop.cpp).
+  int CropToSelection();
 
   DECLARE_RESPONSE_TABLE();
 };

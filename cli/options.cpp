@@ -59,8 +59,9 @@ constexpr Number Numbers[] = {
 };
 
 // Options that take a value.
-constexpr const char* ValueOptions[] = {"--quality", "--smooth", "--colors",   "--sampling", "--to",   "-o",
-                                        "-j",        "--jobs",   "--hsv",      "--balance",  "--contrast", "--gamma"};
+constexpr const char* ValueOptions[] = {"--quality", "--smooth", "--colors",   "--sampling", "--to",    "-o",
+                                        "-j",        "--jobs",   "--crop",     "--rotate",   "--resize", "--fit",
+                                        "--hsv",     "--balance", "--contrast", "--gamma"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)
@@ -149,6 +150,33 @@ class Parser {
       SawJobs = true;
       return true;
     }
+    if (name == "--crop") {
+      constexpr std::pair<int, int> Place{0, INT_MAX}, Side{MinSide, MaxSide};
+      std::optional<std::vector<int>> v = ParseNumbers(value, ',', {Place, Place, Side, Side});
+      if (!v)
+        return Fail("invalid value '" + value + "' for --crop: X,Y,W,H is needed (X and Y from 0, W and H from " +
+                    std::to_string(MinSide) + " to " + std::to_string(MaxSide) + ")");
+      R_.edits.push_back(EditStep{EditStep::Kind::Crop, (*v)[0], (*v)[1], (*v)[2], (*v)[3]});
+      return true;
+    }
+    if (name == "--resize" || name == "--fit") {
+      constexpr std::pair<int, int> Side{MinSide, MaxSide};
+      std::optional<std::vector<int>> v = ParseNumbers(value, 'x', {Side, Side});
+      if (!v)
+        return Fail("invalid value '" + value + "' for " + name + ": WxH is needed (each from " +
+                    std::to_string(MinSide) + " to " + std::to_string(MaxSide) + ")");
+      const auto kind = name == "--fit" ? EditStep::Kind::Fit : EditStep::Kind::Resize;
+      R_.edits.push_back(EditStep{kind, 0, 0, (*v)[0], (*v)[1]});
+      return true;
+    }
+    if (name == "--rotate") {
+      if (value == "cw") R_.edits.push_back(EditStep{EditStep::Kind::RotateClockwise});
+      else if (value == "ccw") R_.edits.push_back(EditStep{EditStep::Kind::RotateCounterClockwise});
+      else return Fail("invalid value '" + value + "' for --rotate: cw or ccw is needed");
+      return true;
+    }
+    if (name == "--flip-h") return Edit(EditStep::Kind::FlipHorizontal);
+    if (name == "--flip-v") return Edit(EditStep::Kind::FlipVertical);
     if (name == "--hsv") {
       constexpr std::pair<int, int> Hue{-HueLimit, HueLimit}, SatVal{-SatValLimit, SatValLimit};
       return ColorEdit(EditStep::Kind::Hsv, ParseNumbers(value, ',', {Hue, SatVal, SatVal}),
@@ -204,6 +232,10 @@ class Parser {
     EditStep step{kind};
     for (std::size_t i = 0; i < v->size() && i < 3; ++i) step.values[i] = static_cast<std::int16_t>((*v)[i]);
     R_.edits.push_back(step);
+    return true;
+  }
+  bool Edit(EditStep::Kind kind) {
+    R_.edits.push_back(EditStep{kind});
     return true;
   }
 

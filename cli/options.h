@@ -16,11 +16,15 @@ enum class Mode { Convert, Batch, Info, Help, Version, UsageError };
 using OptionOverride = std::pair<std::int16_t TImageWindow::*, std::int16_t>;
 
 // An editing operation applied to every picture after it is loaded and before it is
-// saved, in command-line order: --hsv H,S,V, --balance R,G,B, --contrast V,
+// saved, in command-line order: --crop X,Y,W,H, --flip-h, --flip-v, --rotate cw|ccw,
+// --resize WxH, --fit WxH, --hsv H,S,V, --balance R,G,B, --contrast V,
 // --gamma R,G,B (or V).
 struct EditStep {
-  enum class Kind { Hsv, Balance, Contrast, Gamma };
+  enum class Kind { Crop, FlipHorizontal, FlipVertical, RotateClockwise, RotateCounterClockwise, Resize, Fit,
+                    Hsv, Balance, Contrast, Gamma };
   Kind kind;
+  LONG x = 0, y = 0;           // crop: the top-left pixel as displayed
+  LONG width = 0, height = 0;  // crop, resize, fit
   // Bar positions of the color dialogs: H, S, V; R, G, B; the contrast first.
   std::int16_t values[3] = {0, 0, 0};
 };
@@ -46,5 +50,7 @@ constexpr int MinQuality = 20, MaxQuality = 95;
 constexpr int MinSmooth = 0, MaxSmooth = 100;
 constexpr int MinColors = 8, MaxColors = 256;
 constexpr int MinJobs = 1, MaxJobs = 1024;
+// A side of a picture the editing options give.
+constexpr int MinSide = 1, MaxSide = 65535;
 
 }  // namespace cli

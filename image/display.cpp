@@ -55,7 +55,15 @@ void TImageWindow::Paint(HDC, PAINTSTRUCT& ps) {
   } else {
     SetDIBitsToDevice(hdc, left, top, cx, cy, srcX, srcY, 0, Height, Bits, rgbInfo, DIB_RGB_COLORS);
   }
-  // The selection outline is drawn here once selections exist.
+  // The selection outline: the whole of it after the window was minimized, else the
+  // part in the painted rectangle (the rest is still on the screen). During a drag
+  // the mouse handlers keep it themselves.
+  if (HasSelection) {
+    if (RedrawOutline)
+      DrawSelection();
+    else if (!Dragging)
+      RedrawSelection(left, top, left + cx - 1, top + cy - 1);
+  }
   if (oldPalette) SelectPalette(hdc, oldPalette, FALSE);
   RedrawOutline = 0;
   ReleaseDC(HWindow, hdc);

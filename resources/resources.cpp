@@ -8,6 +8,7 @@ void RegisterProgramResources() {
   RegisterMenus();
   RegisterAboutDialog();
   RegisterJpegOptionsDialog();
+  RegisterResizeDialog();
   RegisterIcon();
   RegisterHsvAdjustDialog();
   RegisterColorBalanceDialog();

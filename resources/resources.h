@@ -8,6 +8,7 @@ void RegisterProgramResources();
 void RegisterMenus();              // resources/menus.cpp
 void RegisterAboutDialog();        // resources/about_dialog.cpp
 void RegisterJpegOptionsDialog();  // resources/jpegoptions_dialog.cpp
+void RegisterResizeDialog();       // resources/resize_dialog.cpp
 void RegisterIcon();               // resources/icon.cpp
 void RegisterHsvAdjustDialog();     // resources/hsvadjust_dialog.cpp
 void RegisterColorBalanceDialog();  // resources/colorbalance_dialog.cpp

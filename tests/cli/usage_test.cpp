@@ -130,7 +130,8 @@ TEST_F(UsageTest, HelpNamesEveryOption) {
         "--dither", "--no-dither", "--gray-load", "--no-gray-load", "--quality", "--smooth", "--sampling",
         "--optimize", "--no-optimize", "--gray-save", "--no-gray-save", "--write-1-4", "--no-write-1-4", "--os2",
         "--hsv", "--sat-proportional", "--sat-absolute", "--val-proportional", "--val-absolute", "--balance",
-        "--contrast", "--gamma", "--yes", "-y", "--quiet", "-q", "--help", "-h", "--version", "--"})
+        "--contrast", "--gamma", "--yes", "-y", "--quiet", "-q", "--help", "-h", "--version", "--", "--crop", "--flip-h", "--flip-v",
+        "--rotate", "--resize", "--fit"})
     EXPECT_TRUE(names(option)) << option;
   EXPECT_NE(r.out.find("Exit status"), std::string::npos);
 }

@@ -1,0 +1,30 @@
+// Window timer 1: the slideshow's timed advance and the selection drag's auto-scroll
+// (the two never run together).
+#include "app/imagewindow.h"
+#include "app/messages.h"
+
+namespace {
+
+constexpr UINT WindowTimerId = 1;
+
+}  // namespace
+
+int TImageWindow::StartTimer(UINT periodMs) {
+  if (SetTimer(HWindow, WindowTimerId, periodMs, nullptr)) {
+    ManualAdvance = 0;
+    WaitingForNext = 1;
+    return 1;
+  }
+  ErrorBox(HWindow, "%s", "System clock not available,\nproceeding with manual advance.");
+  ManualAdvance = 1;
+  return 0;
+}
+
+void TImageWindow::StopTimer() { KillTimer(HWindow, WindowTimerId); }
+
+void TImageWindow::WMTimer(RTMessage) {
+  if (Dragging)
+    DragTick();
+  else
+    WaitingForNext = 0;
+}

@@ -1,0 +1,36 @@
+// The image record's pixel rows as a pixel block.
+#include "edit/recordblock.h"
+
+#include "app/imagewindow.h"
+#include "app/messages.h"
+#include "image/imagerecord.h"
+
+PixelBlock BlockOf(const TImageWindow& w) {
+  PixelBlock b;
+  b.Bits = w.Bits;
+  b.Width = w.Width;
+  b.Height = w.Height;
+  b.RowBytes = w.RowBytes;
+  b.BytesPerPixel = w.Is8Bit ? 1 : 3;
+  return b;
+}
+
+void InstallBlock(TImageWindow& w, const PixelBlock& block) {
+  BITMAPINFOHEADER header;
+  InitDibHeader(header, block.Width, block.Height, w.DibHeader.biBitCount);
+  header.biClrUsed = header.biClrImportant = w.DibHeader.biClrUsed;
+  InstallImage(w, header, w.ColorTable, w.NumColors, block.Bits);
+  w.HasSelection = 0;
+}
+
+int FinishWithBlock(TImageWindow& w, const PixelBlock& block) {
+  if (!block.Bits) {
+    w.ArrowCursor();
+    ErrorBox(w.HWindow, "%s", "Not enought memory for this operation.");
+    return 0;
+  }
+  InstallBlock(w, block);
+  w.FitWindow();
+  w.ArrowCursor();
+  return 1;
+}

@@ -1,0 +1,26 @@
+// "Re&size": the Resize dialog, then the image resampled to the size chosen there.
+#include <new>
+
+#include "app/imagewindow.h"
+#include "edit/recordblock.h"
+#include "edit/resizedialog.h"
+
+void TImageWindow::CMResize(RTMessage) {
+  if (!ImageLoaded) return;
+  TResize* dialog = nullptr;
+  try {
+    dialog = new TResize(this, "TResize");
+  } catch (const std::bad_alloc&) {
+    ReportNoMemory();
+    return;
+  }
+  if (GetApplication()->ExecDialog(dialog) != IDOK) return;
+  if (ResizeCols == Width && ResizeRows == Height) return;
+  ResizeImage(ResizeCols, ResizeRows);
+}
+
+int TImageWindow::ResizeImage(LONG cols, LONG rows) {
+  if (!ImageLoaded || cols < 1 || rows < 1) return 0;
+  WaitCursor();
+  return FinishWithBlock(*this, ResampleBlock(BlockOf(*this), cols, rows));
+}

@@ -87,6 +87,27 @@ void Put32(std::FILE* f, unsigned v) {
   Put16(f, v >> 16);
 }
 
+// The file header and the first 40 bytes of the info header.
+void PutHeaders(std::FILE* f, unsigned offset, unsigned dataBytes, unsigned headerSize, int width, int height,
+                int bits, unsigned compression, unsigned colors) {
+  std::fputc('B', f);
+  std::fputc('M', f);
+  Put32(f, offset + dataBytes);
+  Put32(f, 0);
+  Put32(f, offset);
+  Put32(f, headerSize);
+  Put32(f, width);
+  Put32(f, height);
+  Put16(f, 1);
+  Put16(f, bits);
+  Put32(f, compression);
+  Put32(f, dataBytes);
+  Put32(f, 2835);
+  Put32(f, 2835);
+  Put32(f, colors);
+  Put32(f, colors);
+}
+
 // A Windows BMP with a BITMAPINFOHEADER; rows (given top-down) are written bottom-up.
 bool WriteBmp(const std::string& path, int width, int height, int bits, const std::vector<unsigned char>& pixels,
               const std::vector<unsigned char>& palette) {
@@ -95,22 +116,7 @@ bool WriteBmp(const std::string& path, int width, int height, int bits, const st
   const unsigned rowBytes = ((static_cast<unsigned>(width) * bits / 8) + 3) & ~3u;
   const unsigned colors = bits == 8 ? 256 : 0;
   const unsigned offset = 14 + 40 + colors * 4;
-  std::fputc('B', f);
-  std::fputc('M', f);
-  Put32(f, offset + rowBytes * height);
-  Put32(f, 0);
-  Put32(f, offset);
-  Put32(f, 40);
-  Put32(f, width);
-  Put32(f, height);
-  Put16(f, 1);
-  Put16(f, bits);
-  Put32(f, 0);
-  Put32(f, rowBytes * height);
-  Put32(f, 2835);
-  Put32(f, 2835);
-  Put32(f, colors);
-  Put32(f, colors);
+  PutHeaders(f, offset, rowBytes * height, 40, width, height, bits, 0, colors);
   for (unsigned i = 0; i < colors; ++i) {
     std::fputc(palette[i * 3 + 2], f);
     std::fputc(palette[i * 3 + 1], f);
@@ -281,22 +287,7 @@ bool WriteRle8Bmp(const std::string& path, int width, int height, const std::vec
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const unsigned offset = 14 + 40 + 256 * 4;
-  std::fputc('B', f);
-  std::fputc('M', f);
-  Put32(f, offset + static_cast<unsigned>(data.size()));
-  Put32(f, 0);
-  Put32(f, offset);
-  Put32(f, 40);
-  Put32(f, width);
-  Put32(f, height);
-  Put16(f, 1);
-  Put16(f, 8);
-  Put32(f, 1);  // BI_RLE8
-  Put32(f, static_cast<unsigned>(data.size()));
-  Put32(f, 2835);
-  Put32(f, 2835);
-  Put32(f, 256);
-  Put32(f, 256);
+  PutHeaders(f, offset, static_cast<unsigned>(data.size()), 40, width, height, 8, 1 /* BI_RLE8 */, 256);
   for (unsigned i = 0; i < 256; ++i) {
     std::fputc(palette[i * 3 + 2], f);
     std::fputc(palette[i * 3 + 1], f);
@@ -313,22 +304,7 @@ bool WriteBitFields32Bmp(const std::string& path, int width, int height, const s
   if (!f) return false;
   const unsigned offset = 14 + 124;
   const unsigned size = static_cast<unsigned>(width) * 4 * height;
-  std::fputc('B', f);
-  std::fputc('M', f);
-  Put32(f, offset + size);
-  Put32(f, 0);
-  Put32(f, offset);
-  Put32(f, 124);
-  Put32(f, width);
-  Put32(f, height);
-  Put16(f, 1);
-  Put16(f, 32);
-  Put32(f, 3);  // BI_BITFIELDS
-  Put32(f, size);
-  Put32(f, 2835);
-  Put32(f, 2835);
-  Put32(f, 0);
-  Put32(f, 0);
+  PutHeaders(f, offset, size, 124, width, height, 32, 3 /* BI_BITFIELDS */, 0);
   for (unsigned m : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) Put32(f, m);
   Put32(f, 0x73524742);  // 'sRGB'
   for (int i = 0; i < 9 + 3; ++i) Put32(f, 0);  // endpoints, gamma

@@ -107,7 +107,6 @@ class BmpReader {
   DWORD ImageSize_ = 0;
   LONG FileRowBytes_ = 0;
   LONG BlockRows_ = 1;
-  DWORD Masks_[3]{};
   std::optional<BitFieldRows> BitFields_;
   QuantizerHold Quantizer_;
   ImageBitsBlock Bits_;
@@ -216,18 +215,19 @@ void BmpReader::ReadOs2Header() {
 // The red, green and blue masks of a 16- or 32-bit file: from the header, from the
 // words after a 40-byte header, or the default layout of the bit count.
 void BmpReader::ReadMasks() {
+  DWORD masks[3];
   if (Info_.Compression == BI_RGB) {
-    std::copy_n(FileBits_ == 16 ? Default16Masks : Default32Masks, 3, Masks_);
+    std::copy_n(FileBits_ == 16 ? Default16Masks : Default32Masks, 3, masks);
   } else if (Info_.HeaderHasMasks) {
-    std::copy_n(Info_.Masks, 3, Masks_);
+    std::copy_n(Info_.Masks, 3, masks);
   } else {
     BYTE words[16];
     const UINT bytes = 4 * static_cast<UINT>(Layout_.MaskWordsAfterHeader);
     if (_lread(File_.Get(), words, bytes) != bytes) Fail(ShortFile, Path_);
-    for (int i = 0; i < 3; ++i) Masks_[i] = GetDword(words + 4 * i);
+    for (int i = 0; i < 3; ++i) masks[i] = GetDword(words + 4 * i);
   }
-  if (!ValidBitFieldMasks(Masks_, FileBits_)) Fail(BadMasks, Path_);
-  BitFields_.emplace(Masks_, FileBits_);
+  if (!ValidBitFieldMasks(masks, FileBits_)) Fail(BadMasks, Path_);
+  BitFields_.emplace(masks, FileBits_);
 }
 
 void BmpReader::ReadColors(DWORD entries, DWORD entrySize) {

@@ -8,29 +8,14 @@
 #include <random>
 
 #include "app/messages.h"
-#include "formats/bmp/bmp.h"
+#include "tests/formats/bmp_fixture.h"
 #include "tests/formats/bmp_testfiles.h"
-#include "tests/support/fixture.h"
 
 using namespace bmptest;
 
 namespace {
 
-class BmpFormsTest : public ProgramTest {
- protected:
-  std::string Put(const std::string& name, const std::vector<BYTE>& bytes) {
-    const std::string path = TempPath(name);
-    WriteFileBytes(path, bytes);
-    return path;
-  }
-  int Read(const std::string& path) { return ReadBMP(path.c_str()); }
-  std::vector<std::string> Texts(const std::string& kind) {
-    std::vector<std::string> out;
-    for (const auto& b : Headless().MessageBoxes())
-      if (b.title == "Paxim 1.5 " + kind) out.push_back(b.text);
-    return out;
-  }
-};
+using BmpFormsTest = BmpFileTest;
 
 // --- Headers ---
 

@@ -15,6 +15,7 @@
 #include "formats/bmp/bmp.h"
 #include "formats/quantizer/colorcube.h"
 #include "image/imagerecord.h"
+#include "tests/formats/bmp_fixture.h"
 #include "tests/formats/bmp_testfiles.h"
 #include "tests/support/fixture.h"
 
@@ -22,20 +23,8 @@ using namespace bmptest;
 
 namespace {
 
-class BmpReadTest : public ProgramTest {
+class BmpReadTest : public BmpFileTest {
  protected:
-  std::string Put(const std::string& name, const std::vector<BYTE>& bytes) {
-    const std::string path = TempPath(name);
-    WriteFileBytes(path, bytes);
-    return path;
-  }
-  int Read(const std::string& path) { return ReadBMP(path.c_str()); }
-  std::vector<std::string> ErrorTexts() {
-    std::vector<std::string> out;
-    for (const auto& b : Headless().MessageBoxes())
-      if (b.title == "Paxim 1.5 Error") out.push_back(b.text);
-    return out;
-  }
   void PlaceOldImage() {
     PlaceImage(2, 2, 8, {0, 1, 1, 0}, DistinctColors(2));
     ASSERT_EQ(Window().ImageLoaded, 1);

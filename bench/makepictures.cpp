@@ -4,7 +4,10 @@
 //                scales, a few hard edges, sensor-like grain;
 //   photo.rgb    the same pixels as raw RGB triplets, top row first (what gif2rgb reads);
 //   graphic.bmp  an 8-bit picture of 256 colors: flat areas, bands, shapes, lines and
-//                rows of small glyphs, like a chart or a screen shot.
+//                rows of small glyphs, like a chart or a screen shot;
+//   graphic-rle8.bmp  the graphic, run-length encoded (RLE8), as Windows programs save it;
+//   photo32.bmp  the photo in 32 bits with a V5 header and 8-8-8-8 bit fields (alpha
+//                255), as today's image editors save it.
 // Usage: makepictures WIDTH HEIGHT DIR
 #include <cmath>
 #include <cstdint>
@@ -84,6 +87,27 @@ void Put32(std::FILE* f, unsigned v) {
   Put16(f, v >> 16);
 }
 
+// The file header and the first 40 bytes of the info header.
+void PutHeaders(std::FILE* f, unsigned offset, unsigned dataBytes, unsigned headerSize, int width, int height,
+                int bits, unsigned compression, unsigned colors) {
+  std::fputc('B', f);
+  std::fputc('M', f);
+  Put32(f, offset + dataBytes);
+  Put32(f, 0);
+  Put32(f, offset);
+  Put32(f, headerSize);
+  Put32(f, width);
+  Put32(f, height);
+  Put16(f, 1);
+  Put16(f, bits);
+  Put32(f, compression);
+  Put32(f, dataBytes);
+  Put32(f, 2835);
+  Put32(f, 2835);
+  Put32(f, colors);
+  Put32(f, colors);
+}
+
 // A Windows BMP with a BITMAPINFOHEADER; rows (given top-down) are written bottom-up.
 bool WriteBmp(const std::string& path, int width, int height, int bits, const std::vector<unsigned char>& pixels,
               const std::vector<unsigned char>& palette) {
@@ -92,22 +116,7 @@ bool WriteBmp(const std::string& path, int width, int height, int bits, const st
   const unsigned rowBytes = ((static_cast<unsigned>(width) * bits / 8) + 3) & ~3u;
   const unsigned colors = bits == 8 ? 256 : 0;
   const unsigned offset = 14 + 40 + colors * 4;
-  std::fputc('B', f);
-  std::fputc('M', f);
-  Put32(f, offset + rowBytes * height);
-  Put32(f, 0);
-  Put32(f, offset);
-  Put32(f, 40);
-  Put32(f, width);
-  Put32(f, height);
-  Put16(f, 1);
-  Put16(f, bits);
-  Put32(f, 0);
-  Put32(f, rowBytes * height);
-  Put32(f, 2835);
-  Put32(f, 2835);
-  Put32(f, colors);
-  Put32(f, colors);
+  PutHeaders(f, offset, rowBytes * height, 40, width, height, bits, 0, colors);
   for (unsigned i = 0; i < colors; ++i) {
     std::fputc(palette[i * 3 + 2], f);
     std::fputc(palette[i * 3 + 1], f);
@@ -242,6 +251,79 @@ std::vector<unsigned char> Graphic(int width, int height) {
   return out;
 }
 
+// The graphic as an RLE8 file: runs of two or more equal bytes, everything else in
+// absolute runs (single bytes as runs of one), an end of line per row.
+bool WriteRle8Bmp(const std::string& path, int width, int height, const std::vector<unsigned char>& pixels,
+                  const std::vector<unsigned char>& palette) {
+  std::vector<unsigned char> data;
+  for (int y = height - 1; y >= 0; --y) {
+    const unsigned char* row = &pixels[static_cast<std::size_t>(y) * width];
+    int x = 0;
+    while (x < width) {
+      int run = 1;
+      while (x + run < width && run < 255 && row[x + run] == row[x]) ++run;
+      if (run >= 2) {
+        data.insert(data.end(), {static_cast<unsigned char>(run), row[x]});
+        x += run;
+        continue;
+      }
+      int literal = 1;  // up to the next pair of equal bytes
+      while (x + literal < width && literal < 255 &&
+             !(x + literal + 1 < width && row[x + literal] == row[x + literal + 1]))
+        ++literal;
+      if (literal < 3) {
+        for (int i = 0; i < literal; ++i) data.insert(data.end(), {1, row[x + i]});
+      } else {
+        data.insert(data.end(), {0, static_cast<unsigned char>(literal)});
+        data.insert(data.end(), row + x, row + x + literal);
+        if (literal & 1) data.push_back(0);
+      }
+      x += literal;
+    }
+    data.insert(data.end(), {0, 0});
+  }
+  data.insert(data.end(), {0, 1});
+
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const unsigned offset = 14 + 40 + 256 * 4;
+  PutHeaders(f, offset, static_cast<unsigned>(data.size()), 40, width, height, 8, 1 /* BI_RLE8 */, 256);
+  for (unsigned i = 0; i < 256; ++i) {
+    std::fputc(palette[i * 3 + 2], f);
+    std::fputc(palette[i * 3 + 1], f);
+    std::fputc(palette[i * 3], f);
+    std::fputc(0, f);
+  }
+  std::fwrite(data.data(), 1, data.size(), f);
+  return std::fclose(f) == 0;
+}
+
+// The photo as a 32-bit file with a V5 header: bit fields 8-8-8-8 (alpha on top).
+bool WriteBitFields32Bmp(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const unsigned offset = 14 + 124;
+  const unsigned size = static_cast<unsigned>(width) * 4 * height;
+  PutHeaders(f, offset, size, 124, width, height, 32, 3 /* BI_BITFIELDS */, 0);
+  for (unsigned m : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) Put32(f, m);
+  Put32(f, 0x73524742);  // 'sRGB'
+  for (int i = 0; i < 9 + 3; ++i) Put32(f, 0);  // endpoints, gamma
+  Put32(f, 4);           // intent: pictures
+  for (int i = 0; i < 3; ++i) Put32(f, 0);  // profile data, size, reserved
+  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
+  for (int y = height - 1; y >= 0; --y) {
+    const unsigned char* src = &rgb[static_cast<std::size_t>(y) * width * 3];
+    for (int x = 0; x < width; ++x) {
+      row[x * 4] = src[x * 3 + 2];
+      row[x * 4 + 1] = src[x * 3 + 1];
+      row[x * 4 + 2] = src[x * 3];
+      row[x * 4 + 3] = 255;
+    }
+    std::fwrite(row.data(), 1, row.size(), f);
+  }
+  return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,6 +342,9 @@ int main(int argc, char** argv) {
   } else {
     return 1;
   }
-  if (!WriteBmp(dir + "/graphic.bmp", width, height, 8, Graphic(width, height), GraphicPalette())) return 1;
+  if (!WriteBitFields32Bmp(dir + "/photo32.bmp", width, height, photo)) return 1;
+  const std::vector<unsigned char> graphic = Graphic(width, height);
+  if (!WriteBmp(dir + "/graphic.bmp", width, height, 8, graphic, GraphicPalette())) return 1;
+  if (!WriteRle8Bmp(dir + "/graphic-rle8.bmp", width, height, graphic, GraphicPalette())) return 1;
   return 0;
 }

@@ -1,32 +1,28 @@
 // Reading Windows and OS/2 bitmap files into the image record. Files of 1, 4 and 8
-// bits become 8-bit images; 24-bit files stay 24-bit or, with "8-bit Bitmap" on,
-// go through the color cube row by row (the only part that reports progress and
-// can be cancelled). Rows top-down in the file (negative height) are stored
-// bottom-up like every other image.
+// bits, plain or run-length encoded, become 8-bit images; 16-, 24- and 32-bit files
+// become 24-bit images or, with "8-bit Bitmap" on, go through the color cube row by
+// row (the only part that reports progress and can be cancelled). Rows top-down in
+// the file (negative height) are stored bottom-up like every other image.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "app/codechost.h"
 #include "formats/bmp/bmp.h"
+#include "formats/bmp/bmpbitfields.h"
 #include "formats/bmp/bmpfile.h"
+#include "formats/bmp/bmpheader.h"
+#include "formats/bmp/bmpmessages.h"
+#include "formats/bmp/bmprle.h"
 #include "formats/quantizer/quantizer.h"
 #include "platform/win/filehandles.h"
 
 using namespace bmp;
 
 namespace {
-
-constexpr const char* CantOpen = "Can't open: '%s'.";
-constexpr const char* ShortFile = "Short file: '%s'.";
-constexpr const char* NotBitmap = "Not a BITMAP file: '%s'.";
-constexpr const char* Compressed = "Compressed BMPs not supported: '%s'.";
-constexpr const char* BadBitCount = "Only 1, 4, 8 and 24 bit bitmaps supported: '%s'.";
-constexpr const char* BadPlanes = "Number of planes not supported: '%s'.";
-constexpr const char* BadHeader = "Not a Windows or OS/2 BMP file: '%s'.";
-constexpr const char* CantSeek = "Can't seek to start of image: '%s'";
 
 // File rows are read in blocks of about this many bytes (at least one row).
 constexpr LONG ReadBlockBytes = 64 * 1024;
@@ -65,22 +61,30 @@ class BmpReader {
   int Read();
 
  private:
-  void ReadWindowsHeader(const BYTE* info);
-  void ReadOs2Header(const BYTE* info);
+  void ReadInfoHeader();
+  void ReadWindowsHeader();
+  void ReadOs2Header();
+  void ReadMasks();
   void ReadColors(DWORD entries, DWORD entrySize);
   void FormImage();
   void CheckFileHoldsRows();
   void ReadWhole();
-  void ReadWidened();
+  void ReadConverted();
+  void ReadRle();
   void ReadQuantized();
+  bool TrueColor() const { return FileBits_ >= 16; }
+  bool RunLength() const { return Layout_.Pixels == BmpPixels::Rle8 || Layout_.Pixels == BmpPixels::Rle4; }
   // The record row that file row fileRow fills, its padding cleared (so that no
   // stale heap bytes end up in a file written from it).
   BYTE* RecordRow(LONG fileRow) const {
     const LONG row = TopDown_ ? Height_ - 1 - fileRow : fileRow;
     BYTE* p = Bits_.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(RowBytes_);
-    std::memset(p + Width_, 0, static_cast<std::size_t>(RowBytes_ - Width_));
+    const std::size_t used = static_cast<std::size_t>(Width_) * (Header_.biBitCount / 8);
+    std::memset(p + used, 0, static_cast<std::size_t>(RowBytes_) - used);
     return p;
   }
+  // One file row (from the row buffer) into the layout of the record's rows.
+  void ConvertRow(const BYTE* in, BYTE* out) const;
   // Reads the next count file rows into the row buffer.
   void ReadRows(LONG count);
   void AllocateRowBuffer();
@@ -89,6 +93,8 @@ class BmpReader {
   std::string Path_;
   FileHandle File_;
   DWORD OffBits_ = 0;
+  BmpInfo Info_;
+  BmpLayout Layout_;
   BITMAPINFOHEADER Header_{};  // the header the record will hold
   RGBQUAD Colors_[256]{};
   DWORD NumColors_ = 0;
@@ -101,9 +107,11 @@ class BmpReader {
   DWORD ImageSize_ = 0;
   LONG FileRowBytes_ = 0;
   LONG BlockRows_ = 1;
+  std::optional<BitFieldRows> BitFields_;
   QuantizerHold Quantizer_;
   ImageBitsBlock Bits_;
   std::unique_ptr<BYTE[]> RowBuffer_;
+  std::unique_ptr<BYTE[]> TrueColorRow_;  // one converted 24-bit row, quantizing 16- and 32-bit files
 };
 
 int BmpReader::Read() {
@@ -118,16 +126,7 @@ int BmpReader::Read() {
   // From here on a failure leaves the window without an image.
   MainImage().DiscardImage();
 
-  // 40 bytes are read whatever the form, so a short OS/2 file is refused here too.
-  BYTE info[WindowsHeaderSize];
-  if (_lread(File_.Get(), info, WindowsHeaderSize) != WindowsHeaderSize) Fail(ShortFile, Path_);
-  const DWORD headerSize = GetDword(info);
-  if (headerSize == WindowsHeaderSize)
-    ReadWindowsHeader(info);
-  else if (headerSize == Os2HeaderSize)
-    ReadOs2Header(info);
-  else
-    Fail(BadHeader, Path_);
+  ReadInfoHeader();
 
   if (OffBits_ > static_cast<DWORD>(INT32_MAX) || _llseek(File_.Get(), static_cast<LONG>(OffBits_), 0) < 0)
     Fail(CantSeek, Path_);
@@ -135,31 +134,43 @@ int BmpReader::Read() {
   FormImage();
   if (Quantize_)
     ReadQuantized();
-  else if (FileBits_ == 1 || FileBits_ == 4)
-    ReadWidened();
-  else
+  else if (RunLength())
+    ReadRle();
+  else if (FileBits_ == 8 || FileBits_ == 24)
     ReadWhole();
+  else
+    ReadConverted();
 
   File_.Close();
   Commit();
   return 1;
 }
 
-void BmpReader::ReadWindowsHeader(const BYTE* info) {
-  const LONG width = static_cast<LONG>(GetDword(info + 4));
-  const LONG height = static_cast<LONG>(GetDword(info + 8));
-  FileBits_ = GetWord(info + 14);
-  const DWORD compression = GetDword(info + 16);
-  const DWORD clrUsed = GetDword(info + 32);
-  if (compression != BI_RGB) Fail(Compressed, Path_);
-  if (FileBits_ != 1 && FileBits_ != 4 && FileBits_ != 8 && FileBits_ != 24) Fail(BadBitCount, Path_);
+// The header's size comes first and says how many bytes follow, so a file as short
+// as its own header and table (a small OS/2 file) is read whole.
+void BmpReader::ReadInfoHeader() {
+  BYTE info[MaxInfoHeaderSize]{};
+  if (_lread(File_.Get(), info, 4) != 4) Fail(ShortFile, Path_);
+  const DWORD headerSize = GetDword(info);
+  if (!KnownInfoHeaderSize(headerSize)) Fail(BadHeader, Path_);
+  if (_lread(File_.Get(), info + 4, headerSize - 4) != headerSize - 4) Fail(ShortFile, Path_);
+  Info_ = DecodeInfoHeader(info, headerSize);
+  if (const char* refusal = CheckBmpFormat(Info_, Layout_)) Fail(refusal, Path_);
+  if (Info_.Form == BmpHeaderForm::Os2v1)
+    ReadOs2Header();
+  else
+    ReadWindowsHeader();
+}
 
-  Width_ = width;
-  TopDown_ = height < 0;
+void BmpReader::ReadWindowsHeader() {
+  FileBits_ = Info_.Bits;
+  Width_ = Info_.Width;
+  TopDown_ = Info_.Height < 0;
   // INT32_MIN rows has no positive count; FormImage refuses a height of 0.
-  Height_ = height == INT32_MIN ? 0 : (height < 0 ? -height : height);
+  Height_ = Info_.Height == INT32_MIN ? 0 : (Info_.Height < 0 ? -Info_.Height : Info_.Height);
+  if (Layout_.Pixels == BmpPixels::BitFields) ReadMasks();
 
-  Quantize_ = FileBits_ == 24 && MainOptions().Read8Bit;
+  Quantize_ = TrueColor() && MainOptions().Read8Bit;
   if (Quantize_) return;  // the header is made from the cube's colors in FormImage
 
   Header_.biSize = WindowsHeaderSize;
@@ -167,10 +178,9 @@ void BmpReader::ReadWindowsHeader(const BYTE* info) {
   Header_.biHeight = Height_;
   Header_.biPlanes = 1;
   Header_.biCompression = BI_RGB;
-  Header_.biXPelsPerMeter = static_cast<LONG>(GetDword(info + 24));
-  Header_.biYPelsPerMeter = static_cast<LONG>(GetDword(info + 28));
-  const DWORD clrImportant = GetDword(info + 36);
-  if (FileBits_ == 24) {
+  Header_.biXPelsPerMeter = Info_.XPelsPerMeter;
+  Header_.biYPelsPerMeter = Info_.YPelsPerMeter;
+  if (TrueColor()) {
     // A 24-bit image holds no color table, whatever the file carried before its rows.
     Header_.biBitCount = 24;
     NumColors_ = 0;
@@ -178,37 +188,46 @@ void BmpReader::ReadWindowsHeader(const BYTE* info) {
     Header_.biBitCount = 8;
     // More entries than the table holds: the first 256 are kept, the rest skipped by
     // the seek to the rows.
-    NumColors_ = clrUsed == 0 ? (DWORD{1} << FileBits_) : std::min<DWORD>(clrUsed, 256);
+    NumColors_ = Info_.ClrUsed == 0 ? (DWORD{1} << FileBits_) : std::min<DWORD>(Info_.ClrUsed, 256);
     Header_.biClrUsed = NumColors_;
-    Header_.biClrImportant = std::min(clrImportant, NumColors_);
+    Header_.biClrImportant = std::min(Info_.ClrImportant, NumColors_);
     ReadColors(NumColors_, 4);
   }
 }
 
-void BmpReader::ReadOs2Header(const BYTE* info) {
-  // Back to the first byte after the 12-byte header.
-  if (_llseek(File_.Get(), -static_cast<LONG>(WindowsHeaderSize - Os2HeaderSize), 1) < 0) Fail(ShortFile, Path_);
-  const WORD width = GetWord(info + 4);
-  const WORD height = GetWord(info + 6);
-  const WORD planes = GetWord(info + 8);
-  FileBits_ = GetWord(info + 10);
-  if (planes != 1) Fail(BadPlanes, Path_);
-  if (FileBits_ != 1 && FileBits_ != 4 && FileBits_ != 8 && FileBits_ != 24) Fail(BadBitCount, Path_);
-
-  Width_ = width;
-  Height_ = height;
-  Quantize_ = FileBits_ == 24 && MainOptions().Read8Bit;
+void BmpReader::ReadOs2Header() {
+  FileBits_ = Info_.Bits;
+  Width_ = Info_.Width;
+  Height_ = Info_.Height;
+  Quantize_ = TrueColor() && MainOptions().Read8Bit;
   if (Quantize_) return;
 
-  NumColors_ = FileBits_ == 24 ? 0 : (DWORD{1} << FileBits_);
+  NumColors_ = TrueColor() ? 0 : (DWORD{1} << FileBits_);
   // A table with fewer entries than the bits allow (as written for an image of few
   // colors) ends where the rows begin; the rows are not taken for colors.
   constexpr DWORD tableStart = FileHeaderSize + Os2HeaderSize;
   if (NumColors_ != 0 && OffBits_ >= tableStart + 3 && OffBits_ < tableStart + 3 * NumColors_)
     NumColors_ = (OffBits_ - tableStart) / 3;
-  InitDibHeader(Header_, Width_, Height_, static_cast<WORD>(FileBits_ == 24 ? 24 : 8),
-                static_cast<WORD>(NumColors_));
+  InitDibHeader(Header_, Width_, Height_, static_cast<WORD>(TrueColor() ? 24 : 8), static_cast<WORD>(NumColors_));
   if (NumColors_ != 0) ReadColors(NumColors_, 3);
+}
+
+// The red, green and blue masks of a 16- or 32-bit file: from the header, from the
+// words after a 40-byte header, or the default layout of the bit count.
+void BmpReader::ReadMasks() {
+  DWORD masks[3];
+  if (Info_.Compression == BI_RGB) {
+    std::copy_n(FileBits_ == 16 ? Default16Masks : Default32Masks, 3, masks);
+  } else if (Info_.HeaderHasMasks) {
+    std::copy_n(Info_.Masks, 3, masks);
+  } else {
+    BYTE words[16];
+    const UINT bytes = 4 * static_cast<UINT>(Layout_.MaskWordsAfterHeader);
+    if (_lread(File_.Get(), words, bytes) != bytes) Fail(ShortFile, Path_);
+    for (int i = 0; i < 3; ++i) masks[i] = GetDword(words + 4 * i);
+  }
+  if (!ValidBitFieldMasks(masks, FileBits_)) Fail(BadMasks, Path_);
+  BitFields_.emplace(masks, FileBits_);
 }
 
 void BmpReader::ReadColors(DWORD entries, DWORD entrySize) {
@@ -226,7 +245,7 @@ void BmpReader::ReadColors(DWORD entries, DWORD entrySize) {
 // The sizes of the image in memory and of its rows in the file, checked; a header
 // whose image cannot be formed is refused as out of memory.
 void BmpReader::FormImage() {
-  const int recordBits = (FileBits_ == 24 && !Quantize_) ? 24 : 8;
+  const int recordBits = (TrueColor() && !Quantize_) ? 24 : 8;
   DWORD fileBytes = 0;
   LONG fileRowBytes = 0;
   if (!ImageSizeFor(Width_, Height_, recordBits, RowBytes_, ImageSize_) ||
@@ -244,7 +263,8 @@ void BmpReader::FormImage() {
     Header_.biSizeImage = ImageSize_;
   }
 
-  CheckFileHoldsRows();
+  // Run-length data has no row size to check the file against.
+  if (!RunLength()) CheckFileHoldsRows();
   Bits_.reset(AllocImageBits(ImageSize_));
   if (!Bits_) FailNoMemory();
 }
@@ -285,27 +305,61 @@ void BmpReader::ReadWhole() {
   }
 }
 
-// 1 and 4 bits: each pixel widened to one byte.
-void BmpReader::ReadWidened() {
+void BmpReader::ConvertRow(const BYTE* in, BYTE* out) const {
+  if (FileBits_ == 1)
+    Widen1(out, in, Width_);
+  else if (FileBits_ == 4)
+    Widen4(out, in, Width_);
+  else
+    BitFields_->ConvertRow(in, out, Width_);
+}
+
+// 1 and 4 bits: each pixel widened to one byte; 16 and 32 bits: each pixel to blue,
+// green and red.
+void BmpReader::ReadConverted() {
   AllocateRowBuffer();
   for (LONG row = 0; row < Height_; row += BlockRows_) {
     const LONG count = std::min(BlockRows_, Height_ - row);
     ReadRows(count);
-    for (LONG i = 0; i < count; ++i) {
-      const BYTE* in = RowBuffer_.get() + static_cast<std::size_t>(i) * FileRowBytes_;
-      if (FileBits_ == 1)
-        Widen1(RecordRow(row + i), in, Width_);
-      else
-        Widen4(RecordRow(row + i), in, Width_);
-    }
+    for (LONG i = 0; i < count; ++i)
+      ConvertRow(RowBuffer_.get() + static_cast<std::size_t>(i) * FileRowBytes_, RecordRow(row + i));
   }
   RowBuffer_.reset();
 }
 
-// 24 bits through the color cube, the rows in file order; progress before each row
-// whose percentage differs from the last one shown.
+// Run-length data, from bfOffBits to the end of the file, decoded straight into the
+// zeroed block. Data that stops before its end asks once whether to keep the picture
+// as far as it came.
+void BmpReader::ReadRle() {
+  const LONG end = _llseek(File_.Get(), 0, 2);
+  if (end < 0 || _llseek(File_.Get(), static_cast<LONG>(OffBits_), 0) < 0) Fail(CantSeek, Path_);
+  const long size = end > static_cast<LONG>(OffBits_) ? end - static_cast<LONG>(OffBits_) : 0;
+  std::unique_ptr<BYTE[]> data;
+  if (size > 0) {
+    data.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
+    if (!data) FailNoMemory();
+    if (_hread(File_.Get(), data.get(), size) != size) Fail(ShortFile, Path_);
+  }
+  RleTarget target;
+  target.Width = Width_;
+  target.Height = Height_;
+  target.RowStep = TopDown_ ? -static_cast<std::ptrdiff_t>(RowBytes_) : RowBytes_;
+  target.FirstRow = Bits_.get() + (TopDown_ ? static_cast<std::size_t>(Height_ - 1) * RowBytes_ : 0);
+  const int bits = Layout_.Pixels == BmpPixels::Rle4 ? 4 : 8;
+  if (DecodeRle(data.get(), static_cast<std::size_t>(size), bits, target) == RleEnd::Cut) {
+    const std::string question = FormatText(PrematureEnd, Path_.c_str()) + ContinueQuestion;
+    if (!ConfirmBox(MainHwnd(), "%s", question.c_str())) AbandonOperation();
+  }
+}
+
+// True color through the color cube, the rows in file order; progress before each
+// row whose percentage differs from the last one shown.
 void BmpReader::ReadQuantized() {
   AllocateRowBuffer();
+  if (FileBits_ != 24) {
+    TrueColorRow_.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(Width_) * 3]);
+    if (!TrueColorRow_) FailNoMemory();
+  }
   int lastPercent = -1;
   for (LONG row = 0; row < Height_; ++row) {
     const int percent = static_cast<int>(static_cast<long long>(row) * 100 / Height_);
@@ -315,10 +369,16 @@ void BmpReader::ReadQuantized() {
     }
     const LONG inBlock = row % BlockRows_;
     if (inBlock == 0) ReadRows(std::min(BlockRows_, Height_ - row));
-    QuantizeRow(RecordRow(row), RowBuffer_.get() + static_cast<std::size_t>(inBlock) * FileRowBytes_);
+    const BYTE* fileRow = RowBuffer_.get() + static_cast<std::size_t>(inBlock) * FileRowBytes_;
+    if (TrueColorRow_) {
+      BitFields_->ConvertRow(fileRow, TrueColorRow_.get(), Width_);
+      fileRow = TrueColorRow_.get();
+    }
+    QuantizeRow(RecordRow(row), fileRow);
   }
   Quantizer_.Release();
   RowBuffer_.reset();
+  TrueColorRow_.reset();
 }
 
 void BmpReader::Commit() { InstallImage(MainImage(), Header_, Colors_, NumColors_, Bits_.release()); }

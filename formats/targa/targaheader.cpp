@@ -1,5 +1,6 @@
 #include "formats/targa/targaheader.h"
 
+#include "formats/targa/targacolormap.h"
 #include "formats/targa/targamessages.h"
 
 namespace {
@@ -101,6 +102,6 @@ const char* CheckTargaFormat(const TargaHeader& h, TargaLayout& layout) {
 const char* CheckTargaColorMap(const TargaHeader& h, const TargaLayout& layout) {
   if (layout.Map != TargaMapUse::Palette) return nullptr;
   if (h.MapLength > 256 || h.FirstIndex != 0) return TargaColormapTooLarge;
-  if (h.MapEntrySize != 24) return TargaColormapFormat;
+  if (!TargaMapEntrySizeSupported(h.MapEntrySize)) return TargaColormapFormat;
   return nullptr;
 }

@@ -31,7 +31,7 @@ enum class TargaPixels { Index, Gray, Rgb16, Rgb24, Rgb32 };
 // What to do with a color map that follows the ID field.
 enum class TargaMapUse {
   None,     // there is none
-  Palette,  // it becomes the color table (24-bit entries, at most 256, from index 0)
+  Palette,  // it becomes the color table (at most 256 entries, from index 0)
   Skip,     // a true-color file's map: its bytes are passed over
 };
 

@@ -10,6 +10,7 @@
 #include "app/codechost.h"
 #include "formats/quantizer/quantizer.h"
 #include "formats/targa/targa.h"
+#include "formats/targa/targacolormap.h"
 #include "formats/targa/targaheader.h"
 #include "formats/targa/targamessages.h"
 #include "formats/targa/targarows.h"
@@ -63,19 +64,15 @@ struct LoadState {
   }
 };
 
-// Reads length 24-bit entries (blue, green, red) into the color table; the entries
-// after them are cleared. The header checks have limited length to 256.
-void ReadColorMap(std::FILE* f, WORD length, RGBQUAD* table) {
+// Reads length entries of entryBits bits into the color table; the entries after
+// them are cleared. The header checks have limited length to 256 and the entry size
+// to one the reader takes.
+void ReadColorMap(std::FILE* f, WORD length, int entryBits, RGBQUAD* table) {
   length = std::min<WORD>(length, 256);
-  BYTE entries[256 * 3];
-  ReadHeaderArea(f, entries, static_cast<std::size_t>(length) * 3);
-  for (int i = 0; i < 256; ++i) {
-    const bool inMap = i < length;
-    table[i].rgbBlue = inMap ? entries[i * 3] : 0;
-    table[i].rgbGreen = inMap ? entries[i * 3 + 1] : 0;
-    table[i].rgbRed = inMap ? entries[i * 3 + 2] : 0;
-    table[i].rgbReserved = 0;
-  }
+  BYTE entries[256 * 4];
+  ReadHeaderArea(f, entries, static_cast<std::size_t>(length) * TargaMapEntryBytes(entryBits));
+  DecodeTargaColorMap(entries, entryBits, length, table);
+  for (int i = length; i < 256; ++i) table[i] = RGBQUAD{0, 0, 0, 0};
 }
 
 void FillGrayTable(RGBQUAD* table) {
@@ -111,7 +108,7 @@ void Load(LoadState& state) {
 
   DWORD colors = 0;
   if (layout.Map == TargaMapUse::Palette) {
-    ReadColorMap(f, header.MapLength, state.Colors);
+    ReadColorMap(f, header.MapLength, header.MapEntrySize, state.Colors);
     colors = header.MapLength;
   } else if (layout.Map == TargaMapUse::Skip) {
     SkipHeaderArea(f, layout.MapBytes);

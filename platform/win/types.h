@@ -138,6 +138,12 @@ static_assert(sizeof(BITMAPCOREHEADER) == 12);
 static_assert(sizeof(RGBQUAD) == 4);
 
 constexpr DWORD BI_RGB = 0;
+constexpr DWORD BI_RLE8 = 1;
+constexpr DWORD BI_RLE4 = 2;
+constexpr DWORD BI_BITFIELDS = 3;
+constexpr DWORD BI_JPEG = 4;
+constexpr DWORD BI_PNG = 5;
+constexpr DWORD BI_ALPHABITFIELDS = 6;
 
 // Window messages.
 constexpr UINT WM_NULL = 0x0000;

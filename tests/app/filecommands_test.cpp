@@ -161,7 +161,7 @@ TEST_F(FileCommandsTest, UnknownExtensionsAreNotRecognizedAndNamesWithoutOneDoNo
 }
 
 TEST_F(FileCommandsTest, AFailedOpenLeavesNoImageAndTheOldTitle) {
-  REQUIRE_COPY(path, "g/pal8rle.bmp", "rle.bmp");
+  REQUIRE_COPY(path, "q/rgb24png.bmp", "png-inside.bmp");
   PlaceImage(2, 1, 8, {0, 1}, {{0, 0, 0, 0}, {255, 255, 255, 0}});
   Window().FileTitle = "old.bmp";
   EXPECT_EQ(Window().OpenNamedFile(path.c_str()), 0);

@@ -15,6 +15,7 @@
 #include "formats/bmp/bmp.h"
 #include "formats/quantizer/colorcube.h"
 #include "image/imagerecord.h"
+#include "tests/formats/bmp_fixture.h"
 #include "tests/formats/bmp_testfiles.h"
 #include "tests/support/fixture.h"
 
@@ -22,20 +23,8 @@ using namespace bmptest;
 
 namespace {
 
-class BmpReadTest : public ProgramTest {
+class BmpReadTest : public BmpFileTest {
  protected:
-  std::string Put(const std::string& name, const std::vector<BYTE>& bytes) {
-    const std::string path = TempPath(name);
-    WriteFileBytes(path, bytes);
-    return path;
-  }
-  int Read(const std::string& path) { return ReadBMP(path.c_str()); }
-  std::vector<std::string> ErrorTexts() {
-    std::vector<std::string> out;
-    for (const auto& b : Headless().MessageBoxes())
-      if (b.title == "Paxim 1.5 Error") out.push_back(b.text);
-    return out;
-  }
   void PlaceOldImage() {
     PlaceImage(2, 2, 8, {0, 1, 1, 0}, DistinctColors(2));
     ASSERT_EQ(Window().ImageLoaded, 1);
@@ -195,12 +184,12 @@ TEST_F(BmpReadTest, RefusedFilesGetTheirMessages) {
       {"ten bytes", [] { return std::vector<BYTE>{'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8}; }, shortFile, true},
       {"no signature", [] { auto b = MakeBmp(Small()); b[0] = 'X'; return b; }, "Not a BITMAP file: '%s'.", true},
       {"header cut", [] { auto b = MakeBmp(Small()); b.resize(40); return b; }, shortFile, false},
-      {"OS/2 file under 54 bytes",
-       [] { return With(Small(1), [](BmpSpec& s) { s.os2 = true; s.width = 2; s.height = 1; s.pixels = {1, 0}; }); },
+      {"OS/2 header cut", [] { return With(Small(1), [](BmpSpec& s) { s.os2 = true; s.truncateTo = 14 + 10; }); },
        shortFile, false},
-      {"compressed", [] { return With(Small(), [](BmpSpec& s) { s.compression = 1; }); },
+      {"header size cut", [] { auto b = MakeBmp(Small()); b.resize(16); return b; }, shortFile, false},
+      {"JPEG inside", [] { return With(Small(24), [](BmpSpec& s) { s.compression = 4; }); },
        "Compressed BMPs not supported: '%s'.", false},
-      {"16 bits", [] { return With(Small(24), [](BmpSpec& s) { s.bits = 16; }); },
+      {"64 bits", [] { return With(Small(24), [](BmpSpec& s) { s.bits = 64; }); },
        "Only 1, 4, 8 and 24 bit bitmaps supported: '%s'.", false},
       {"2 bits", [] { return With(Small(4), [](BmpSpec& s) { s.bits = 2; }); },
        "Only 1, 4, 8 and 24 bit bitmaps supported: '%s'.", false},
@@ -208,7 +197,9 @@ TEST_F(BmpReadTest, RefusedFilesGetTheirMessages) {
        "Only 1, 4, 8 and 24 bit bitmaps supported: '%s'.", false},
       {"OS/2 two planes", [] { return With(Small(), [](BmpSpec& s) { s.os2 = true; s.planes = 2; }); },
        "Number of planes not supported: '%s'.", false},
-      {"64-byte header", [] { auto b = MakeBmp(Small()); b[14] = 64; return b; },
+      {"66-byte header", [] { auto b = MakeBmp(Small()); b[14] = 66; return b; },
+       "Not a Windows or OS/2 BMP file: '%s'.", false},
+      {"8-byte header", [] { auto b = MakeBmp(Small()); b[14] = 8; return b; },
        "Not a Windows or OS/2 BMP file: '%s'.", false},
       {"color table cut", [] { return With(Small(), [](BmpSpec& s) { s.truncateTo = 54 + 6; }); }, shortFile, false},
       {"OS/2 color table cut", [] { return With(Small(), [](BmpSpec& s) { s.os2 = true; s.colors = DistinctColors(256); s.truncateTo = 100; }); },
@@ -273,7 +264,7 @@ TEST_F(BmpReadTest, LongPathsAppearWholeInTheMessages) {
     ASSERT_EQ(::mkdir(dir.c_str(), 0777), 0);
   }
   const std::string path = dir + "/picture.bmp";
-  WriteFileBytes(path, With(Small(), [](BmpSpec& s) { s.compression = 2; }));
+  WriteFileBytes(path, With(Small(), [](BmpSpec& s) { s.compression = 5; }));
   ASSERT_GT(path.size(), 200u);
   EXPECT_EQ(Read(path), 0);
   ASSERT_EQ(ErrorTexts().size(), 1u);

@@ -117,6 +117,75 @@ ParsedBmp ParseBmp(const std::vector<BYTE>& f) {
   return p;
 }
 
+std::vector<BYTE> MakeBmpFromParts(const BmpParts& b) {
+  std::vector<BYTE> header;
+  if (b.headerSize == 12) {
+    Put32(header, 12);
+    Put16(header, static_cast<unsigned>(b.width));
+    Put16(header, static_cast<unsigned>(b.height));
+    Put16(header, b.planes);
+    Put16(header, b.bits);
+  } else {
+    Put32(header, b.headerSize);
+    Put32(header, static_cast<DWORD>(b.width));
+    Put32(header, static_cast<DWORD>(b.height));
+    Put16(header, b.planes);
+    Put16(header, b.bits);
+    Put32(header, b.compression);
+    Put32(header, static_cast<DWORD>(b.data.size()));
+    Put32(header, 2835);
+    Put32(header, 2835);
+    Put32(header, b.clrUsed);
+    Put32(header, 0);
+    for (DWORD m : b.masks) Put32(header, m);
+    header.resize(b.headerSize, 0);
+  }
+  const DWORD offBits = static_cast<DWORD>(14 + header.size() + b.afterHeader.size());
+  std::vector<BYTE> out = {'B', 'M'};
+  Put32(out, static_cast<DWORD>(offBits + b.data.size()));
+  Put32(out, 0);
+  Put32(out, offBits);
+  out.insert(out.end(), header.begin(), header.end());
+  out.insert(out.end(), b.afterHeader.begin(), b.afterHeader.end());
+  out.insert(out.end(), b.data.begin(), b.data.end());
+  return out;
+}
+
+std::vector<BYTE> Words(std::initializer_list<DWORD> words) {
+  std::vector<BYTE> out;
+  for (DWORD w : words) Put32(out, w);
+  return out;
+}
+
+std::vector<BYTE> ColorBytes(const std::vector<RGBQUAD>& colors, int entrySize) {
+  std::vector<BYTE> out;
+  for (const RGBQUAD& c : colors) {
+    out.insert(out.end(), {c.rgbBlue, c.rgbGreen, c.rgbRed});
+    if (entrySize == 4) out.push_back(0);
+  }
+  return out;
+}
+
+std::vector<BYTE> PackPixels(const std::vector<DWORD>& topDown, LONG width, LONG height, int bits) {
+  const LONG rows = height < 0 ? -height : height;
+  const std::size_t rowBytes = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
+  std::vector<BYTE> out;
+  for (LONG r = 0; r < rows; ++r) {
+    const LONG y = height < 0 ? r : rows - 1 - r;
+    std::vector<BYTE> row;
+    for (LONG x = 0; x < width; ++x) {
+      const DWORD v = topDown.at(static_cast<std::size_t>(y * width + x));
+      if (bits == 16)
+        Put16(row, v);
+      else
+        Put32(row, v);
+    }
+    row.resize(rowBytes, 0);
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
+}
+
 std::uint32_t RecordRgb(const TImageWindow& w, LONG x, LONG y) {
   const BYTE* row = w.Bits + static_cast<std::size_t>(w.Height - 1 - y) * w.RowBytes;
   if (w.Is8Bit) {

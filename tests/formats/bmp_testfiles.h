@@ -41,6 +41,31 @@ struct ParsedBmp {
 
 ParsedBmp ParseBmp(const std::vector<BYTE>& file);
 
+// A file of any header size and pixel form, put together from its parts: the file
+// header, the info header, afterHeader (mask words, a color table), then data at
+// bfOffBits.
+struct BmpParts {
+  DWORD headerSize = 40;  // 12: the OS/2 1.x fields; else the Windows fields, cut or zero-padded
+  LONG width = 1;
+  LONG height = 1;
+  WORD planes = 1;
+  WORD bits = 8;
+  DWORD compression = 0;
+  DWORD clrUsed = 0;
+  DWORD masks[4]{};  // red, green, blue, alpha at offset 40 of a header of 52 bytes or more
+  std::vector<BYTE> afterHeader;
+  std::vector<BYTE> data;
+};
+std::vector<BYTE> MakeBmpFromParts(const BmpParts& parts);
+
+// Little-endian 32-bit words, as mask words after a header.
+std::vector<BYTE> Words(std::initializer_list<DWORD> words);
+// Color table entries of 3 or 4 bytes.
+std::vector<BYTE> ColorBytes(const std::vector<RGBQUAD>& colors, int entrySize);
+// 16- or 32-bit pixel values given top-down, as file rows padded to 4 bytes: bottom
+// row first, or top row first when height is negative.
+std::vector<BYTE> PackPixels(const std::vector<DWORD>& topDown, LONG width, LONG height, int bits);
+
 // 0xRRGGBB of the record's pixel (x, y), y counted from the top of the picture.
 std::uint32_t RecordRgb(const TImageWindow& w, LONG x, LONG y);
 // The record's pixel values top-down: indexes for 8 bits, B, G, R for 24.

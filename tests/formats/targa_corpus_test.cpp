@@ -48,7 +48,8 @@ const CorpusCase CorpusCases[] = {
     {"200x32_la_tl_raw.tga", "", 0, Invalid},
     {"200x32_la_tl_rle.tga", "", 0, Invalid},
     {"la.tga", "", 0, Invalid},
-    {"p_16.tga", "", 0, "Unsupported Targa colormap format"},
+    // A color map of 16-bit entries.
+    {"p_16.tga", "", 8, ""},
     // Its ID field runs past the end of the file.
     {"p_8.tga", "", 0, "Premature EOF in Targa file"},
     // No PNG beside these: compared with Pillow's reading where it is installed.

@@ -181,6 +181,40 @@ TEST_F(TargaReadTest, ColorMappedFileUsesItsMap) {
   }
 }
 
+// Maps of 15- and 16-bit entries widen through the 5-bit table (the top bit of a
+// word is not used); 32-bit entries drop their fourth byte.
+TEST_F(TargaReadTest, ColorMapsOfOtherEntrySizesBecomeTheColorTable) {
+  struct Case {
+    int entrySize;
+    std::vector<BYTE> entries;
+  };
+  const Case cases[] = {
+      {15, {0xFF, 0x7F, 0x21, 0x04, 0x1F, 0x80}},
+      {16, {0xFF, 0xFF, 0x21, 0x84, 0x1F, 0x00}},
+      {32, {255, 255, 255, 0, 8, 8, 8, 0x80, 255, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entrySize);
+    std::vector<BYTE> rest = c.entries;
+    rest.insert(rest.end(), {2, 0, 1, 2});
+    const Header h{.ColorMapType = 1, .ImageType = 1, .MapLength = 3, .MapEntrySize = c.entrySize,
+                   .Width = 2, .Height = 2, .PixelSize = 8};
+    ASSERT_EQ(LoadBytes(TargaFile(h, rest)), 1);
+    EXPECT_TRUE(Messages().empty());
+    TImageWindow& w = Window();
+    EXPECT_TRUE(w.Is8Bit);
+    EXPECT_EQ(w.NumColors, 3u);
+    const RGBQUAD expected[3] = {{255, 255, 255, 0}, {8, 8, 8, 0}, {255, 0, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(w.ColorTable[i].rgbBlue, expected[i].rgbBlue) << i;
+      EXPECT_EQ(w.ColorTable[i].rgbGreen, expected[i].rgbGreen) << i;
+      EXPECT_EQ(w.ColorTable[i].rgbRed, expected[i].rgbRed) << i;
+      EXPECT_EQ(w.ColorTable[i].rgbReserved, 0) << i;
+    }
+    EXPECT_EQ(RawPixels(), (std::vector<BYTE>{1, 2, 2, 0}));
+  }
+}
+
 TEST_F(TargaReadTest, GrayFileGetsAGrayTable) {
   for (int read8Bit : {0, 1}) {
     SCOPED_TRACE(read8Bit);
@@ -306,8 +340,9 @@ std::vector<RefusalCase> RefusalCases() {
       {"height 0", TargaFile(Header{.Height = 0}, pixel), invalid},
       {"map of 300 entries", TargaFile(mapped(300, 24, 0), std::vector<BYTE>(901, 0)), "Colormap too large"},
       {"map from index 1", TargaFile(mapped(2, 24, 1), std::vector<BYTE>(7, 0)), "Colormap too large"},
-      {"16-bit map", TargaFile(mapped(2, 16, 0), std::vector<BYTE>(5, 0)), "Unsupported Targa colormap format"},
-      {"32-bit map", TargaFile(mapped(2, 32, 0), std::vector<BYTE>(9, 0)), "Unsupported Targa colormap format"},
+      {"8-bit map", TargaFile(mapped(2, 8, 0), std::vector<BYTE>(3, 0)), "Unsupported Targa colormap format"},
+      {"20-bit map", TargaFile(mapped(2, 20, 0), std::vector<BYTE>(7, 0)), "Unsupported Targa colormap format"},
+      {"16-bit map cut", TargaFile(mapped(2, 16, 0), std::vector<BYTE>(3, 0)), eof},
       {"ID field cut", TargaFile(Header{.IdLength = 10}, {1, 2, 3}), eof},
       {"map cut", TargaFile(mapped(4, 24, 0), std::vector<BYTE>(11, 0)), eof},
       {"skipped map cut", TargaFile(Header{.ColorMapType = 1, .MapLength = 4, .MapEntrySize = 24},

@@ -47,6 +47,9 @@ class EditGui : public ::testing::Test {
     Main = H.WaitForWindow("Paxim 1.5 - pic.bmp: 200x150x16.7 Million");
     ASSERT_NE(Main, 0u) << H.ProgramOutput();
     ASSERT_TRUE(H.WaitForClientPicture(Main, Image));
+    // Room on the left of the window, so that the mouse can leave it there.
+    H.MoveWindow(Main, 100, 80);
+    ASSERT_TRUE(gui::WaitFor([&] { return H.WindowGeometry(Main).x >= 60; }));
     const gui::Geometry window = H.WindowGeometry(Main), client = H.ClientGeometry(Main);
     ClientX = window.x + client.x;
     ClientY = window.y + client.y;

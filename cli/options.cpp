@@ -56,10 +56,11 @@ constexpr Number Numbers[] = {
     {"--quality", &TImageWindow::JpegQuality, MinQuality, MaxQuality},
     {"--smooth", &TImageWindow::SmoothFactor, MinSmooth, MaxSmooth},
     {"--colors", &TImageWindow::NColorsQuant, MinColors, MaxColors},
+    {"--png-level", &TImageWindow::PngLevel, MinPngLevel, MaxPngLevel},
 };
 
 // Options that take a value.
-constexpr const char* ValueOptions[] = {"--quality", "--smooth", "--colors",   "--sampling", "--to",   "-o",
+constexpr const char* ValueOptions[] = {"--quality", "--smooth", "--colors",   "--png-level", "--sampling", "--to",   "-o",
                                         "-j",        "--jobs",   "--hsv",      "--balance",  "--contrast", "--gamma"};
 
 bool TakesValue(const std::string& name) {

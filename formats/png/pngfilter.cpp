@@ -5,13 +5,15 @@
 
 namespace {
 
+// The predictor of a + b - c nearest, ties to a, then b; written with the distances
+// taken directly so that it compiles without branches.
 inline BYTE Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a);
-  const int pb = std::abs(p - b);
-  const int pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<BYTE>(a);
-  return static_cast<BYTE>(pb <= pc ? b : c);
+  const int pa = std::abs(b - c);
+  const int pb = std::abs(a - c);
+  const int pc = std::abs(a + b - 2 * c);
+  const int ab = pb < pa ? b : a;
+  const int pab = pb < pa ? pb : pa;
+  return static_cast<BYTE>(pc < pab ? c : ab);
 }
 
 // The filtered byte of each type for position i.
@@ -62,6 +64,20 @@ unsigned long FilteredCost(int type, const BYTE* row, const BYTE* prior, std::si
   return sum;
 }
 
+// Paeth over whole pixels of Step bytes, the left and upper-left neighbours kept
+// in registers; the first pixel has neither.
+template <int Step>
+void UnpaethPixels(BYTE* row, const BYTE* prior, std::size_t n) {
+  int a[Step] = {}, c[Step] = {};
+  std::size_t i = 0;
+  for (; i + Step <= n; i += Step)
+    for (int k = 0; k < Step; ++k) {
+      const int b = prior[i + k];
+      a[k] = row[i + k] = static_cast<BYTE>(row[i + k] + Paeth(a[k], b, c[k]));
+      c[k] = b;
+    }
+}
+
 }  // namespace
 
 bool PngUnfilterRow(int type, BYTE* row, const BYTE* prior, std::size_t n, int step) {
@@ -88,6 +104,15 @@ bool PngUnfilterRow(int type, BYTE* row, const BYTE* prior, std::size_t n, int s
       if (!prior) {
         // With no row above, Paeth predicts from the left neighbour alone.
         for (std::size_t i = s; i < n; ++i) row[i] = static_cast<BYTE>(row[i] + row[i - step]);
+        return true;
+      }
+      // Rows hold whole pixels when step is a pixel's size (3, 4, 6, 8 bytes).
+      if (step == 3 && n % 3 == 0) {
+        UnpaethPixels<3>(row, prior, n);
+        return true;
+      }
+      if (step == 4 && n % 4 == 0) {
+        UnpaethPixels<4>(row, prior, n);
         return true;
       }
       for (std::size_t i = 0; i < s; ++i) row[i] = static_cast<BYTE>(row[i] + prior[i]);

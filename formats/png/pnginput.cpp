@@ -1,5 +1,7 @@
 #include "formats/png/pnginput.h"
 
+#include <isa-l/crc.h>
+
 #include <cstring>
 #include <new>
 
@@ -8,18 +10,21 @@
 namespace {
 
 constexpr std::size_t InputBytes = 1 << 16;
+constexpr std::size_t OutputBytes = 1 << 18;
+
+std::uint32_t Crc(std::uint32_t crc, const BYTE* data, std::size_t length) {
+  return crc32_gzip_refl(crc, data, length);
+}
 
 std::uint32_t TypeCrc(std::uint32_t type) {
   BYTE name[4];
   PngPutBe32(name, type);
-  return static_cast<std::uint32_t>(crc32(0, name, 4));
+  return Crc(0, name, 4);
 }
 
 }  // namespace
 
-PngInput::~PngInput() {
-  if (ZStarted_) inflateEnd(&Z_);
-}
+PngInput::~PngInput() = default;
 
 bool PngInput::ReadExact(BYTE* destination, std::size_t count) {
   return std::fread(destination, 1, count, File_) == count;
@@ -41,7 +46,7 @@ bool PngInput::ChunkHeader(std::uint32_t& length, std::uint32_t& type) {
 bool PngInput::ChunkData(std::uint32_t type, BYTE* destination, std::uint32_t length, bool& crcOk) {
   BYTE crc[4];
   if (!ReadExact(destination, length) || !ReadExact(crc, 4)) return false;
-  crcOk = crc32(TypeCrc(type), destination, length) == PngBe32(crc);
+  crcOk = Crc(TypeCrc(type), destination, length) == PngBe32(crc);
   return true;
 }
 
@@ -53,8 +58,11 @@ bool PngInput::SkipChunk(std::uint32_t length) {
 
 bool PngInput::StartImageData(std::uint32_t length) {
   In_.reset(new (std::nothrow) BYTE[InputBytes]);
-  if (!In_ || inflateInit(&Z_) != Z_OK) return false;
-  ZStarted_ = true;
+  Out_.reset(new (std::nothrow) BYTE[OutputBytes]);
+  if (!In_ || !Out_) return false;
+  isal_inflate_init(&Z_);
+  // The zlib wrapper: its header is checked, and its Adler-32 at the end.
+  Z_.crc_flag = ISAL_ZLIB;
   ChunkLeft_ = length;
   Crc_ = TypeCrc(PngIDAT);
   return true;
@@ -75,59 +83,54 @@ bool PngInput::Refill() {
   const std::size_t n = ChunkLeft_ < InputBytes ? ChunkLeft_ : InputBytes;
   const std::size_t got = std::fread(In_.get(), 1, n, File_);
   if (got == 0) return Fail(Trouble::Cut);
-  Crc_ = static_cast<std::uint32_t>(crc32(Crc_, In_.get(), static_cast<uInt>(got)));
+  Crc_ = Crc(Crc_, In_.get(), got);
   ChunkLeft_ -= static_cast<std::uint32_t>(got);
   Z_.next_in = In_.get();
-  Z_.avail_in = static_cast<uInt>(got);
+  Z_.avail_in = static_cast<std::uint32_t>(got);
+  return true;
+}
+
+bool PngInput::Produce() {
+  OutAt_ = OutEnd_ = 0;
+  Z_.next_out = Out_.get();
+  Z_.avail_out = static_cast<std::uint32_t>(OutputBytes);
+  while (!StreamEnded_ && Z_.avail_out == OutputBytes) {
+    if (Z_.avail_in == 0 && !Refill()) return false;
+    const int r = isal_inflate(&Z_);
+    // Errors are negative; a stream that asks for a preset dictionary is no PNG's.
+    if (r != ISAL_DECOMP_OK && r != ISAL_END_INPUT && r != ISAL_OUT_OVERFLOW) return Fail(Trouble::Corrupt);
+    if (Z_.block_state == ISAL_BLOCK_FINISH) StreamEnded_ = true;
+  }
+  OutEnd_ = OutputBytes - Z_.avail_out;
   return true;
 }
 
 bool PngInput::Inflate(BYTE* destination, std::size_t bytes) {
   while (bytes > 0) {
-    const uInt piece = bytes > 0x40000000 ? 0x40000000 : static_cast<uInt>(bytes);
-    Z_.next_out = destination;
-    Z_.avail_out = piece;
-    while (Z_.avail_out > 0) {
+    if (OutAt_ == OutEnd_) {
+      if (!Produce()) return false;
       // The stream ended before the picture did.
-      if (StreamEnded_) return Fail(Trouble::Cut);
-      if (Z_.avail_in == 0 && !Refill()) return false;
-      const int r = inflate(&Z_, Z_NO_FLUSH);
-      if (r == Z_STREAM_END) {
-        StreamEnded_ = true;
-      } else if (r == Z_BUF_ERROR) {
-        if (Z_.avail_in != 0) return Fail(Trouble::Corrupt);
-      } else if (r != Z_OK) {
-        return Fail(Trouble::Corrupt);
-      }
+      if (OutAt_ == OutEnd_) return Fail(Trouble::Cut);
     }
-    destination += piece;
-    bytes -= piece;
+    const std::size_t n = bytes < OutEnd_ - OutAt_ ? bytes : OutEnd_ - OutAt_;
+    std::memcpy(destination, Out_.get() + OutAt_, n);
+    OutAt_ += n;
+    destination += n;
+    bytes -= n;
   }
   return true;
 }
 
 bool PngInput::FinishImageData() {
-  BYTE scratch[256];
-  while (!StreamEnded_) {
-    if (Z_.avail_in == 0 && !Refill()) return false;
-    Z_.next_out = scratch;
-    Z_.avail_out = sizeof scratch;
-    const int r = inflate(&Z_, Z_NO_FLUSH);
-    if (r == Z_STREAM_END) {
-      StreamEnded_ = true;
-    } else if (r == Z_BUF_ERROR) {
-      if (Z_.avail_in != 0) return Fail(Trouble::Corrupt);
-    } else if (r != Z_OK) {
-      return Fail(Trouble::Corrupt);
-    }
-    // More pixels than the picture has: the rest of the stream is not looked at.
-    if (Z_.avail_out != sizeof scratch) return true;
-  }
-  // The rest of the last chunk, then its CRC.
+  // More pixels than the picture has: the rest of the stream is not looked at.
+  if (OutAt_ != OutEnd_) return true;
+  if (!Produce()) return false;
+  if (OutAt_ != OutEnd_) return true;
+  // The stream has ended: the rest of the last chunk, then its CRC.
   while (ChunkLeft_ > 0) {
     const std::size_t n = ChunkLeft_ < InputBytes ? ChunkLeft_ : InputBytes;
     if (!ReadExact(In_.get(), n)) return Fail(Trouble::Cut);
-    Crc_ = static_cast<std::uint32_t>(crc32(Crc_, In_.get(), static_cast<uInt>(n)));
+    Crc_ = Crc(Crc_, In_.get(), n);
     ChunkLeft_ -= static_cast<std::uint32_t>(n);
   }
   BYTE crc[4];

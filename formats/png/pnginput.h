@@ -1,8 +1,9 @@
 // Reading a PNG file: its chunks, and the image data that runs through the IDAT
-// chunks as one zlib stream, inflated as the rows are asked for. Every chunk the
-// reader uses has its CRC checked; chunks it skips are passed over unread.
+// chunks as one zlib stream, inflated (by ISA-L's inflater, the fastest measured) as
+// the rows are asked for. Every chunk the reader uses has its CRC checked; chunks
+// it skips are passed over unread.
 #pragma once
-#include <zlib.h>
+#include <isa-l/igzip_lib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -48,12 +49,17 @@ class PngInput {
   }
   // Gives the inflater its next piece of input; false on trouble.
   bool Refill();
+  // Inflates the next piece of output into Out_; false on trouble, true with
+  // nothing new once the stream has ended.
+  bool Produce();
   bool ReadExact(BYTE* destination, std::size_t count);
 
   std::FILE* File_;
-  z_stream Z_{};
-  bool ZStarted_ = false;
+  inflate_state Z_{};
   bool StreamEnded_ = false;
+  std::unique_ptr<BYTE[]> Out_;  // inflated bytes not handed out yet: OutAt_ to OutEnd_
+  std::size_t OutAt_ = 0;
+  std::size_t OutEnd_ = 0;
   std::uint32_t ChunkLeft_ = 0;  // data bytes of the current IDAT not read yet
   std::uint32_t Crc_ = 0;        // CRC of the current IDAT so far
   std::unique_ptr<BYTE[]> In_;

@@ -119,6 +119,7 @@ TEST_F(PngReadTest, DamagedImageDataAsksOnceWhetherToKeepWhatWasDecoded) {
     const char* what;
     Bytes file;
     const char* question;
+    bool lastRowLost;  // damage inside the zlib data shows only at the checksum
   };
   Bytes cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
   Bytes badCrc = whole;
@@ -133,10 +134,10 @@ TEST_F(PngReadTest, DamagedImageDataAsksOnceWhetherToKeepWhatWasDecoded) {
     for (int k = 0; k < 4; ++k) badData[start + 1000 + k] = static_cast<BYTE>(crc >> (24 - 8 * k));
   }
   Bytes noEnd(whole.begin(), whole.end() - 12);  // without IEND: the picture is whole
-  const Case cases[] = {{"cut half-way", cut, PrematureEnd},
-                        {"an IDAT's CRC", badCrc, CorruptData},
-                        {"the zlib data", badData, CorruptData},
-                        {"no IEND", noEnd, nullptr}};
+  const Case cases[] = {{"cut half-way", cut, PrematureEnd, true},
+                        {"an IDAT's CRC", badCrc, CorruptData, true},
+                        {"the zlib data", badData, CorruptData, false},
+                        {"no IEND", noEnd, nullptr, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (int answer : {IDYES, IDNO}) {
@@ -156,12 +157,14 @@ TEST_F(PngReadTest, DamagedImageDataAsksOnceWhetherToKeepWhatWasDecoded) {
         EXPECT_EQ(Window().Bits, nullptr);
         continue;
       }
-      // The rows before the damage are the picture's; the last row was never decoded.
+      // The rows before the damage are the picture's; rows never decoded are black.
       const Rgb kept = Picture();
       ASSERT_EQ(kept.Pixels.size(), complete.Pixels.size());
       const std::size_t row = 64 * 3;
       EXPECT_TRUE(std::equal(kept.Pixels.begin(), kept.Pixels.begin() + row, complete.Pixels.begin()));
-      EXPECT_EQ(Bytes(kept.Pixels.end() - row, kept.Pixels.end()), Bytes(row, 0));
+      if (c.lastRowLost) {
+        EXPECT_EQ(Bytes(kept.Pixels.end() - row, kept.Pixels.end()), Bytes(row, 0));
+      }
     }
   }
 }

@@ -137,29 +137,12 @@ Bytes InterlacedRows(int width, int height, F pixel) {
 // How Pillow reads a file, composited over white by the program's formula; false
 // when it cannot (or there is no Pillow).
 inline bool PillowOverWhite(const std::string& path, Rgb& picture) {
-  const std::string python = targatest::PillowPython();
-  if (python.empty()) return false;
-  const std::string command =
-      python +
-      " -c 'import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert(\"RGBA\"); d = im.tobytes(); "
+  return targatest::PillowScriptPicture(
+      "import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert(\"RGBA\"); d = im.tobytes(); "
       "print(im.size[0], im.size[1]); "
       "print(bytes((d[i + k] * d[i + 3] + 255 * (255 - d[i + 3]) + 127) // 255 for i in range(0, len(d), 4) "
-      "for k in range(3)).hex())' '" +
-      path + "' 2>/dev/null";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  std::string text;
-  char chunk[4096];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) text.append(chunk, n);
-  if (pclose(pipe) != 0) return false;
-  int width = 0, height = 0, used = 0;
-  if (std::sscanf(text.c_str(), "%d %d%n", &width, &height, &used) != 2) return false;
-  picture = Rgb{width, height, {}};
-  std::size_t pos = text.find_first_not_of(" \n", static_cast<std::size_t>(used));
-  for (; pos + 1 < text.size() && text[pos] != '\n'; pos += 2)
-    picture.Pixels.push_back(static_cast<BYTE>(std::stoi(text.substr(pos, 2), nullptr, 16)));
-  return picture.Pixels.size() == static_cast<std::size_t>(width) * height * 3;
+      "for k in range(3)).hex())",
+      path, picture);
 }
 
 }  // namespace pngtest

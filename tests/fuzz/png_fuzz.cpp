@@ -20,21 +20,6 @@ namespace {
   std::abort();
 }
 
-void CheckRecord(const TImageWindow& w) {
-  if (w.Width <= 0 || w.Height <= 0) Fail("bad size");
-  const LONG used = w.Is8Bit ? w.Width : w.Width * 3;
-  if (w.RowBytes < used || w.RowBytes % 4 != 0) Fail("bad row size");
-  if (static_cast<std::uint64_t>(w.RowBytes) * static_cast<std::uint64_t>(w.Height) != w.ImageSize) Fail("bad image size");
-  if (w.Is8Bit ? (w.NumColors < 1 || w.NumColors > 256) : w.NumColors != 0) Fail("bad colors");
-  if (w.ColorTableSize != 4 * w.NumColors || w.DibHeader.biClrUsed != w.NumColors) Fail("bad color counts");
-  if (w.DibHeader.biBitCount != (w.Is8Bit ? 8 : 24)) Fail("bad bit count");
-  if (!w.Bits) Fail("no pixels");
-  if (w.Is8Bit)
-    for (LONG y = 0; y < w.Height; ++y)
-      for (LONG x = 0; x < w.Width; ++x)
-        if (w.Bits[static_cast<std::size_t>(y) * w.RowBytes + x] >= w.NumColors) Fail("an index without its color");
-}
-
 int Read(const std::string& path) {
   MainWindow->SetOperation(OpReadPng);
   const int loaded = ReadPNG(path.c_str());
@@ -65,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (w.Bits || w.ImageLoaded) Fail("a failed load left an image");
     return 0;
   }
-  CheckRecord(w);
+  fuzz::CheckRecord("png_fuzz");
 
   const std::vector<BYTE> pixels(w.Bits, w.Bits + w.ImageSize);
   const std::vector<RGBQUAD> colors(w.ColorTable, w.ColorTable + w.NumColors);
@@ -79,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   w.Read8Bit = 0;
   fuzz::PrepareInput(0);
   if (!Read(output)) Fail("a file the writer made does not read back");
-  CheckRecord(w);
+  fuzz::CheckRecord("png_fuzz");
   if (w.Width != width || w.Height != height || (w.Is8Bit != 0) != eightBit) Fail("the form changed");
   if (std::memcmp(w.Bits, pixels.data(), pixels.size()) != 0) Fail("the pixels changed on the way through the writer");
   if (eightBit && (w.NumColors != colors.size() ||

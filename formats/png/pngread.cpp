@@ -9,10 +9,7 @@
 #include <new>
 #include <string>
 
-#include "app/abandon.h"
-#include "app/imagewindow.h"
-#include "app/longops.h"
-#include "app/messages.h"
+#include "app/codechost.h"
 #include "formats/png/png.h"
 #include "formats/png/pngfilter.h"
 #include "formats/png/pngformat.h"
@@ -20,27 +17,16 @@
 #include "formats/png/pngmessages.h"
 #include "formats/png/pngsamples.h"
 #include "formats/quantizer/quantizer.h"
-#include "image/imagerecord.h"
 
 namespace {
 
-// Set while a load runs, so that the cancel step knows there is one to abandon.
-bool LoadUnderWay = false;
-
-struct UnderWay {
-  UnderWay() { LoadUnderWay = true; }
-  ~UnderWay() { LoadUnderWay = false; }
-};
-
-const CancelStepRegistration RegisterRead(OpReadPng, &AbortPNGRead);
-
 [[noreturn]] void LoadError(const std::string& text) {
-  ErrorBox(MainWindow->HWindow, "%s", text.c_str());
+  ErrorBox(MainHwnd(), "%s", text.c_str());
   AbandonOperation();
 }
 
 [[noreturn]] void LoadNoMemory() {
-  MainWindow->ReportNoMemory();
+  ReportOutOfMemory();
   AbandonOperation();
 }
 
@@ -55,7 +41,7 @@ class ProgressState {
     const int percent = static_cast<int>(row * 100 / rows);
     if (percent != Last_) {
       Last_ = percent;
-      MainWindow->ShowProgress(Pass_, Passes_, percent);
+      ReportProgress(Pass_, Passes_, percent);
     }
   }
 
@@ -181,15 +167,12 @@ DWORD FillColorTable(const PngFile& file, bool quantize, RGBQUAD* table) {
 }
 
 // Pixel indexes beyond the palette show black: the table grows to cover them, so
-// that every index of the record has its color.
-void CoverLargestIndex(TImageWindow& w) {
-  const BYTE largest = LargestIndex(w.Bits, w.RowBytes, w.Width, w.Height);
-  if (largest < w.NumColors) return;
-  for (DWORD i = w.NumColors; i <= largest; ++i) w.ColorTable[i] = RGBQUAD{0, 0, 0, 0};
-  w.NumColors = static_cast<DWORD>(largest) + 1;
-  w.ColorTableSize = 4 * w.NumColors;
-  w.DibHeader.biClrUsed = w.DibHeader.biClrImportant = w.NumColors;
-  w.UpdatePalette();
+// that every index of the record has its color. Returns the number of colors.
+DWORD CoverLargestIndex(const BYTE* bits, LONG rowBytes, LONG width, LONG height, RGBQUAD* colors, DWORD count) {
+  const BYTE largest = LargestIndex(bits, rowBytes, width, height);
+  if (largest < count) return count;
+  for (DWORD i = count; i <= largest; ++i) colors[i] = RGBQUAD{0, 0, 0, 0};
+  return static_cast<DWORD>(largest) + 1;
 }
 
 // The rows of the image data, and what happens when it fails: the question asked
@@ -222,7 +205,7 @@ class RowDecoder {
  private:
   const BYTE* Stop(PngInput::Trouble trouble) {
     const char* text = trouble == PngInput::Trouble::Cut ? PngPrematureEnd : PngCorruptData;
-    if (!ConfirmBox(MainWindow->HWindow, "%s%s", text, ContinueQuestion)) AbandonOperation();
+    if (!ConfirmBox(MainHwnd(), "%s%s", text, ContinueQuestion)) AbandonOperation();
     return nullptr;
   }
 
@@ -299,8 +282,9 @@ void DecodeInterlaced(RowDecoder& rows, const PngFile& file, PngRowConverter con
 
 struct LoadState {
   std::FILE* File = nullptr;
-  bool Discarded = false;  // the previous image is gone; Bits is ours
   bool Quantizing = false;
+  ImageBitsBlock Bits;  // the new picture's rows until it is installed
+  RGBQUAD Colors[256]{};
   ~LoadState() {
     if (Quantizing) QuantizerEnd();
     if (File) std::fclose(File);
@@ -308,14 +292,14 @@ struct LoadState {
 };
 
 void Load(LoadState& state, const char* path) {
-  TImageWindow& w = *MainWindow;
+  ImageRecord& w = MainImage();
   PngInput in(state.File);
   PngFile file;
   ReadChunksBeforeData(in, file, path);
   const PngHeader& h = file.Header;
 
   const int outBytes = PngOutputBytes(h.ColorType);
-  const bool quantize = outBytes == 3 && w.Read8Bit;
+  const bool quantize = outBytes == 3 && MainOptions().Read8Bit;
   const bool eightBit = outBytes == 1 || quantize;
   LONG rowBytes = 0;
   DWORD imageSize = 0;
@@ -325,34 +309,23 @@ void Load(LoadState& state, const char* path) {
   if (maxRowBytes >= PngMaxChunkLength) LoadNoMemory();
 
   // The file is recognized: the image on display goes.
-  if (w.ImageLoaded) w.DiscardImage();
-  w.ImageLoaded = 0;
-  w.Bits = nullptr;
-  state.Discarded = true;
+  w.DiscardImage();
 
   const LONG width = static_cast<LONG>(h.Width);
   const LONG height = static_cast<LONG>(h.Height);
-  w.Width = width;
-  w.Height = height;
-  w.RowBytes = rowBytes;
-  w.ImageSize = imageSize;
-  w.Is8Bit = eightBit ? 1 : 0;
   DWORD colors = 0;
   if (eightBit) {
-    colors = FillColorTable(file, quantize, w.ColorTable);
+    colors = FillColorTable(file, quantize, state.Colors);
     state.Quantizing = quantize;
   }
-  w.NumColors = colors;
-  w.ColorTableSize = 4 * colors;
-  InitDibHeader(w.DibHeader, width, height, eightBit ? 8 : 24, static_cast<WORD>(colors));
-  w.Bits = AllocImageBits(imageSize);
-  if (!w.Bits) LoadNoMemory();
-  if (eightBit) w.UpdatePalette();
+  state.Bits.reset(AllocImageBits(imageSize));
+  if (!state.Bits) LoadNoMemory();
+  BYTE* const bits = state.Bits.get();
 
   if (!in.StartImageData(file.FirstDataLength)) LoadNoMemory();
   RowDecoder rows(in, file, static_cast<std::size_t>(maxRowBytes));
   const PngRowConverter convert = PngConverterFor(h.ColorType, h.Depth, file.Key.Present);
-  const RowTarget record{w.Bits + static_cast<std::size_t>(height - 1) * static_cast<std::size_t>(rowBytes),
+  const RowTarget record{bits + static_cast<std::size_t>(height - 1) * static_cast<std::size_t>(rowBytes),
                          -static_cast<std::ptrdiff_t>(rowBytes)};
 
   if (h.Interlace == 0) {
@@ -382,7 +355,11 @@ void Load(LoadState& state, const char* path) {
       }
     }
   }
-  if (h.ColorType == PngPalette && w.NumColors < (1u << h.Depth)) CoverLargestIndex(w);
+  if (h.ColorType == PngPalette && colors < (1u << h.Depth))
+    colors = CoverLargestIndex(bits, rowBytes, width, height, state.Colors, colors);
+  BITMAPINFOHEADER dib;
+  InitDibHeader(dib, width, height, eightBit ? 8 : 24, static_cast<WORD>(colors));
+  InstallImage(w, dib, state.Colors, colors, state.Bits.release());
 }
 
 }  // namespace
@@ -391,26 +368,20 @@ int ReadPNG(const char* path) {
   LoadState state;
   state.File = std::fopen(path, "rb");
   if (!state.File) {
-    ErrorBox(MainWindow->HWindow, PngCantOpen, path);
+    ErrorBox(MainHwnd(), PngCantOpen, path);
     return 0;
   }
-  UnderWay running;
+  OperationGuard operation(OpReadPng);
   try {
     Load(state, path);
     return 1;
   } catch (const OperationAbandoned&) {
-    TImageWindow& w = *MainWindow;
-    if (state.Discarded) {
-      if (w.Bits) FreeImageBits(w.Bits);
-      w.Bits = nullptr;
-      w.ImageLoaded = 0;
-    }
+    // The new picture's block, the buffers and the quantizer go with the state.
     return 0;
   }
 }
 
 void AbortPNGRead() {
-  // The load's own frame releases the pixel block, its buffers and the quantizer as
-  // the abandon passes through it.
-  if (LoadUnderWay) AbandonOperation();
+  // The load's own frame releases what it holds as the abandon passes through it.
+  AbandonIfUnderway(OpReadPng);
 }

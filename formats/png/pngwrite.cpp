@@ -7,10 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/abandon.h"
-#include "app/imagewindow.h"
-#include "app/longops.h"
-#include "app/messages.h"
+#include "app/codechost.h"
 #include "formats/png/png.h"
 #include "formats/png/pngdeflate.h"
 #include "formats/png/pngfilter.h"
@@ -18,21 +15,11 @@
 #include "formats/png/pngmessages.h"
 #include "formats/png/pngoutput.h"
 #include "formats/safesave.h"
-#include "image/imagerecord.h"
 
 namespace {
 
-bool SaveUnderWay = false;
-
-struct UnderWay {
-  UnderWay() { SaveUnderWay = true; }
-  ~UnderWay() { SaveUnderWay = false; }
-};
-
-const CancelStepRegistration RegisterWrite(OpWritePng, &AbortPNGWrite);
-
 [[noreturn]] void SaveError(const char* text) {
-  ErrorBox(MainWindow->HWindow, "%s", text);
+  ErrorBox(MainHwnd(), "%s", text);
   AbandonOperation();
 }
 
@@ -49,13 +36,13 @@ int DepthFor(DWORD colors) {
 }
 
 // A picture row from the top: the record's rows are bottom-up.
-const BYTE* PictureRow(const TImageWindow& w, std::uint32_t y) {
+const BYTE* PictureRow(const ImageRecord& w, std::uint32_t y) {
   return w.Bits + static_cast<std::size_t>(w.Height - 1 - static_cast<LONG>(y)) * static_cast<std::size_t>(w.RowBytes);
 }
 
 // Palette rows: the indexes packed at the depth, unfiltered (filters rarely help
 // indexes, and the usual encoders leave them so).
-PngFilterRows PaletteRows(const TImageWindow& w, int depth, std::size_t rowBytes) {
+PngFilterRows PaletteRows(const ImageRecord& w, int depth, std::size_t rowBytes) {
   return [&w, depth, rowBytes](std::uint32_t first, std::uint32_t count, BYTE* out) {
     const std::uint32_t width = static_cast<std::uint32_t>(w.Width);
     for (std::uint32_t y = first; y < first + count; ++y, out += rowBytes + 1) {
@@ -75,7 +62,7 @@ PngFilterRows PaletteRows(const TImageWindow& w, int depth, std::size_t rowBytes
 }
 
 // RGB rows from the record's blue-green-red pixels, each with the adaptive filter.
-PngFilterRows RgbRows(const TImageWindow& w, std::size_t rowBytes) {
+PngFilterRows RgbRows(const ImageRecord& w, std::size_t rowBytes) {
   return [&w, rowBytes](std::uint32_t first, std::uint32_t count, BYTE* out) {
     std::vector<BYTE> current(rowBytes), prior(rowBytes);
     auto toRgb = [&](std::uint32_t y, BYTE* rgb) {
@@ -96,7 +83,7 @@ PngFilterRows RgbRows(const TImageWindow& w, std::size_t rowBytes) {
 }
 
 void Save(std::FILE* f) {
-  TImageWindow& w = *MainWindow;
+  const ImageRecord& w = MainImage();
   PngOutput out(f);
   const bool eightBit = w.Is8Bit != 0;
   // Every index needs its palette entry: indexes beyond the colors get black ones.
@@ -124,7 +111,7 @@ void Save(std::FILE* f) {
 
   const std::size_t rowBytes = static_cast<std::size_t>(PngRowBytes(header, header.Width));
   const PngFilterRows rows = eightBit ? PaletteRows(w, header.Depth, rowBytes) : RgbRows(w, rowBytes);
-  const int level = std::clamp<int>(w.PngLevel, 0, 9);
+  const int level = std::clamp<int>(MainOptions().PngLevel, 0, 9);
   int lastPercent = -1;
   const bool ok = PngDeflateRows(level, rowBytes + 1, header.Height, rows,
                                  [&](const BYTE* data, std::size_t bytes, std::uint32_t rowsDone) {
@@ -132,7 +119,7 @@ void Save(std::FILE* f) {
                                    const int percent = static_cast<int>(std::int64_t{rowsDone} * 100 / header.Height);
                                    if (percent != lastPercent && rowsDone < header.Height) {
                                      lastPercent = percent;
-                                     w.ShowProgress(0, 1, percent);
+                                     ReportProgress(0, 1, percent);
                                    }
                                  });
   if (!ok) SaveError(PngNoMemory);
@@ -143,16 +130,16 @@ void Save(std::FILE* f) {
 }  // namespace
 
 int WritePNG(const char* path) {
-  TImageWindow& w = *MainWindow;
-  if (!w.Bits || w.Width <= 0 || w.Height <= 0) return 0;
+  const ImageRecord& w = MainImage();
+  if (!CheckImageForSave(w)) return 0;
   SafeSave target(path);
   std::unique_ptr<std::FILE, CloseStream> file(target.CreateStream());
   if (!file) {
-    ErrorBox(w.HWindow, PngCantCreate, path);
+    ErrorBox(MainHwnd(), PngCantCreate, path);
     return 0;
   }
+  OperationGuard operation(OpWritePng);
   try {
-    UnderWay underWay;
     Save(file.get());
     // The close may be where a full disk shows.
     if (std::fclose(file.release()) != 0) SaveError(PngWriteError);
@@ -165,6 +152,4 @@ int WritePNG(const char* path) {
   return 1;
 }
 
-void AbortPNGWrite() {
-  if (SaveUnderWay) AbandonOperation();
-}
+void AbortPNGWrite() { AbandonIfUnderway(OpWritePng); }

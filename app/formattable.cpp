@@ -5,6 +5,7 @@
 #include "formats/bmp/bmp.h"
 #include "formats/gif/gif.h"
 #include "formats/jpeg/jpeg.h"
+#include "formats/png/png.h"
 #include "formats/targa/targa.h"
 
 namespace {
@@ -20,6 +21,7 @@ const FileFormatEntry Formats[] = {
     {FormatGif, "*.gif", "*.gif", ReadGIF, OpReadGif, AbortGIFRead, WriteGIF, OpWriteGif, AbortGIFWrite},
     {FormatTarga, "*.tga", "*.tga", ReadTarga, OpReadTarga, AbortTargaRead, WriteTarga, OpWriteTarga,
      AbortTargaWrite},
+    {FormatPng, "*.png", "*.png", ReadPNG, OpReadPng, AbortPNGRead, WritePNG, OpWritePng, AbortPNGWrite},
 };
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -49,6 +51,7 @@ int FormatFromExtension(const std::string& extension) {
   if (ext == "bmp" || ext == "dib") return FormatWindowsBmp;
   if (ext == "gif") return FormatGif;
   if (ext == "tga") return FormatTarga;
+  if (ext == "png") return FormatPng;
   return 0;
 }
 
@@ -58,11 +61,13 @@ extern const char OpenFilterList[] =
     "Windows (*.bmp,*.dib)\0*.bmp;*.dib\0"
     "OS/2 (*.bmp,*.dib)\0*.bmp;*.dib\0"
     "GIF 87a/89a (*.gif)\0*.gif\0"
-    "TARGA (*.tga)\0*.tga\0";
+    "TARGA (*.tga)\0*.tga\0"
+    "PNG (*.png)\0*.png\0";
 
 extern const char SaveFilterList[] =
     "JPEG (*.jpg)\0*.jpg\0"
     "Windows (*.bmp,*.dib)\0*.bmp;*.dib\0"
     "OS/2 (*.bmp,*.dib)\0*.bmp;*.dib\0"
     "GIF 87a (*.gif)\0*.gif\0"
-    "TARGA (*.tga)\0*.tga\0";
+    "TARGA (*.tga)\0*.tga\0"
+    "PNG (*.png)\0*.png\0";

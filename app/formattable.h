@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-enum FormatCode : int { FormatJpeg = 1, FormatWindowsBmp = 2, FormatOs2Bmp = 3, FormatGif = 4, FormatTarga = 5 };
+enum FormatCode : int { FormatJpeg = 1, FormatWindowsBmp = 2, FormatOs2Bmp = 3, FormatGif = 4, FormatTarga = 5, FormatPng = 6 };
 
 struct FileFormatEntry {
   int code;
@@ -18,9 +18,9 @@ struct FileFormatEntry {
   void (*writeCancel)();  // null: the writer reports no progress and cannot be cancelled
 };
 
-// The entry of a format code (1 to 5), null for any other.
+// The entry of a format code (1 to 6), null for any other.
 const FileFormatEntry* FindFileFormat(int code);
-// The format of a file name extension ("jpg", "jpeg", "bmp", "dib", "gif", "tga",
+// The format of a file name extension ("jpg", "jpeg", "bmp", "dib", "gif", "tga", "png",
 // without regard to case, with or without the dot); 0 when not recognized.
 int FormatFromExtension(const std::string& extension);
 

@@ -13,6 +13,8 @@ enum OperationCode : int {
   OpReadGif = 7,
   OpReadTarga = 8,
   OpSlideshowPause = 9,
+  OpWritePng = 10,
+  OpReadPng = 11,
 };
 
 // A cancel step runs inside the progress report of its codec and unwinds to the

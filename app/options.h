@@ -23,4 +23,5 @@ struct ProgramOptions {
   std::int16_t CycleSlideshow = 0;
   std::int16_t AutoSlideshow = 1;
   std::int16_t DelaySlideshow = 5;
+  std::int16_t PngLevel = 6;  // PNG compression level, 0 to 9
 };

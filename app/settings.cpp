@@ -1,4 +1,4 @@
-// The nineteen options: defaults, loading, saving, and the identity section.
+// The options: defaults, loading, saving, and the identity section.
 #include "app/settings.h"
 
 #include <unistd.h>
@@ -36,6 +36,7 @@ constexpr OptionEntry OptionTable[] = {
     {"CycleSlideshow", &TImageWindow::CycleSlideshow},
     {"AutoSlideshow", &TImageWindow::AutoSlideshow},
     {"DelaySlideshow", &TImageWindow::DelaySlideshow},
+    {"PngLevel", &TImageWindow::PngLevel},
 };
 
 std::string ReadIdentity(const char* key, const std::string& path) {
@@ -84,6 +85,7 @@ void TImageWindow::DefaultOptions() {
   CycleSlideshow = 0;
   AutoSlideshow = 1;
   DelaySlideshow = 5;
+  PngLevel = 6;
 }
 
 void TImageWindow::LoadOptions() {

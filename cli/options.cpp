@@ -56,12 +56,13 @@ constexpr Number Numbers[] = {
     {"--quality", &TImageWindow::JpegQuality, MinQuality, MaxQuality},
     {"--smooth", &TImageWindow::SmoothFactor, MinSmooth, MaxSmooth},
     {"--colors", &TImageWindow::NColorsQuant, MinColors, MaxColors},
+    {"--png-level", &TImageWindow::PngLevel, MinPngLevel, MaxPngLevel},
 };
 
 // Options that take a value.
-constexpr const char* ValueOptions[] = {"--quality", "--smooth", "--colors",   "--sampling", "--to",    "-o",
-                                        "-j",        "--jobs",   "--crop",     "--rotate",   "--resize", "--fit",
-                                        "--hsv",     "--balance", "--contrast", "--gamma"};
+constexpr const char* ValueOptions[] = {"--quality", "--smooth",  "--colors",   "--png-level", "--sampling", "--to",
+                                        "-o",        "-j",        "--jobs",     "--crop",      "--rotate",   "--resize",
+                                        "--fit",     "--hsv",     "--balance",  "--contrast",  "--gamma"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)

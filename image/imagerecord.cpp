@@ -139,3 +139,12 @@ bool CheckImageForSave(const ImageRecord& w) {
   ErrorBox(MainHwnd(), "%s", UnsoundImageText);
   return false;
 }
+
+BYTE LargestIndex(const BYTE* bits, LONG rowBytes, LONG width, LONG height) {
+  BYTE largest = 0;
+  for (LONG y = 0; y < height; ++y) {
+    const BYTE* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes);
+    for (LONG x = 0; x < width; ++x) largest = row[x] > largest ? row[x] : largest;
+  }
+  return largest;
+}

@@ -80,3 +80,6 @@ bool ImageRecordSound(const ImageRecord& w);
 // UnsoundImageText and false.
 bool CheckImageForSave(const ImageRecord& w);
 constexpr const char* UnsoundImageText = "There is no image to save, or it is damaged.";
+
+// The largest pixel value of an 8-bit block of height rows (width bytes used of each).
+BYTE LargestIndex(const BYTE* bits, LONG rowBytes, LONG width, LONG height);

@@ -12,6 +12,7 @@
 #include "formats/quantizer/colorcube.h"
 #include "formats/gif/windowreport.h"
 #include "formats/safesave.h"
+#include "image/imagerecord.h"
 
 namespace {
 
@@ -51,16 +52,6 @@ int BitsFor(DWORD count) {
   int b = 1;
   while ((DWORD{1} << b) < count && b < 8) ++b;
   return b;
-}
-
-// The largest index used by the 8-bit image.
-int LargestIndex(const ImageRecord& w) {
-  BYTE largest = 0;
-  for (LONG y = 0; y < w.Height; ++y) {
-    const BYTE* row = w.Bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(w.RowBytes);
-    for (LONG x = 0; x < w.Width; ++x) largest = row[x] > largest ? row[x] : largest;
-  }
-  return largest;
 }
 
 // The header up to the code size byte; returns the code size.
@@ -113,7 +104,7 @@ void Save(std::FILE* f, WindowReport& report) {
     // own; the table is made large enough for every index used (the extra entries
     // are black, as they are shown).
     DWORD colors = w.NumColors & 0xFFFF;
-    const DWORD used = static_cast<DWORD>(LargestIndex(w)) + 1;
+    const DWORD used = static_cast<DWORD>(LargestIndex(w.Bits, w.RowBytes, w.Width, w.Height)) + 1;
     if (used > colors) colors = used;
     codeSize = WriteHeader(f, colors);
   } else {

@@ -74,7 +74,8 @@ TEST_F(FileCommandsTest, OpenThenCancelChangesNothing) {
                                                                     {"Windows (*.bmp,*.dib)", "*.bmp;*.dib"},
                                                                     {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib"},
                                                                     {"GIF 87a/89a (*.gif)", "*.gif"},
-                                                                    {"TARGA (*.tga)", "*.tga"}};
+                                                                    {"TARGA (*.tga)", "*.tga"},
+                                                                    {"PNG (*.png)", "*.png"}};
   EXPECT_EQ(d.filters, filters);
 
   EXPECT_TRUE(GetMenuState(GetMenu(Hwnd()), CM_FILEDELETE, MF_BYCOMMAND) & MF_CHECKED);
@@ -234,8 +235,9 @@ TEST_F(FileCommandsTest, SaveAsRecordsTheNewFileAndSaveWritesThereAgain) {
   EXPECT_EQ(d.title, "Save File as");
   EXPECT_EQ(d.initialFile, "*.jpg");
   EXPECT_EQ(d.flags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
-  ASSERT_EQ(d.filters.size(), 5u);
+  ASSERT_EQ(d.filters.size(), 6u);
   EXPECT_EQ(d.filters[3].first, "GIF 87a (*.gif)");
+  EXPECT_EQ(d.filters[5].first, "PNG (*.png)");
 
   const std::string path = TempPath("copy.bmp");
   EXPECT_EQ(HeaderSizeOf(path), 12u);
@@ -327,18 +329,20 @@ TEST(FormatTableTest, ExtensionsAndFilterLists) {
   };
   const Case cases[] = {{"jpg", FormatJpeg}, {".JPG", FormatJpeg}, {"jpeg", FormatJpeg}, {".JpEg", FormatJpeg},
                         {"bmp", FormatWindowsBmp}, {"DIB", FormatWindowsBmp}, {".gif", FormatGif},
-                        {"TGA", FormatTarga}, {"png", 0}, {"", 0}, {".", 0}, {"bmpx", 0}};
+                        {"TGA", FormatTarga}, {"png", FormatPng}, {".PNG", FormatPng}, {"pngx", 0}, {"", 0}, {".", 0}, {"bmpx", 0}};
   for (const Case& c : cases) EXPECT_EQ(FormatFromExtension(c.extension), c.code) << c.extension;
-  for (int code = 1; code <= 5; ++code) {
+  for (int code = 1; code <= 6; ++code) {
     ASSERT_NE(FindFileFormat(code), nullptr);
     EXPECT_EQ(FindFileFormat(code)->code, code);
   }
   EXPECT_EQ(FindFileFormat(0), nullptr);
-  EXPECT_EQ(FindFileFormat(6), nullptr);
+  EXPECT_EQ(FindFileFormat(7), nullptr);
+  EXPECT_EQ(FindFileFormat(FormatPng)->readOperation, OpReadPng);
+  EXPECT_EQ(FindFileFormat(FormatPng)->writeOperation, OpWritePng);
   EXPECT_EQ(FindFileFormat(FormatOs2Bmp)->readOperation, OpReadBmp);
   EXPECT_EQ(FindFileFormat(FormatOs2Bmp)->writeOperation, OpWriteBmp);
 
-  // Ten strings, then the empty one that ends the list.
+  // Twelve strings, then the empty one that ends the list.
   auto split = [](const char* list) {
     std::vector<std::string> out;
     for (const char* p = list; *p; p += out.back().size() + 1) out.emplace_back(p);
@@ -347,7 +351,7 @@ TEST(FormatTableTest, ExtensionsAndFilterLists) {
   EXPECT_EQ(split(SaveFilterList),
             (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
                                       "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a (*.gif)", "*.gif",
-                                      "TARGA (*.tga)", "*.tga"}));
+                                      "TARGA (*.tga)", "*.tga", "PNG (*.png)", "*.png"}));
   EXPECT_EQ(split(OpenFilterList)[6], "GIF 87a/89a (*.gif)");
 }
 

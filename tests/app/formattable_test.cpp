@@ -5,6 +5,7 @@
 #include "formats/bmp/bmp.h"
 #include "formats/gif/gif.h"
 #include "formats/jpeg/jpeg.h"
+#include "formats/png/png.h"
 #include "formats/targa/targa.h"
 #include "image/imagerecord.h"
 #include "tests/support/fixture.h"
@@ -14,7 +15,7 @@ namespace {
 using FormatRowsTest = ProgramTest;
 
 TEST_F(FormatRowsTest, EveryWriterRefusesAnUnsoundRecordWithOneMessageAndNoFile) {
-  for (int code = FormatJpeg; code <= FormatTarga; ++code) {
+  for (int code = FormatJpeg; code <= FormatPng; ++code) {
     SCOPED_TRACE(code);
     const FileFormatEntry* f = FindFileFormat(code);
     ASSERT_NE(f, nullptr);
@@ -40,7 +41,7 @@ TEST_F(FormatRowsTest, AfterAGifSaveOfTrueColorEveryWriterStillWrites) {
   PlaceImage(3, 2, 24, std::vector<BYTE>(18, 200));
   ASSERT_EQ(WriteGIF(TempPath("first.gif").c_str()), 1);
   EXPECT_EQ(Window().NumColors, 256u);
-  for (int code = FormatJpeg; code <= FormatTarga; ++code) {
+  for (int code = FormatJpeg; code <= FormatPng; ++code) {
     const std::string path = TempPath("again" + std::to_string(code));
     EXPECT_EQ(FindFileFormat(code)->writer(path.c_str()), 1) << "format " << code;
     EXPECT_TRUE(FileExists(path));
@@ -60,6 +61,8 @@ TEST_F(FormatRowsTest, EachOperationCodeNamesItsCodecsCancelStep) {
       {OpReadGif, AbortGIFRead},
       {OpReadTarga, AbortTargaRead},
       {OpSlideshowPause, nullptr},
+      {OpWritePng, AbortPNGWrite},
+      {OpReadPng, AbortPNGRead},
   };
   for (const auto& [code, step] : steps) EXPECT_EQ(FindCancelStep(code), step) << "operation " << code;
 }

@@ -32,11 +32,11 @@ const char* const Keys[] = {"Read8Bit",      "Write14Bmps",      "AutoResize",  
                             "ProportVal",    "ProportSat",       "LockRGBGamma",  "Quant2Pass",
                             "NColorsQuant",  "FloydStDithering", "GrayScaleLoad", "JpegQuality",
                             "SmoothFactor",  "SamplingFactors",  "OptimizeEntropy", "GrayScaleSave",
-                            "CycleSlideshow", "AutoSlideshow",   "DelaySlideshow"};
+                            "CycleSlideshow", "AutoSlideshow",   "DelaySlideshow", "PngLevel"};
 
 class FirstStartTest : public ProgramTest {};
 
-TEST_F(FirstStartTest, WritesTheIdentityAndAllNineteenKeysInOrder) {
+TEST_F(FirstStartTest, WritesTheIdentityAndEveryKeyInOrder) {
   std::string ini = ReadText(IniPath());
   EXPECT_NE(ini.find(Identity()), std::string::npos) << ini;
   std::size_t at = ini.find("[Options]");
@@ -49,6 +49,7 @@ TEST_F(FirstStartTest, WritesTheIdentityAndAllNineteenKeysInOrder) {
   EXPECT_NE(ini.find("JpegQuality=75"), std::string::npos);
   EXPECT_NE(ini.find("SamplingFactors=155"), std::string::npos);
   EXPECT_NE(ini.find("NColorsQuant=256"), std::string::npos);
+  EXPECT_NE(ini.find("PngLevel=6"), std::string::npos);
   EXPECT_NE(ini.find("Read8Bit=0"), std::string::npos);  // a 24-bit display
 }
 

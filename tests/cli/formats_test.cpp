@@ -43,13 +43,13 @@ TEST_P(FormatPairTest, WritesWhatTheProgramWrites) {
 }
 
 std::string PairName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-  static const char* names[] = {"", "Jpeg", "WindowsBmp", "Os2Bmp", "Gif", "Targa"};
+  static const char* names[] = {"", "Jpeg", "WindowsBmp", "Os2Bmp", "Gif", "Targa", "Png"};
   return std::string(names[std::get<0>(info.param)]) + "To" + names[std::get<1>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(FormatTable, FormatPairTest,
-                         ::testing::Combine(::testing::Range(int{FormatJpeg}, int{FormatTarga} + 1),
-                                            ::testing::Range(int{FormatJpeg}, int{FormatTarga} + 1)),
+                         ::testing::Combine(::testing::Range(int{FormatJpeg}, int{FormatPng} + 1),
+                                            ::testing::Range(int{FormatJpeg}, int{FormatPng} + 1)),
                          PairName);
 
 class InfoTest : public ConvertTest {};

@@ -42,9 +42,11 @@ TEST_F(UsageTest, RefusesWrongCommandLines) {
       {"--quality"},
       {"--bogus", in, out},
       {"--yes=1", in, out},
-      {in, TempPath("out.png")},
+      {in, TempPath("out.xyz")},
+      {"--png-level", "10", in, out},
+      {"--png-level", "-1", in, out},
       {"--os2", in, out},
-      {"--to", "png", in},
+      {"--to", "xyz", in},
       {"--to", "jpg"},
       {"--to", "jpg", "-j", "0", in},
       {"--to", "jpg", "-j", "1025", in},
@@ -101,6 +103,8 @@ TEST_F(UsageTest, AcceptsTheEdgesOfTheRanges) {
       {"--hsv", "-359,-255,255", "--hsv=359,255,-255", "--sat-absolute", "--val-proportional"},
       {"--balance", "-255,255,0", "--contrast", "-256", "--contrast=256"},
       {"--gamma", "-99", "--gamma=300", "--gamma", "-99,0,300"},
+      {"--png-level", "0"},
+      {"--png-level=9"},
   };
   for (const auto& options : cases) {
     std::vector<std::string> args = options;
@@ -130,8 +134,8 @@ TEST_F(UsageTest, HelpNamesEveryOption) {
         "--dither", "--no-dither", "--gray-load", "--no-gray-load", "--quality", "--smooth", "--sampling",
         "--optimize", "--no-optimize", "--gray-save", "--no-gray-save", "--write-1-4", "--no-write-1-4", "--os2",
         "--hsv", "--sat-proportional", "--sat-absolute", "--val-proportional", "--val-absolute", "--balance",
-        "--contrast", "--gamma", "--yes", "-y", "--quiet", "-q", "--help", "-h", "--version", "--", "--crop", "--flip-h", "--flip-v",
-        "--rotate", "--resize", "--fit"})
+        "--contrast", "--gamma", "--png-level", "--yes", "-y", "--quiet", "-q", "--help", "-h", "--version", "--",
+        "--crop", "--flip-h", "--flip-v", "--rotate", "--resize", "--fit"})
     EXPECT_TRUE(names(option)) << option;
   EXPECT_NE(r.out.find("Exit status"), std::string::npos);
 }

@@ -152,14 +152,13 @@ inline std::string PillowPython() {
   return found;
 }
 
-// How Pillow reads a file, as RGB; false when it cannot (or there is no Pillow).
-inline bool PillowPicture(const std::string& path, Rgb& picture) {
+// Runs a Python script on the file (its path is sys.argv[1]) that prints the
+// picture's width and height, then its RGB bytes in hex; false when it fails (or
+// there is no Pillow).
+inline bool PillowScriptPicture(const std::string& script, const std::string& path, Rgb& picture) {
   const std::string python = PillowPython();
   if (python.empty()) return false;
-  const std::string command = python +
-                              " -c 'import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert(\"RGB\"); "
-                              "print(im.size[0], im.size[1]); print(im.tobytes().hex())' '" +
-                              path + "' 2>/dev/null";
+  const std::string command = python + " -c '" + script + "' '" + path + "' 2>/dev/null";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
   std::string text;
@@ -174,6 +173,14 @@ inline bool PillowPicture(const std::string& path, Rgb& picture) {
   for (; pos + 1 < text.size() && text[pos] != '\n'; pos += 2)
     picture.Pixels.push_back(static_cast<BYTE>(std::stoi(text.substr(pos, 2), nullptr, 16)));
   return picture.Pixels.size() == static_cast<std::size_t>(width) * height * 3;
+}
+
+// How Pillow reads a file, as RGB; false when it cannot (or there is no Pillow).
+inline bool PillowPicture(const std::string& path, Rgb& picture) {
+  return PillowScriptPicture(
+      "import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert(\"RGB\"); "
+      "print(im.size[0], im.size[1]); print(im.tobytes().hex())",
+      path, picture);
 }
 
 }  // namespace targatest

@@ -95,6 +95,30 @@ std::string WriteInput(const std::uint8_t* data, std::size_t size, const std::st
   return path;
 }
 
+void CheckRecord(const char* harness) {
+  const TImageWindow& w = *MainWindow;
+  const char* why = nullptr;
+  const LONG used = w.Is8Bit ? w.Width : w.Width * 3;
+  if (w.Width <= 0 || w.Height <= 0) why = "bad size";
+  else if (w.RowBytes < used || w.RowBytes % 4 != 0) why = "bad row size";
+  else if (static_cast<std::uint64_t>(w.RowBytes) * static_cast<std::uint64_t>(w.Height) != w.ImageSize) why = "bad image size";
+  else if (w.Is8Bit ? (w.NumColors < 1 || w.NumColors > 256) : w.NumColors != 0) why = "bad colors";
+  else if (w.ColorTableSize != 4 * w.NumColors || w.DibHeader.biClrUsed != w.NumColors) why = "bad color counts";
+  else if (w.DibHeader.biBitCount != (w.Is8Bit ? 8 : 24)) why = "bad bit count";
+  else if (!w.Bits) why = "no pixels";
+  if (!why && w.Is8Bit)
+    for (LONG y = 0; y < w.Height && !why; ++y)
+      for (LONG x = 0; x < w.Width; ++x)
+        if (w.Bits[static_cast<std::size_t>(y) * w.RowBytes + x] >= w.NumColors) {
+          why = "an index without its color";
+          break;
+        }
+  if (why) {
+    std::fprintf(stderr, "%s: %s\n", harness, why);
+    std::abort();
+  }
+}
+
 void DropImage() {
   if (MainWindow && MainWindow->ImageLoaded) MainWindow->DiscardImage();
 }

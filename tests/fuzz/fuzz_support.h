@@ -26,4 +26,9 @@ std::string WriteInput(const std::uint8_t* data, std::size_t size, const std::st
 // Frees the image on display, if any, so that inputs do not pile up.
 void DropImage();
 
+// Aborts with the harness' name and the reason unless the image record is sound:
+// sizes, row size, colors, header fields, and every index of an 8-bit image below
+// its number of colors.
+void CheckRecord(const char* harness);
+
 }  // namespace fuzz

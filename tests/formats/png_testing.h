@@ -1,0 +1,148 @@
+// Helpers of the PNG tests: files made chunk by chunk (zlib compresses the rows; the
+// code under test is not used to make them), loading and saving as the file
+// commands do, and the loaded picture as colors.
+#pragma once
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/longops.h"
+#include "formats/png/png.h"
+#include "targa_testfiles.h"
+
+namespace pngtest {
+
+using targatest::Rgb;
+using Bytes = std::vector<BYTE>;
+
+inline void Put32(Bytes& b, std::uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<BYTE>(v >> s));
+}
+
+// One chunk with its length and CRC.
+inline Bytes Chunk(const char* type, const Bytes& data) {
+  Bytes b;
+  Put32(b, static_cast<std::uint32_t>(data.size()));
+  b.insert(b.end(), type, type + 4);
+  b.insert(b.end(), data.begin(), data.end());
+  uLong crc = crc32(0, reinterpret_cast<const BYTE*>(type), 4);
+  crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+  Put32(b, static_cast<std::uint32_t>(crc));
+  return b;
+}
+
+inline Bytes Ihdr(std::uint32_t width, std::uint32_t height, int depth, int colorType, int interlace = 0) {
+  Bytes d;
+  Put32(d, width);
+  Put32(d, height);
+  d.insert(d.end(), {static_cast<BYTE>(depth), static_cast<BYTE>(colorType), 0, 0, static_cast<BYTE>(interlace)});
+  return Chunk("IHDR", d);
+}
+
+inline Bytes Compressed(const Bytes& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  Bytes out(size);
+  compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 6);
+  out.resize(size);
+  return out;
+}
+
+// A whole file: signature, IHDR, the chunks given (PLTE, tRNS, ...), the rows (each
+// with its filter byte) compressed into IDAT chunks of at most idatBytes, IEND.
+inline Bytes PngFile(const Bytes& ihdr, const std::vector<Bytes>& chunks, const Bytes& rawRows,
+                     std::size_t idatBytes = 1 << 20) {
+  Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  file.insert(file.end(), ihdr.begin(), ihdr.end());
+  for (const Bytes& c : chunks) file.insert(file.end(), c.begin(), c.end());
+  const Bytes z = Compressed(rawRows);
+  for (std::size_t at = 0; at < z.size(); at += idatBytes) {
+    const Bytes idat = Chunk("IDAT", Bytes(z.begin() + at, z.begin() + std::min(z.size(), at + idatBytes)));
+    file.insert(file.end(), idat.begin(), idat.end());
+  }
+  const Bytes end = Chunk("IEND", {});
+  file.insert(file.end(), end.begin(), end.end());
+  return file;
+}
+
+// Rows of width pixels of bytesPerPixel bytes each, unfiltered: row y's bytes are
+// value(x, y, k).
+template <typename F>
+Bytes Rows(int width, int height, int bytesPerPixel, F value) {
+  Bytes raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < width; ++x)
+      for (int k = 0; k < bytesPerPixel; ++k) raw.push_back(static_cast<BYTE>(value(x, y, k)));
+  }
+  return raw;
+}
+
+inline std::uint64_t Fnv1a64(const std::vector<BYTE>& data) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (BYTE b : data) {
+    h ^= b;
+    h *= 0x100000001B3ull;
+  }
+  return h;
+}
+
+class PngTest : public targatest::TargaTest {
+ protected:
+  int LoadPng(const std::string& path) {
+    Window().SetOperation(OpReadPng);
+    const int result = ReadPNG(path.c_str());
+    Window().SetOperation(OpNone);
+    if (result) Window().ImageLoaded = 1;
+    return result;
+  }
+
+  int LoadPngBytes(const Bytes& bytes, const std::string& name = "test.png") {
+    WriteFileBytes(TempPath(name), bytes);
+    return LoadPng(TempPath(name));
+  }
+
+  int SavePng(const std::string& path) {
+    Window().SetOperation(OpWritePng);
+    const int result = WritePNG(path.c_str());
+    Window().SetOperation(OpNone);
+    return result;
+  }
+};
+
+}  // namespace pngtest
+
+namespace pngtest {
+
+// The rows of a picture (pixel(x, y) gives its bytes) in Adam7's seven passes, each
+// row with filter byte 0; empty passes are left out.
+template <typename F>
+Bytes InterlacedRows(int width, int height, F pixel) {
+  const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  Bytes raw;
+  for (const auto& p : passes) {
+    if (width <= p[0] || height <= p[1]) continue;
+    for (int y = p[1]; y < height; y += p[3]) {
+      raw.push_back(0);
+      for (int x = p[0]; x < width; x += p[2]) {
+        const Bytes b = pixel(x, y);
+        raw.insert(raw.end(), b.begin(), b.end());
+      }
+    }
+  }
+  return raw;
+}
+
+// How Pillow reads a file, composited over white by the program's formula; false
+// when it cannot (or there is no Pillow).
+inline bool PillowOverWhite(const std::string& path, Rgb& picture) {
+  return targatest::PillowScriptPicture(
+      "import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert(\"RGBA\"); d = im.tobytes(); "
+      "print(im.size[0], im.size[1]); "
+      "print(bytes((d[i + k] * d[i + 3] + 255 * (255 - d[i + 3]) + 127) // 255 for i in range(0, len(d), 4) "
+      "for k in range(3)).hex())",
+      path, picture);
+}
+
+}  // namespace pngtest

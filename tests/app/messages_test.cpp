@@ -67,6 +67,16 @@ TEST_F(MessagesTest, OpenDialogGetsTheInitialDirectoryAndTheReducedPattern) {
   EXPECT_EQ(index, 2);
 }
 
+TEST_F(MessagesTest, TheDialogTakesJpegWhereverTheListSaysJpg) {
+  std::string file = "*.jpg", title;
+  Headless().QueueFileDialogAnswer({});
+  ChooseOpenFile(Hwnd(), file, "Open File", "J\0*.jpg\0Upper\0*.JPG;*.bmp\0Both\0*.jpg;*.jpeg\0None\0*.jpgx\0", nullptr,
+                 title, nullptr);
+  const std::vector<std::pair<std::string, std::string>> given = {
+      {"J", "*.jpg;*.jpeg"}, {"Upper", "*.JPG;*.jpeg;*.bmp"}, {"Both", "*.jpg;*.jpeg"}, {"None", "*.jpgx"}};
+  EXPECT_EQ(Headless().FileDialogs().back().filters, given);
+}
+
 TEST_F(MessagesTest, CancelledSaveDialogChangesNothing) {
   std::string file = "*.bmp", title = "old.bmp";
   std::int16_t index = 2;

@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "platform/win/input.h"
 #include "platform/win/model.h"
+#include "resources/aboutids.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -100,9 +101,9 @@ TEST_F(MessagesTest, AboutBoxClosesWithItsButton) {
   bool shown = false;
   Headless().OnDialog("TABOUT", [&](HWND dialog) {
     shown = true;
-    EXPECT_EQ(GetWindowTextString(GetDlgItem(dialog, 100)), "&Click to Continue");
+    EXPECT_EQ(GetWindowTextString(GetDlgItem(dialog, IdClickToContinue)), "&Click to Continue");
     EXPECT_FALSE(IsWindowEnabled(Hwnd()));  // the main window waits
-    win::input::ClickButton(GetDlgItem(dialog, 100));
+    win::input::ClickButton(GetDlgItem(dialog, IdClickToContinue));
   });
   Command(CM_ABOUT);
   EXPECT_TRUE(shown);

@@ -1,12 +1,6 @@
 // What every reader and writer of the format table promises, checked row by row: a
 // format that joins the table joins these tests.
 #include <dirent.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -112,22 +106,13 @@ TEST_P(FormatContractTest, AFullDiskKeepsTheEarlierFileByteForByte) {
   const std::vector<BYTE> earlier(3000, 0x5A);
   WriteFileBytes(path, earlier);
   PlaceNoise(160, 160, 8);
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
+  const int failures = InChildWithFileSizeLimit(4096, [&] {
     int failures = 0;
     if (Save(path) != 0) failures |= 1;
     if (Headless().MessageBoxes().size() != 1) failures |= 2;
-    _exit(failures);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: not one message";
+    return failures;
+  });
+  EXPECT_EQ(failures, 0) << "1: reported success, 2: not one message";
   EXPECT_EQ(ReadFileBytes(path), earlier);
   EXPECT_EQ(Names(), std::vector<std::string>{NameOf(path)});  // no temporary file left
 }

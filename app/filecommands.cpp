@@ -12,53 +12,11 @@
 #include "app/imagewindow.h"
 #include "app/messages.h"
 #include "image/imagerecord.h"
+#include "platform/win/paths.h"
 
 namespace {
 
 constexpr const char* NotRecognized = "File type not recognized";
-
-// The path made absolute against the working directory, "." segments and doubled
-// slashes dropped ("..", which a symbolic link may give another meaning, is kept).
-std::string AbsolutePath(const std::string& path) {
-  std::string full = path;
-  if (full.empty() || full[0] != '/') {
-    std::string cwd;
-    if (char* dir = getcwd(nullptr, 0)) {
-      cwd = dir;
-      std::free(dir);
-    }
-    full = cwd + "/" + full;
-  }
-  std::string out;
-  std::size_t i = 0;
-  while (i < full.size()) {
-    std::size_t next = full.find('/', i);
-    if (next == std::string::npos) next = full.size();
-    const std::string segment = full.substr(i, next - i);
-    if (!segment.empty() && segment != ".") out += "/" + segment;
-    i = next + 1;
-  }
-  if (!full.empty() && full.back() == '/') out += "/";
-  return out.empty() ? "/" : out;
-}
-
-// The directory part of a path without its final slash ("/" stays).
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return std::string();
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// The extension of the path's name without its dot; a name's leading dot (a hidden
-// file) starts no extension.
-std::string ExtensionOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos || dot == 0) return std::string();
-  return name.substr(dot + 1);
-}
 
 // Runs the reader or writer of a format as its long operation. An abandon that a
 // codec let pass still ends here, so the command always finishes its last steps.
@@ -218,8 +176,7 @@ int TImageWindow::OpenNamedFile(const char* pathText) {
 
 void TImageWindow::SetCurrentDir(const char* path) {
   if (!path || !*path) return;
-  CurrentDir = DirectoryOf(AbsolutePath(path));
-  if (CurrentDir.empty()) CurrentDir = "/";
+  CurrentDir = FolderOf(AbsolutePath(path));
   if (::chdir(CurrentDir.c_str()) != 0) {
     // The directory has gone: the dialogs still start there, the program stays put.
   }

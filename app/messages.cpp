@@ -1,11 +1,13 @@
 // Message boxes, the file-name dialogs, the out-of-memory message and help.
 #include "app/messages.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 #include "app/imagewindow.h"
+#include "platform/win/paths.h"
 
 namespace {
 
@@ -30,19 +32,45 @@ int Show(HWND owner, const char* kind, UINT style, const char* format, va_list a
   return MessageBox(owner, text.c_str(), Title(kind).c_str(), style);
 }
 
-// The name and extension of a path.
-std::string NameOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+std::string LowerAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The filter list as the dialog gets it: ".jpeg" is taken wherever ".jpg" is, so
+// a "*.jpg" pattern gains its "*.jpeg" twin (unless the entry names it already).
+std::string WithJpegPatterns(const char* filter) {
+  std::string out;
+  for (const auto& [description, patterns] : ParseFilterList(filter)) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start <= patterns.size();) {
+      std::size_t end = patterns.find(';', start);
+      if (end == std::string::npos) end = patterns.size();
+      parts.push_back(patterns.substr(start, end - start));
+      start = end + 1;
+    }
+    const std::string lower = ";" + LowerAscii(patterns) + ";";
+    std::string widened;
+    for (const std::string& part : parts) {
+      if (!widened.empty()) widened += ';';
+      widened += part;
+      const std::string stem = part.size() >= 4 ? part.substr(0, part.size() - 4) : std::string();
+      if (LowerAscii(part).ends_with(".jpg") && lower.find(";" + LowerAscii(stem) + ".jpeg;") == std::string::npos)
+        widened += ';' + stem + ".jpeg";
+    }
+    out += description + '\0' + widened + '\0';
+  }
+  return out;
 }
 
 int Choose(bool save, HWND owner, std::string& file, const char* title, const char* filter,
            std::int16_t* filterIndex, std::string& fileTitle, const char* initialDir) {
   OPENFILENAME ofn;
+  const std::string filters = WithJpegPatterns(filter);
   if (initialDir) file = NameOf(file);
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
-  ofn.lpstrFilter = filter;
+  ofn.lpstrFilter = filter ? filters.c_str() : nullptr;
   ofn.nFilterIndex = filterIndex ? static_cast<DWORD>(*filterIndex) : (filter ? 1 : 0);
   ofn.lpstrFile = file;
   ofn.lpstrFileTitle = fileTitle;

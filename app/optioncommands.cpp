@@ -2,6 +2,7 @@
 #include "app/imagewindow.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "resources/aboutids.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class TAbout : public TDialog {
 };
 
 RESPONSE_TABLE_BEGIN(TAbout, TDialog)
-RESPONSE_ENTRY(ID_FIRST + 100, ClickToContinue)
+RESPONSE_ENTRY(ID_FIRST + IdClickToContinue, ClickToContinue)
 RESPONSE_TABLE_END
 
 }  // namespace

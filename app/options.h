@@ -1,5 +1,7 @@
-// The options of the main window, stored in paxim.ini under their own names
-// (app/settings.cpp); the defaults are the program's.
+// The options of the main window with their defaults, the one place the defaults
+// are stated (De&fault Options assigns a fresh ProgramOptions). Each is stored in
+// paxim.ini under its own name (app/settings.cpp). Read8Bit's default depends on
+// the display and is set by DefaultOptions.
 #pragma once
 #include <cstdint>
 

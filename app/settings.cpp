@@ -65,27 +65,10 @@ void TImageWindow::ReadSetting(const char* key, std::int16_t& value) {
 
 void TImageWindow::DefaultOptions() {
   HDC screen = GetDC(nullptr);
-  Read8Bit = GetDeviceCaps(screen, BITSPIXEL) < 9 ? 1 : 0;
+  const std::int16_t read8Bit = GetDeviceCaps(screen, BITSPIXEL) < 9 ? 1 : 0;
   ReleaseDC(nullptr, screen);
-  Write14Bmps = 1;
-  AutoResize = 1;
-  DropMode = 0;
-  ProportVal = 1;
-  ProportSat = 1;
-  LockRGBGamma = 1;
-  Quant2Pass = 1;
-  NColorsQuant = 256;
-  FloydStDithering = 1;
-  GrayScaleLoad = 0;
-  JpegQuality = 75;
-  SmoothFactor = 0;
-  SamplingFactors = 155;
-  OptimizeEntropy = 1;
-  GrayScaleSave = 0;
-  CycleSlideshow = 0;
-  AutoSlideshow = 1;
-  DelaySlideshow = 5;
-  PngLevel = 6;
+  static_cast<ProgramOptions&>(*this) = ProgramOptions{};
+  Read8Bit = read8Bit;
 }
 
 void TImageWindow::LoadOptions() {

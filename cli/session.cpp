@@ -79,7 +79,7 @@ int Session::OnMessageBox(const headless::MessageBoxCall& call) {
   return IDOK;
 }
 
-bool Session::Failed() {
+bool Session::ReportFailure() {
   if (Lines_ == 0) Report(InterruptSignal() ? "interrupted" : "not converted");
   return false;
 }
@@ -92,8 +92,8 @@ bool Session::Load(const NamedFile& file) {
     Report(NotRecognized);
     return false;
   }
-  if (!Window_->OpenNamedFile(file.path.c_str())) return Failed();
-  if (!ApplyEditSteps(*Window_, Settings_.edits, [this](const std::string& m) { Report(m); })) return Failed();
+  if (!Window_->OpenNamedFile(file.path.c_str())) return ReportFailure();
+  if (!ApplyEditSteps(*Window_, Settings_.edits, [this](const std::string& m) { Report(m); })) return ReportFailure();
   return true;
 }
 
@@ -114,7 +114,7 @@ bool Session::Save(const NamedFile& file, int format) {
     Window_->ReportNoMemory();
   }
   Window_->SetOperation(0);
-  return ok ? true : Failed();
+  return ok ? true : ReportFailure();
 }
 
 bool Session::Convert(const Conversion& c) {

@@ -56,8 +56,9 @@ class Session {
   // Loads the file and applies the editing steps to it.
   bool Load(const NamedFile& file);
   bool Save(const NamedFile& file, int format);
-  // Ends a failed step: a line when the codec said nothing.
-  bool Failed();
+  // Ends a failed step: says "not converted" (or "interrupted") when the codec said
+  // nothing itself; always false, the failed step's result.
+  bool ReportFailure();
   void Report(const std::string& message);
   int OnMessageBox(const headless::MessageBoxCall& call);
 

@@ -1,5 +1,6 @@
 // The About box.
 #include "platform/win/resources.h"
+#include "resources/aboutids.h"
 #include "resources/resources.h"
 
 void RegisterAboutDialog() {
@@ -15,6 +16,6 @@ void RegisterAboutDialog() {
                                    {ControlKind::Static, -1, "Image viewer, converter and editor", 10, 20, 160, 10},
                                    {ControlKind::Static, -1, "JPEG, BMP, GIF and Targa files", 10, 32, 160, 10},
                                    {ControlKind::Static, -1, "Copyright (C) 2026 The Paxim developers", 10, 48, 160, 10},
-                                   {ControlKind::DefPushButton, 100, "&Click to Continue", 50, 70, 80, 16},
+                                   {ControlKind::DefPushButton, IdClickToContinue, "&Click to Continue", 50, 70, 80, 16},
                                }});
 }

@@ -4,6 +4,7 @@
 
 #include "platform/win/filedialogs.h"
 #include "platform/win/internal.h"
+#include "platform/win/paths.h"
 
 namespace {
 
@@ -19,10 +20,21 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) { return Run(false, ofn); }
 
 BOOL GetSaveFileName(OPENFILENAME* ofn) { return Run(true, ofn); }
 
-std::string GetFileTitleString(const char* path) {
-  std::string p(path ? path : "");
-  auto slash = p.find_last_of('/');
-  return slash == std::string::npos ? p : p.substr(slash + 1);
+std::string GetFileTitleString(const char* path) { return NameOf(path ? path : ""); }
+
+std::vector<std::pair<std::string, std::string>> ParseFilterList(const char* list) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!list) return out;
+  const char* p = list;
+  while (*p) {
+    std::string description = p;
+    p += description.size() + 1;
+    if (!*p) break;
+    std::string pattern = p;
+    p += pattern.size() + 1;
+    out.emplace_back(std::move(description), std::move(pattern));
+  }
+  return out;
 }
 
 int GetFileTitle(const char* path, char* buffer, WORD size) {

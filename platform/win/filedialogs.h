@@ -1,6 +1,8 @@
 // The common Open and Save dialogs.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -22,3 +24,8 @@ BOOL GetSaveFileName(OPENFILENAME* ofn);
 // The name and extension of a path; returns 0, or the size needed when the buffer is short.
 int GetFileTitle(const char* path, char* buffer, WORD size);
 std::string GetFileTitleString(const char* path);
+
+// The pairs of description and pattern of a filter list, read up to its empty
+// string. A description without its pattern (a list of an odd number of strings)
+// is dropped.
+std::vector<std::pair<std::string, std::string>> ParseFilterList(const char* list);

@@ -70,7 +70,7 @@ TEST_F(FileCommandsTest, OpenThenCancelChangesNothing) {
   EXPECT_EQ(d.initialFile, "*.jpg");
   EXPECT_EQ(d.filterIndex, 1u);
   EXPECT_EQ(d.flags, static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY));
-  const std::vector<std::pair<std::string, std::string>> filters = {{"JPEG (*.jpg)", "*.jpg"},
+  const std::vector<std::pair<std::string, std::string>> filters = {{"JPEG (*.jpg)", "*.jpg;*.jpeg"},
                                                                     {"Windows (*.bmp,*.dib)", "*.bmp;*.dib"},
                                                                     {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib"},
                                                                     {"GIF 87a/89a (*.gif)", "*.gif"},

@@ -1,5 +1,6 @@
-// The format table's rows: every writer refuses an unsound record the same way, and
-// every operation code names the cancel step of its codec.
+// The format table's rows: a GIF save leaves a record every writer takes, and every
+// operation code names the cancel step of its codec (the codecs' common contract is
+// in formatcontract_test.cpp).
 #include "app/formattable.h"
 #include "app/longops.h"
 #include "formats/bmp/bmp.h"
@@ -13,27 +14,6 @@
 namespace {
 
 using FormatRowsTest = ProgramTest;
-
-TEST_F(FormatRowsTest, EveryWriterRefusesAnUnsoundRecordWithOneMessageAndNoFile) {
-  for (int code = FormatJpeg; code <= FormatPng; ++code) {
-    SCOPED_TRACE(code);
-    const FileFormatEntry* f = FindFileFormat(code);
-    ASSERT_NE(f, nullptr);
-    for (bool loaded : {false, true}) {
-      if (loaded) {
-        PlaceImage(4, 2, 8, std::vector<BYTE>(8, 0), {{0, 0, 0, 0}});
-        Window().RowBytes = 2;  // rows that do not fit the width
-      }
-      Headless().ClearLogs();
-      const std::string path = TempPath("out" + std::to_string(code));
-      EXPECT_EQ(f->writer(path.c_str()), 0);
-      ASSERT_EQ(Headless().MessageBoxes().size(), 1u);
-      EXPECT_EQ(Headless().MessageBoxes()[0].text, UnsoundImageText);
-      EXPECT_FALSE(FileExists(path));
-      Window().DiscardImage();
-    }
-  }
-}
 
 // A GIF save leaves the cube's colors in a 24-bit record; the record stays sound
 // for every writer after it.

@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "platform/win/input.h"
 #include "platform/win/model.h"
+#include "resources/aboutids.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -67,6 +68,16 @@ TEST_F(MessagesTest, OpenDialogGetsTheInitialDirectoryAndTheReducedPattern) {
   EXPECT_EQ(index, 2);
 }
 
+TEST_F(MessagesTest, TheDialogTakesJpegWhereverTheListSaysJpg) {
+  std::string file = "*.jpg", title;
+  Headless().QueueFileDialogAnswer({});
+  ChooseOpenFile(Hwnd(), file, "Open File", "J\0*.jpg\0Upper\0*.JPG;*.bmp\0Both\0*.jpg;*.jpeg\0None\0*.jpgx\0", nullptr,
+                 title, nullptr);
+  const std::vector<std::pair<std::string, std::string>> given = {
+      {"J", "*.jpg;*.jpeg"}, {"Upper", "*.JPG;*.jpeg;*.bmp"}, {"Both", "*.jpg;*.jpeg"}, {"None", "*.jpgx"}};
+  EXPECT_EQ(Headless().FileDialogs().back().filters, given);
+}
+
 TEST_F(MessagesTest, CancelledSaveDialogChangesNothing) {
   std::string file = "*.bmp", title = "old.bmp";
   std::int16_t index = 2;
@@ -90,9 +101,9 @@ TEST_F(MessagesTest, AboutBoxClosesWithItsButton) {
   bool shown = false;
   Headless().OnDialog("TABOUT", [&](HWND dialog) {
     shown = true;
-    EXPECT_EQ(GetWindowTextString(GetDlgItem(dialog, 100)), "&Click to Continue");
+    EXPECT_EQ(GetWindowTextString(GetDlgItem(dialog, IdClickToContinue)), "&Click to Continue");
     EXPECT_FALSE(IsWindowEnabled(Hwnd()));  // the main window waits
-    win::input::ClickButton(GetDlgItem(dialog, 100));
+    win::input::ClickButton(GetDlgItem(dialog, IdClickToContinue));
   });
   Command(CM_ABOUT);
   EXPECT_TRUE(shown);

@@ -171,7 +171,7 @@ TEST_F(BmpFormsTest, SixteenAndThirtyTwoBitFilesGoThroughTheCubeLikeTwentyFourBi
   const LONG width = 11, rows = 7;
   std::mt19937 random(5);
   std::vector<DWORD> words555, words32;
-  BmpSpec s;
+  BmpLayout s;
   s.bits = 24;
   s.width = width;
   std::vector<BYTE> bgr, bgr555;

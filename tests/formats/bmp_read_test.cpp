@@ -68,7 +68,7 @@ TEST_F(BmpReadTest, EveryFormAndDepthLoadsUprightWithOneBytePerPixel) {
   unsigned seed = 1;
   for (const FormCase& c : cases) {
     SCOPED_TRACE(c.name);
-    BmpSpec s;
+    BmpLayout s;
     s.os2 = c.os2;
     s.bits = c.bits;
     s.width = c.width;
@@ -113,7 +113,7 @@ TEST_F(BmpReadTest, EveryFormAndDepthLoadsUprightWithOneBytePerPixel) {
 }
 
 TEST_F(BmpReadTest, ATableOfMoreThan256EntriesKeepsTheFirst256) {
-  BmpSpec s;
+  BmpLayout s;
   s.bits = 8;
   s.width = 16;
   s.height = 16;
@@ -129,7 +129,7 @@ TEST_F(BmpReadTest, ATableOfMoreThan256EntriesKeepsTheFirst256) {
 }
 
 TEST_F(BmpReadTest, TheRowsAreFoundAtTheirOffsetPastAGap) {
-  BmpSpec s;
+  BmpLayout s;
   s.bits = 4;
   s.width = 5;
   s.height = 2;
@@ -144,7 +144,7 @@ TEST_F(BmpReadTest, TheRowsAreFoundAtTheirOffsetPastAGap) {
 
 TEST_F(BmpReadTest, PixelsBeyondTheFilesColorsShowBlack) {
   PlaceImage(1, 1, 8, {0}, std::vector<RGBQUAD>(256, RGBQUAD{200, 200, 200, 0}));
-  BmpSpec s;
+  BmpLayout s;
   s.width = 2;
   s.height = 1;
   s.colors = DistinctColors(3);
@@ -161,8 +161,8 @@ struct RefusalCase {
   bool keepsOldImage;
 };
 
-BmpSpec Small(int bits = 8) {
-  BmpSpec s;
+BmpLayout Small(int bits = 8) {
+  BmpLayout s;
   s.bits = bits;
   s.width = 3;
   s.height = 8;
@@ -172,7 +172,7 @@ BmpSpec Small(int bits = 8) {
   return s;
 }
 
-std::vector<BYTE> With(BmpSpec s, const std::function<void(BmpSpec&)>& change) {
+std::vector<BYTE> With(BmpLayout s, const std::function<void(BmpLayout&)>& change) {
   change(s);
   return MakeBmp(s);
 }
@@ -184,38 +184,38 @@ TEST_F(BmpReadTest, RefusedFilesGetTheirMessages) {
       {"ten bytes", [] { return std::vector<BYTE>{'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8}; }, shortFile, true},
       {"no signature", [] { auto b = MakeBmp(Small()); b[0] = 'X'; return b; }, "Not a BITMAP file: '%s'.", true},
       {"header cut", [] { auto b = MakeBmp(Small()); b.resize(40); return b; }, shortFile, false},
-      {"OS/2 header cut", [] { return With(Small(1), [](BmpSpec& s) { s.os2 = true; s.truncateTo = 14 + 10; }); },
+      {"OS/2 header cut", [] { return With(Small(1), [](BmpLayout& s) { s.os2 = true; s.truncateTo = 14 + 10; }); },
        shortFile, false},
       {"header size cut", [] { auto b = MakeBmp(Small()); b.resize(16); return b; }, shortFile, false},
-      {"JPEG inside", [] { return With(Small(24), [](BmpSpec& s) { s.compression = 4; }); },
+      {"JPEG inside", [] { return With(Small(24), [](BmpLayout& s) { s.compression = 4; }); },
        "Compressed BMPs not supported: '%s'.", false},
-      {"64 bits", [] { return With(Small(24), [](BmpSpec& s) { s.bits = 64; }); },
+      {"64 bits", [] { return With(Small(24), [](BmpLayout& s) { s.bits = 64; }); },
        "Only 1, 4, 8 and 24 bit bitmaps supported: '%s'.", false},
-      {"2 bits", [] { return With(Small(4), [](BmpSpec& s) { s.bits = 2; }); },
+      {"2 bits", [] { return With(Small(4), [](BmpLayout& s) { s.bits = 2; }); },
        "Only 1, 4, 8 and 24 bit bitmaps supported: '%s'.", false},
-      {"OS/2 32 bits", [] { return With(Small(24), [](BmpSpec& s) { s.os2 = true; s.bits = 32; }); },
+      {"OS/2 32 bits", [] { return With(Small(24), [](BmpLayout& s) { s.os2 = true; s.bits = 32; }); },
        "Only 1, 4, 8 and 24 bit bitmaps supported: '%s'.", false},
-      {"OS/2 two planes", [] { return With(Small(), [](BmpSpec& s) { s.os2 = true; s.planes = 2; }); },
+      {"OS/2 two planes", [] { return With(Small(), [](BmpLayout& s) { s.os2 = true; s.planes = 2; }); },
        "Number of planes not supported: '%s'.", false},
       {"66-byte header", [] { auto b = MakeBmp(Small()); b[14] = 66; return b; },
        "Not a Windows or OS/2 BMP file: '%s'.", false},
       {"8-byte header", [] { auto b = MakeBmp(Small()); b[14] = 8; return b; },
        "Not a Windows or OS/2 BMP file: '%s'.", false},
-      {"color table cut", [] { return With(Small(), [](BmpSpec& s) { s.truncateTo = 54 + 6; }); }, shortFile, false},
-      {"OS/2 color table cut", [] { return With(Small(), [](BmpSpec& s) { s.os2 = true; s.colors = DistinctColors(256); s.truncateTo = 100; }); },
+      {"color table cut", [] { return With(Small(), [](BmpLayout& s) { s.truncateTo = 54 + 6; }); }, shortFile, false},
+      {"OS/2 color table cut", [] { return With(Small(), [](BmpLayout& s) { s.os2 = true; s.colors = DistinctColors(256); s.truncateTo = 100; }); },
        shortFile, false},
-      {"8-bit rows cut", [] { return With(Small(), [](BmpSpec& s) { s.truncateTo = 54 + 16 + 5; }); }, shortFile,
+      {"8-bit rows cut", [] { return With(Small(), [](BmpLayout& s) { s.truncateTo = 54 + 16 + 5; }); }, shortFile,
        false},
-      {"1-bit rows cut", [] { return With(Small(1), [](BmpSpec& s) { s.truncateTo = 54 + 8 + 5; }); }, shortFile,
+      {"1-bit rows cut", [] { return With(Small(1), [](BmpLayout& s) { s.truncateTo = 54 + 8 + 5; }); }, shortFile,
        false},
-      {"24-bit rows cut", [] { return With(Small(24), [](BmpSpec& s) { s.truncateTo = 54 + 20; }); }, shortFile,
+      {"24-bit rows cut", [] { return With(Small(24), [](BmpLayout& s) { s.truncateTo = 54 + 20; }); }, shortFile,
        false},
       {"rows beyond 2 GB",
-       [] { return With(Small(), [](BmpSpec& s) { s.setOffBits = true; s.offBits = 0x80000000u; }); },
+       [] { return With(Small(), [](BmpLayout& s) { s.setOffBits = true; s.offBits = 0x80000000u; }); },
        "Can't seek to start of image: '%s'", false},
-      {"width 0", [] { return With(Small(), [](BmpSpec& s) { s.width = 0; }); }, noMemory, false},
-      {"height 0", [] { return With(Small(), [](BmpSpec& s) { s.height = 0; }); }, noMemory, false},
-      {"negative width", [] { return With(Small(), [](BmpSpec& s) { s.width = -3; }); }, noMemory, false},
+      {"width 0", [] { return With(Small(), [](BmpLayout& s) { s.width = 0; }); }, noMemory, false},
+      {"height 0", [] { return With(Small(), [](BmpLayout& s) { s.height = 0; }); }, noMemory, false},
+      {"negative width", [] { return With(Small(), [](BmpLayout& s) { s.width = -3; }); }, noMemory, false},
       {"lowest height",
        [] { auto b = MakeBmp(Small()); b[22] = b[23] = b[24] = 0; b[25] = 0x80; return b; }, noMemory, false},
       {"rows times height past 32 bits",
@@ -253,7 +253,7 @@ TEST_F(BmpReadTest, AMissingFileCannotBeOpenedAndTheImageStays) {
 }
 
 TEST_F(BmpReadTest, PlanesOfAWindowsFileAreNotChecked) {
-  ASSERT_EQ(Read(Put("planes.bmp", With(Small(), [](BmpSpec& s) { s.planes = 7; }))), 1);
+  ASSERT_EQ(Read(Put("planes.bmp", With(Small(), [](BmpLayout& s) { s.planes = 7; }))), 1);
   EXPECT_EQ(Window().DibHeader.biPlanes, 1);
 }
 
@@ -264,7 +264,7 @@ TEST_F(BmpReadTest, LongPathsAppearWholeInTheMessages) {
     ASSERT_EQ(::mkdir(dir.c_str(), 0777), 0);
   }
   const std::string path = dir + "/picture.bmp";
-  WriteFileBytes(path, With(Small(), [](BmpSpec& s) { s.compression = 5; }));
+  WriteFileBytes(path, With(Small(), [](BmpLayout& s) { s.compression = 5; }));
   ASSERT_GT(path.size(), 200u);
   EXPECT_EQ(Read(path), 0);
   ASSERT_EQ(ErrorTexts().size(), 1u);
@@ -278,7 +278,7 @@ class BmpQuantizingTest : public BmpReadTest {
   // A 24-bit file and the record the cube must make of it: the rows go through the
   // cube in file order.
   std::string MakeTrueColor(LONG width, LONG height, std::vector<BYTE>* expected) {
-    BmpSpec s;
+    BmpLayout s;
     s.bits = 24;
     s.width = width;
     s.height = height;
@@ -377,7 +377,7 @@ TEST_F(BmpQuantizingTest, AnsweringNoLetsTheReadFinish) {
 
 TEST_F(BmpQuantizingTest, AShortTrueColorFileEndsTheCubeToo) {
   Window().Read8Bit = 1;
-  BmpSpec s = Small(24);
+  BmpLayout s = Small(24);
   s.truncateTo = 54 + 14;
   EXPECT_EQ(Read(Put("short24.bmp", MakeBmp(s))), 0);
   EXPECT_EQ(Window().ImageLoaded, 0);

@@ -60,20 +60,13 @@ class BmpSaveTest : public ProgramTest {
 TEST_F(BmpSaveTest, AFullDiskReportsTheWriteErrorAndKeepsTheEarlierFile) {
   PutEarlierFile();
   PlaceBigImage();
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The file-size limit stands in for a full disk: writes past 4 KB fail.
-    struct rlimit limit {4096, 4096};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
-    if (WriteBMP(Target().c_str(), BmpWindowsForm) != 0) _exit(11);
-    if (LastText() != "Write error on: '" + Target() + "'.") _exit(12);
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The file-size limit stands in for a full disk: writes past 4 KB fail.
+  const int result = InChildWithFileSizeLimit(4096, [&] {
+    if (WriteBMP(Target().c_str(), BmpWindowsForm) != 0) return 11;
+    if (LastText() != "Write error on: '" + Target() + "'.") return 12;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFileBytes(Target()), Earlier_);
   EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"photo.bmp"});
 }

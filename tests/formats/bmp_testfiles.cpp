@@ -21,7 +21,7 @@ WORD Get16(const std::vector<BYTE>& b, std::size_t at) { return static_cast<WORD
 
 }  // namespace
 
-std::vector<BYTE> MakeBmp(const BmpSpec& s) {
+std::vector<BYTE> MakeBmp(const BmpLayout& s) {
   const LONG rows = s.height < 0 ? -s.height : s.height;
   const LONG width = std::max<LONG>(s.width, 0);
   const std::size_t rowBytes = ((static_cast<std::size_t>(width) * s.bits + 31) / 32) * 4;

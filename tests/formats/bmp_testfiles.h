@@ -9,7 +9,7 @@
 
 namespace bmptest {
 
-struct BmpSpec {
+struct BmpLayout {
   bool os2 = false;
   int bits = 8;
   LONG width = 4;
@@ -26,7 +26,7 @@ struct BmpSpec {
   DWORD offBits = 0;      // used when setOffBits
 };
 
-std::vector<BYTE> MakeBmp(const BmpSpec& spec);
+std::vector<BYTE> MakeBmp(const BmpLayout& layout);
 
 struct ParsedBmp {
   bool ok = false;

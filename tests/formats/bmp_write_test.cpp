@@ -157,7 +157,7 @@ TEST_F(BmpWriteTest, TheRecordIsNotChanged) {
 TEST_F(BmpWriteTest, AFileReadBackDescribesItselfWhenWrittenAgain) {
   // A 24-bit file with a color table before its rows, an odd biSizeImage and its
   // own resolution: written again, the header matches the rows that follow it.
-  BmpSpec s;
+  BmpLayout s;
   s.bits = 24;
   s.width = 3;
   s.height = -2;

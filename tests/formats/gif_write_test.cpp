@@ -318,22 +318,13 @@ TEST_F(GifWriteTest, AFullDiskReportsAWriteErrorAndLeavesNothing) {
 
   for (const std::string& target : {TempPath("new.gif"), earlierPath}) {
     SCOPED_TRACE(target);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // No file may grow beyond 4 KB: the save fails part-way.
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{4096, 4096};
-      setrlimit(RLIMIT_FSIZE, &limit);
+    // No file may grow beyond 4 KB: the save fails part-way.
+    const int result = InChildWithFileSizeLimit(4096, [&] {
       Headless().ClearLogs();
       SaveAs(target);
-      const std::vector<std::string> texts = BoxTexts();
-      _exit(texts == std::vector<std::string>{"Output file write error"} ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report the write error";
+      return BoxTexts() == std::vector<std::string>{"Output file write error"} ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0) << "the save did not report the write error";
     EXPECT_EQ(FilesInTempDir(), before);
     EXPECT_EQ(ReadFileBytes(earlierPath), earlier);
   }

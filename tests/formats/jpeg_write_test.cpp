@@ -189,25 +189,15 @@ TEST_F(JpegWriteTest, FullDiskShowsTheWriteErrorAndKeepsTheEarlierFile) {
   unsigned seed = 12345;
   for (int i = 0; i < 128 * 128 * 3; ++i) noise.push_back(static_cast<BYTE>((seed = seed * 1103515245 + 12345) >> 16));
   PlaceImage(128, 128, 24, noise);
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
+  const int failures = InChildWithFileSizeLimit(4096, [&] {
     int failures = 0;
     if (Write(path) != 0) failures |= 1;
     if (MessageTexts() != std::vector<std::string>{"Output file write error --- out of disk space?"}) failures |= 2;
     if (ReadFileBytes(path) != earlier) failures |= 4;
     if (FilesInTempDir().size() != 1) failures |= 8;
-    _exit(failures);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: wrong message, 4: earlier file changed, "
-                                       "8: files left over";
+    return failures;
+  });
+  EXPECT_EQ(failures, 0) << "1: reported success, 2: wrong message, 4: earlier file changed, 8: files left over";
 }
 
 // Cancelling a save: no message but the question, and no new file.

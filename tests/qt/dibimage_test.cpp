@@ -6,6 +6,7 @@
 
 #include "platform/backend/qt/dibimage.h"
 #include "platform/backend/qt/filefilters.h"
+#include "platform/win/filedialogs.h"
 
 namespace {
 
@@ -107,19 +108,21 @@ TEST(DibImage, BmpFileWithAGapBeforeTheBitsLosesTheGap) {
 
 TEST(FileFilters, ListPatternsAndMatching) {
   const char list[] = "JPEG (*.jpg)\0*.jpg\0Windows (*.bmp,*.dib)\0*.bmp;*.dib\0\0";
-  const auto filters = qtbackend::ParseFilterList(list);
+  const auto filters = ParseFilterList(list);
   ASSERT_EQ(filters.size(), 2u);
   EXPECT_EQ(filters[1].first, "Windows (*.bmp,*.dib)");
   EXPECT_EQ(filters[1].second, "*.bmp;*.dib");
   EXPECT_EQ(qtbackend::QtPatterns("*.bmp;*.dib"), "*.[bB][mM][pP] *.[dD][iI][bB]");
-  EXPECT_EQ(qtbackend::QtPatterns("*.jpg"), "*.[jJ][pP][gG] *.[jJ][pP][eE][gG]");
-  EXPECT_EQ(qtbackend::QtNameFilter(filters[0]), "JPEG (*.jpg) (*.[jJ][pP][gG] *.[jJ][pP][eE][gG])");
+  // Which extensions an entry takes is the program's to say, not the backend's.
+  EXPECT_EQ(qtbackend::QtPatterns("*.jpg"), "*.[jJ][pP][gG]");
+  EXPECT_EQ(qtbackend::QtNameFilter(filters[0]), "JPEG (*.jpg) (*.[jJ][pP][gG])");
   struct Match {
     const char* name;
     const char* pattern;
     bool matches;
   };
-  for (const Match& m : {Match{"PHOTO.JPG", "*.jpg", true}, Match{"photo.jpeg", "*.jpg", true},
+  for (const Match& m : {Match{"PHOTO.JPG", "*.jpg", true}, Match{"photo.jpeg", "*.jpg", false},
+                         Match{"photo.JPEG", "*.jpg;*.jpeg", true},
                          Match{"PIC.Dib", "*.bmp;*.dib", true}, Match{"a.gif", "*.jpg", false},
                          Match{"jpg", "*.jpg", false}}) {
     EXPECT_EQ(qtbackend::MatchesPatterns(m.name, m.pattern), m.matches) << m.name;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ class ProgramTest : public ::testing::Test {
 const std::string& ProjectRoot();
 // ../shared/corpus beside the project, absolute; empty when it does not exist.
 std::string CorpusRoot();
+
+// Runs body in a child process in which no file may grow beyond limitBytes (a full
+// disk, as a writer meets it) and returns the child's exit status: body's result,
+// or -1 when the child did not end normally.
+int InChildWithFileSizeLimit(long limitBytes, const std::function<int()>& body);
 
 // Reads a whole file; empty when it cannot be read.
 std::vector<BYTE> ReadFileBytes(const std::string& path);

@@ -6,23 +6,10 @@
 #include <cstring>
 
 #include "platform/win/model.h"
+#include "platform/win/paths.h"
 
 namespace headless {
 namespace {
-
-std::vector<std::pair<std::string, std::string>> SplitFilter(const char* filter) {
-  std::vector<std::pair<std::string, std::string>> out;
-  if (!filter) return out;
-  const char* p = filter;
-  while (*p) {
-    std::string desc = p;
-    p += desc.size() + 1;
-    std::string pattern = p;
-    p += pattern.size() + 1;
-    out.emplace_back(desc, pattern);
-  }
-  return out;
-}
 
 [[noreturn]] void Stuck() {
   std::fprintf(stderr,
@@ -82,7 +69,7 @@ bool HeadlessBackend::FileDialog(bool save, OPENFILENAME& ofn) {
                       ofn.lpstrTitle ? ofn.lpstrTitle : "",
                       ofn.lpstrInitialDir ? ofn.lpstrInitialDir : "",
                       ofn.lpstrFile,
-                      SplitFilter(ofn.lpstrFilter),
+                      ParseFilterList(ofn.lpstrFilter),
                       ofn.nFilterIndex,
                       ofn.Flags,
                       false};
@@ -96,8 +83,7 @@ bool HeadlessBackend::FileDialog(bool save, OPENFILENAME& ofn) {
     std::string path = *answer.path;
     if (!path.empty() && path[0] != '/' && !call.initialDir.empty()) path = call.initialDir + "/" + path;
     ofn.lpstrFile = path;
-    auto slash = path.find_last_of('/');
-    ofn.lpstrFileTitle = slash == std::string::npos ? path : path.substr(slash + 1);
+    ofn.lpstrFileTitle = NameOf(path);
     if (answer.filterIndex) ofn.nFilterIndex = answer.filterIndex;
   }
   FileDialogs_.push_back(call);

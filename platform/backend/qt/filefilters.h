@@ -8,12 +8,9 @@
 
 namespace qtbackend {
 
-// Pairs of description and pattern from a list of '\0'-terminated strings that ends
-// with an empty one. A description without its pattern is dropped.
-std::vector<std::pair<std::string, std::string>> ParseFilterList(const char* list);
-
-// "*.bmp;*.dib" as Qt wildcards matching without regard to case, "*.jpg" also
-// taking "*.jpeg": "*.[bB][mM][pP] *.[dD][iI][bB]".
+// "*.bmp;*.dib" as Qt wildcards matching without regard to case:
+// "*.[bB][mM][pP] *.[dD][iI][bB]". The list itself is the program's (its patterns
+// say which extensions it takes), read with ParseFilterList of platform/win.
 QString QtPatterns(const std::string& pattern);
 
 // The Qt name filter of one entry: the description, then the patterns in brackets

@@ -1,0 +1,16 @@
+// Path helpers: POSIX paths held whole in std::string, split on '/'.
+#pragma once
+#include <string>
+
+// The path made absolute against the working directory, with "." segments and
+// doubled slashes dropped. ".." is kept: through a symbolic link it may name another
+// folder than the text suggests. An empty path stays empty (it names no file).
+std::string AbsolutePath(const std::string& path);
+// The folder of a path: the text before its last slash, "/" for a name in the root,
+// "." for a name without any slash (also for "").
+std::string FolderOf(const std::string& path);
+// The name of a path: the text after its last slash.
+std::string NameOf(const std::string& path);
+// The extension of the path's name without its dot; "" when it has none (a name's
+// leading dot, as in a hidden file, starts no extension).
+std::string ExtensionOf(const std::string& path);

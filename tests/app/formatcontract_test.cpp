@@ -119,7 +119,8 @@ TEST_P(FormatContractTest, AFullDiskKeepsTheEarlierFileByteForByte) {
 
 TEST_P(FormatContractTest, ACancelledSaveLeavesNoNewFile) {
   if (!Row().writeCancel) GTEST_SKIP() << "this writer reports no progress and cannot be cancelled";
-  PlaceNoise(200, 200, 24);
+  // Large enough that every writer reports progress more than once (PNG reports per band of rows).
+  PlaceNoise(1000, 1000, 24);
   Headless().QueueMessageBoxAnswer(IDYES);
   Headless().AtPump(2, [this] { win::input::ChooseMenuCommand(Hwnd(), CM_CANCEL); });
   EXPECT_EQ(Save(File("cancelled")), 0);

@@ -14,7 +14,7 @@ void RegisterAboutDialog() {
                                {
                                    {ControlKind::Static, -1, "Paxim 1.5", 10, 8, 160, 10},
                                    {ControlKind::Static, -1, "Image viewer, converter and editor", 10, 20, 160, 10},
-                                   {ControlKind::Static, -1, "JPEG, BMP, GIF and Targa files", 10, 32, 160, 10},
+                                   {ControlKind::Static, -1, "JPEG, BMP, GIF, Targa and PNG files", 10, 32, 160, 10},
                                    {ControlKind::Static, -1, "Copyright (C) 2026 The Paxim developers", 10, 48, 160, 10},
                                    {ControlKind::DefPushButton, IdClickToContinue, "&Click to Continue", 50, 70, 80, 16},
                                }});

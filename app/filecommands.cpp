@@ -131,16 +131,15 @@ void TImageWindow::CMFileSave(RTMessage msg) {
   SetOperation(0);
 }
 
-int TImageWindow::OpenNamedFile(const char* pathText) {
-  if (!pathText || !*pathText) return 0;
-  const std::string given = pathText;
-  const int remembered = Operation;
-  const std::string oldTitle = FileTitle;
+namespace {
 
-  WaitCursor();
-  if (!BatchRunning) AssignMenu("LOAD_MENU");
-  HasSelection = 0;
-  FileTitle = GetFileTitleString(given.c_str());
+// Reads the file by its extension and keeps the file state; the caption, cursor,
+// menu and window are the caller's.
+int LoadNamedFile(TImageWindow& w, const std::string& given) {
+  const int remembered = w.Operation;
+  const std::string oldTitle = w.FileTitle;
+  w.HasSelection = 0;
+  w.FileTitle = GetFileTitleString(given.c_str());
 
   int result = 0;
   int code = 0;
@@ -149,29 +148,54 @@ int TImageWindow::OpenNamedFile(const char* pathText) {
     code = FormatFromExtension(extension);
     const FileFormatEntry* f = FindFileFormat(code);
     if (f && f->reader)
-      result = RunReader(*this, code, given);
+      result = RunReader(w, code, given);
     else
-      ErrorBox(HWindow, "%s", NotRecognized);
+      ErrorBox(w.HWindow, "%s", NotRecognized);
   }
 
-  SetOperation(remembered);
+  w.SetOperation(remembered);
   if (result) {
-    FileFormat = OpenFilterIndex = static_cast<std::int16_t>(code);
+    w.FileFormat = w.OpenFilterIndex = static_cast<std::int16_t>(code);
     // Absolute, so that the path stays right once the working directory follows it.
-    FilePath = AbsolutePath(given);
-    SetCurrentDir(FilePath.c_str());
-    LastPath = FilePath;
-    ShowNewPalette(*this);
-    ImageLoaded = 1;
-    if (!BatchRunning) FitWindow();
+    w.FilePath = AbsolutePath(given);
+    w.SetCurrentDir(w.FilePath.c_str());
+    w.LastPath = w.FilePath;
+    ShowNewPalette(w);
+    w.ImageLoaded = 1;
   } else {
-    FileTitle = oldTitle;
+    w.FileTitle = oldTitle;
   }
-  UpdateCaption();
-  if (!BatchRunning) AssignMenu("PAXIM_MAIN");
-  ArrowCursor();
-  if (!BatchRunning) UpdateWindow(HWindow);
   return result;
+}
+
+// The two modes of opening a file by its name. On its own (the command line) the
+// open owns the menu bar, fits the window and shows the picture; for a batch of
+// dropped files it leaves all three to the batch.
+int OpenAlone(TImageWindow& w, const std::string& path) {
+  w.WaitCursor();
+  w.AssignMenu("LOAD_MENU");
+  const int result = LoadNamedFile(w, path);
+  if (result) w.FitWindow();
+  w.UpdateCaption();
+  w.AssignMenu("PAXIM_MAIN");
+  w.ArrowCursor();
+  UpdateWindow(w.HWindow);
+  return result;
+}
+
+int OpenForBatch(TImageWindow& w, const std::string& path) {
+  w.WaitCursor();
+  const int result = LoadNamedFile(w, path);
+  w.UpdateCaption();
+  w.ArrowCursor();
+  return result;
+}
+
+}  // namespace
+
+int TImageWindow::OpenNamedFile(const char* pathText) {
+  if (!pathText || !*pathText) return 0;
+  return BatchRunning ? OpenForBatch(*this, pathText) : OpenAlone(*this, pathText);
 }
 
 void TImageWindow::SetCurrentDir(const char* path) {

@@ -76,6 +76,9 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   virtual void AdjustGamma(std::int16_t r, std::int16_t g, std::int16_t b);         // 7  edit/gamma.cpp
   virtual int RealizeImagePalette();                           // 8   image/display.cpp
   virtual int UpdatePalette();                                 // 9
+  virtual void CompressDropped(HDROP drop);                    // 10  batch/
+  virtual void SlideshowDropped(HDROP drop);                   // 11
+  virtual void ContactSheetDropped(HDROP drop);                // 12
   virtual void ArrowCursor();                                  // 13
   virtual void WaitCursor();                                   // 14
   virtual int StartTimer(UINT periodMs);                       // 15  batch/windowtimer.cpp
@@ -119,6 +122,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMColorBalance(RTMessage msg);   // edit/colorbalance.cpp
   void CMContrast(RTMessage msg);       // edit/contrast.cpp
   void CMGamma(RTMessage msg);          // edit/gamma.cpp
+  void CMSlideshowOptions(RTMessage msg);  // batch/slideshowoptions.cpp
   void CMLoadOptions(RTMessage msg);    // app/settings.cpp
   void CMSaveOptions(RTMessage msg);
   void CMDefaultOptions(RTMessage msg);
@@ -144,6 +148,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void WMRButtonDown(RTMessage msg);
   void WMRButtonUp(RTMessage msg);
   void WMTimer(RTMessage msg);          // batch/windowtimer.cpp
+  void WMDropFiles(RTMessage msg);      // batch/dropfiles.cpp
 
   // Writes every option to the settings file (also "Save all Options").
   void SaveOptions();

@@ -11,6 +11,8 @@
 
 namespace {
 
+ErrorCollector* ActiveCollector = nullptr;
+
 std::string VFormat(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
@@ -95,10 +97,17 @@ std::string FormatText(const char* format, ...) {
   return s;
 }
 
+ErrorCollector::ErrorCollector() : Outer_(ActiveCollector) { ActiveCollector = this; }
+
+ErrorCollector::~ErrorCollector() { ActiveCollector = Outer_; }
+
 void ErrorBox(HWND owner, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Show(owner, "Error", MB_OK | MB_ICONEXCLAMATION, format, args);
+  if (ActiveCollector)
+    ActiveCollector->Add(VFormat(format, args));
+  else
+    Show(owner, "Error", MB_OK | MB_ICONEXCLAMATION, format, args);
   va_end(args);
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -10,6 +12,25 @@ void ErrorBox(HWND owner, const char* format, ...) __attribute__((format(printf,
 void WarningBox(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // 1 when the user chose Yes, else 0.
 int ConfirmBox(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// While one exists, error boxes are not shown: their texts are kept by the newest
+// collector, so that a batch can report its failures once at the end. Warnings and
+// questions are still shown.
+class ErrorCollector {
+ public:
+  ErrorCollector();
+  ~ErrorCollector();
+  ErrorCollector(const ErrorCollector&) = delete;
+  ErrorCollector& operator=(const ErrorCollector&) = delete;
+
+  const std::vector<std::string>& Texts() const { return Texts_; }
+  void Clear() { Texts_.clear(); }
+  void Add(std::string text) { Texts_.push_back(std::move(text)); }
+
+ private:
+  ErrorCollector* Outer_;
+  std::vector<std::string> Texts_;
+};
 
 // Appended to a reader's warning when the user may overrule it.
 constexpr const char* ContinueQuestion = "\n\nDo you want to continue ?";

@@ -41,6 +41,4 @@ void TImageWindow::CMDropCompress(RTMessage) { DropMode = 1; }
 
 void TImageWindow::CMDropContactSheet(RTMessage) { DropMode = 2; }
 
-void TImageWindow::CMContactSheetOptions(RTMessage) {}
-
 void TImageWindow::CMAbout(RTMessage) { GetApplication()->ExecDialog(new TAbout(this)); }

@@ -26,4 +26,6 @@ struct ProgramOptions {
   std::int16_t AutoSlideshow = 1;
   std::int16_t DelaySlideshow = 5;
   std::int16_t PngLevel = 6;  // PNG compression level, 0 to 9
+  // Columns of a contact sheet, 1 to 16.
+  std::int16_t ContactColumns = 4;
 };

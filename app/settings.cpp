@@ -37,6 +37,7 @@ constexpr OptionEntry OptionTable[] = {
     {"AutoSlideshow", &TImageWindow::AutoSlideshow},
     {"DelaySlideshow", &TImageWindow::DelaySlideshow},
     {"PngLevel", &TImageWindow::PngLevel},
+    {"ContactColumns", &TImageWindow::ContactColumns},
 };
 
 std::string ReadIdentity(const char* key, const std::string& path) {

@@ -47,6 +47,7 @@ void RegisterMenus() {
                                   {
                                       MenuCommand("Slideshow", CM_DROPSLIDESHOW),
                                       MenuCommand("Compress", CM_DROPCOMPRESS),
+                                      MenuCommand("Contact Sheet", CM_DROPCONTACTSHEET),
                                   }),
                         MenuSeparator(),
                         MenuCommand("&JPEG Options", CM_JPEGOPTIONS),

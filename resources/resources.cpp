@@ -9,6 +9,8 @@ void RegisterProgramResources() {
   RegisterAboutDialog();
   RegisterJpegOptionsDialog();
   RegisterResizeDialog();
+  RegisterSlideshowOptionsDialog();
+  RegisterContactSheetOptionsDialog();
   RegisterIcon();
   RegisterHsvAdjustDialog();
   RegisterColorBalanceDialog();

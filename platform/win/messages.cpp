@@ -100,6 +100,12 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
   }
 }
 
+void WaitMessage(HWND hwnd) {
+  MSG msg;
+  if (PeekMessage(&msg, hwnd, 0, 0, PM_NOREMOVE)) return;
+  if (backend::Backend* b = BackendOrNull()) b->ProcessEvents(true, NextTimerDue(hwnd));
+}
+
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessage(const MSG* msg) {

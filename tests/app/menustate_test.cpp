@@ -96,7 +96,9 @@ TEST_F(MenuStateTest, TheDropToPopupNamesTheDropMode) {
   EXPECT_EQ(DropToText(), "Drop to: Slideshow");
   // The popup keeps its items through the renaming.
   HMENU options = GetSubMenu(GetMenu(Hwnd()), OptionsMenuPosition);
-  EXPECT_EQ(GetMenuItemCount(GetSubMenu(options, DropToPopupPosition)), 2);
+  HMENU dropTo = GetSubMenu(options, DropToPopupPosition);
+  EXPECT_EQ(GetMenuItemCount(dropTo), 3);
+  EXPECT_EQ(GetMenuText(dropTo, CM_DROPCONTACTSHEET, MF_BYCOMMAND), "Contact Sheet");
 }
 
 TEST_F(MenuStateTest, ContactSheetFromTheSettingsFileShowsInThePopup) {
@@ -106,13 +108,6 @@ TEST_F(MenuStateTest, ContactSheetFromTheSettingsFileShowsInThePopup) {
   Command(CM_LOADOPTIONS);
   EXPECT_EQ(Window().DropMode, 2);
   EXPECT_EQ(DropToText(), "Drop to: Contact Sheet");
-}
-
-TEST_F(MenuStateTest, ContactSheetOptionsDoesNothing) {
-  std::int16_t before = Window().DropMode;
-  Command(CM_CONTACTSHEETOPTIONS);
-  EXPECT_EQ(Window().DropMode, before);
-  EXPECT_TRUE(Headless().MessageBoxes().empty());
 }
 
 }  // namespace

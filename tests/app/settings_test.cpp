@@ -32,7 +32,8 @@ const char* const Keys[] = {"Read8Bit",      "Write14Bmps",      "AutoResize",  
                             "ProportVal",    "ProportSat",       "LockRGBGamma",  "Quant2Pass",
                             "NColorsQuant",  "FloydStDithering", "GrayScaleLoad", "JpegQuality",
                             "SmoothFactor",  "SamplingFactors",  "OptimizeEntropy", "GrayScaleSave",
-                            "CycleSlideshow", "AutoSlideshow",   "DelaySlideshow", "PngLevel"};
+                            "CycleSlideshow", "AutoSlideshow",   "DelaySlideshow", "PngLevel",
+                            "ContactColumns"};
 
 class FirstStartTest : public ProgramTest {};
 

@@ -1,0 +1,66 @@
+// The compress batch: each dropped file is opened and written again as a JPEG file
+// beside it, with the JPEG options of the moment.
+#include <new>
+#include <string>
+
+#include "app/abandon.h"
+#include "app/formattable.h"
+#include "app/imagewindow.h"
+#include "app/longops.h"
+#include "batch/batch.h"
+#include "formats/jpeg/jpeg.h"
+
+namespace {
+
+// The JPEG file a dropped file becomes: a JPEG file is written over (the write takes
+// its place only once complete), any other gets the same base name with ".jpg".
+std::string CompressedName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = path.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && dot > nameStart;
+  if (hasExtension && FormatFromExtension(path.substr(dot + 1)) == FormatJpeg) return path;
+  return (hasExtension ? path.substr(0, dot) : path) + ".jpg";
+}
+
+// Every file is loaded with its full colors; the option comes back however the
+// batch ends.
+struct FullColorLoads {
+  TImageWindow& w;
+  std::int16_t saved;
+  explicit FullColorLoads(TImageWindow& window) : w(window), saved(window.Read8Bit) { w.Read8Bit = 0; }
+  ~FullColorLoads() { w.Read8Bit = saved; }
+};
+
+void WriteCompressed(TImageWindow& w, const std::string& path) {
+  w.SetOperation(OpWriteJpeg);
+  try {
+    WriteJPEG(path.c_str());
+  } catch (const OperationAbandoned&) {
+  } catch (const std::bad_alloc&) {
+    w.ReportNoMemory();
+  }
+}
+
+}  // namespace
+
+void TImageWindow::CompressDropped(HDROP drop) {
+  {
+    FullColorLoads fullColor(*this);
+    for (UINT i = 0; i < DroppedCount && !StopRequested; ++i) {
+      AssignMenu("LOAD_MENU");
+      const std::string name = DragQueryFileString(drop, i);
+      if (!OpenNamedFile(name.c_str())) continue;
+      if (StopRequested) break;
+      AssignMenu("COMPRESS_MENU");
+      WaitCursor();
+      // The open has made FilePath and LastPath the file's absolute path.
+      WriteCompressed(*this, CompressedName(FilePath));
+      // A cancelled write has left the file as it was; the batch ends here.
+      if (CancelRequested) StopRequested = 1;
+      ArrowCursor();
+    }
+  }
+  UpdateCaption();
+  SetOperation(0);
+}

@@ -1,0 +1,99 @@
+// The contact-sheet batch: the dropped files that can be read become one new,
+// untitled 24-bit image of their thumbnails. Files that fail are listed once at the
+// end.
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/formattable.h"
+#include "app/imagewindow.h"
+#include "app/messages.h"
+#include "batch/batch.h"
+#include "batch/contactsheet.h"
+
+namespace {
+
+constexpr std::size_t MaxListedFailures = 20;
+
+// A message on one line: its line breaks become spaces.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) out += (c == '\n' || c == '\r') ? ' ' : c;
+  return out;
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void ReportFailures(TImageWindow& w, const std::vector<std::string>& failures) {
+  if (failures.empty()) return;
+  std::string list;
+  for (std::size_t i = 0; i < failures.size() && i < MaxListedFailures; ++i) list += "\n" + failures[i];
+  if (failures.size() > MaxListedFailures)
+    list += FormatText("\n... and %zu more", failures.size() - MaxListedFailures);
+  ErrorBox(w.HWindow, "These files could not be put on the contact sheet:\n%s", list.c_str());
+}
+
+// Every picture is read with its full colors; the option comes back however the
+// batch ends.
+struct FullColorLoads {
+  TImageWindow& w;
+  std::int16_t saved;
+  explicit FullColorLoads(TImageWindow& window) : w(window), saved(window.Read8Bit) { w.Read8Bit = 0; }
+  ~FullColorLoads() { w.Read8Bit = saved; }
+};
+
+// The sheet is no file's picture: Save asks for a name, and File Delete has nothing
+// to delete.
+void ShowUntitled(TImageWindow& w) {
+  w.FilePath.clear();
+  w.LastPath.clear();
+  w.FileTitle = "Untitled";
+  w.FileFormat = FormatJpeg;
+  w.FitWindow();
+  w.UpdateCaption();
+  UpdateWindow(w.HWindow);
+}
+
+}  // namespace
+
+void TImageWindow::ContactSheetDropped(HDROP drop) {
+  std::vector<Thumbnail> thumbnails;
+  std::vector<std::string> failures;
+  bool outOfMemory = false;
+  {
+    FullColorLoads fullColor(*this);
+    ErrorCollector errors;
+    try {
+      for (UINT i = 0; i < DroppedCount && !StopRequested; ++i) {
+        AssignMenu("LOAD_MENU");
+        const std::string name = DragQueryFileString(drop, i);
+        errors.Clear();
+        if (OpenNamedFile(name.c_str())) {
+          thumbnails.push_back(MakeThumbnail(*this));
+        } else if (!StopRequested) {
+          // A name without an extension fails without a word.
+          const std::string why = errors.Texts().empty() ? "File type not recognized" : OneLine(errors.Texts().front());
+          failures.push_back(NameOf(name) + ": " + why);
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
+  }
+  if (outOfMemory) {
+    ReportNoMemory();
+    return;
+  }
+  // A stop or a cancel makes no sheet.
+  if (StopRequested) return;
+  if (!thumbnails.empty()) {
+    if (InstallContactSheet(*this, thumbnails, ContactColumns))
+      ShowUntitled(*this);
+    else
+      ReportNoMemory();
+  }
+  ReportFailures(*this, failures);
+}

@@ -1,0 +1,63 @@
+// Files dropped on the main window: each drop is one batch, treated as the drop mode
+// says (slideshow, compress, contact sheet).
+#include <string>
+
+#include "app/imagewindow.h"
+#include "app/messages.h"
+#include "batch/batch.h"
+
+UINT DroppedCount = 0;
+
+namespace {
+
+// A drop is taken only when nothing else owns the image record: not during a load,
+// save or batch (the drop came through its message pump) and not while a modal
+// dialog is up (the window is disabled then; a color dialog holds a saved copy of
+// the image).
+bool DropsRefused(const TImageWindow& w) {
+  return w.BatchRunning || w.Operation != 0 || !IsWindowEnabled(w.HWindow);
+}
+
+// The end of a batch, however it ends: the drop released, drops accepted again, the
+// main menu back.
+struct BatchScope {
+  TImageWindow& w;
+  HDROP drop;
+  BatchScope(TImageWindow& window, HDROP d) : w(window), drop(d) {
+    w.BatchRunning = 1;
+    DragAcceptFiles(w.HWindow, FALSE);
+    w.StopRequested = 0;
+  }
+  ~BatchScope() {
+    DragFinish(drop);
+    DragAcceptFiles(w.HWindow, TRUE);
+    w.BatchRunning = 0;
+    w.AssignMenu("PAXIM_MAIN");
+    w.SetOperation(0);
+  }
+};
+
+}  // namespace
+
+void TImageWindow::WMDropFiles(RTMessage msg) {
+  HDROP drop = WParamToDrop(msg.WParam);
+  if (DropsRefused(*this)) {
+    DragFinish(drop);
+    return;
+  }
+  BatchScope batch(*this, drop);
+  DroppedCount = DragQueryFile(drop, 0xFFFF, nullptr, 0);
+  switch (DropMode) {
+    case 0:
+      SlideshowDropped(drop);
+      break;
+    case 1:
+      CompressDropped(drop);
+      break;
+    case 2:
+      ContactSheetDropped(drop);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,64 @@
+// The slideshow batch: each dropped file is opened and shown, then held as the
+// slideshow options say; a cycling show starts again after the last file.
+#include <string>
+
+#include "app/imagewindow.h"
+#include "app/longops.h"
+#include "batch/batch.h"
+
+namespace {
+
+int HoldSeconds(const TImageWindow& w) {
+  const int delay = w.DelaySlideshow;
+  return delay < 0 ? 0 : delay > MaxSlideshowDelay ? MaxSlideshowDelay : delay;
+}
+
+}  // namespace
+
+void HoldBetweenPictures(TImageWindow& w) {
+  const int delay = HoldSeconds(w);
+  if (w.ManualAdvance) {
+    w.WaitingForNext = 1;
+  } else if (delay != 0) {
+    // Without a timer the error box is this picture's only pause.
+    w.WaitingForNext = 0;
+    w.StartTimer(static_cast<UINT>(delay * 1000));
+  } else {
+    w.WaitingForNext = 0;
+  }
+  if (delay != 0 || w.ManualAdvance) {
+    w.SetOperation(OpSlideshowPause);
+    w.AssignMenu("PAUSE_MENU");
+  } else {
+    // No hold at all; one look at the queue still lets a stop request in.
+    PumpMessages(w.HWindow);
+  }
+  // Waits for the tick, the click or the stop, asleep between messages.
+  while (w.WaitingForNext && !w.StopRequested) {
+    PumpMessages(w.HWindow);
+    if (w.WaitingForNext && !w.StopRequested) WaitMessage(w.HWindow);
+  }
+  if (!w.ManualAdvance && delay != 0) w.StopTimer();
+}
+
+void TImageWindow::SlideshowDropped(HDROP drop) {
+  ManualAdvance = AutoSlideshow == 0 ? 1 : 0;
+  bool shownAny = true;
+  // A cycling show ends after a round in which no file could be opened, which
+  // would otherwise repeat its messages without a hold to stop it in.
+  for (bool firstRound = true; !StopRequested && shownAny && (firstRound || CycleSlideshow); firstRound = false) {
+    shownAny = false;
+    for (UINT i = 0; i < DroppedCount; ++i) {
+      AssignMenu("LOAD_MENU");
+      if (StopRequested) break;
+      const std::string name = DragQueryFileString(drop, i);
+      if (!OpenNamedFile(name.c_str())) continue;
+      shownAny = true;
+      FitWindow();
+      UpdateWindow(HWindow);
+      const bool last = i + 1 == DroppedCount;
+      if (!last || CycleSlideshow) HoldBetweenPictures(*this);
+    }
+  }
+  SetOperation(0);
+}

@@ -117,6 +117,27 @@ int ConvertBatch(const CommandLineRequest& r, bool progress) {
   return failed ? ExitFailed : ExitOk;
 }
 
+int WriteContactSheet(const CommandLineRequest& r, bool progress) {
+  std::string error;
+  const int format = OutputFormat(r.contactSheet, ExtensionOf(r.contactSheet), r.os2, error);
+  if (!format) {
+    PrintUsageError(stderr, error);
+    return ExitUsage;
+  }
+  std::vector<NamedFile> files;
+  for (const std::string& f : r.files) files.push_back(Named(f));
+  StderrReporter reporter(progress);
+  int failures = 0;
+  bool written;
+  {
+    Session session(SettingsOf(r), reporter);
+    written = session.ContactSheet(files, Named(r.contactSheet), format, failures);
+  }
+  reporter.Finish();
+  ExitIfInterrupted();
+  return written && failures == 0 ? ExitOk : ExitFailed;
+}
+
 int Describe(const CommandLineRequest& r, bool progress) {
   std::vector<NamedFile> files;
   for (const std::string& f : r.files) files.push_back(Named(f));
@@ -164,6 +185,8 @@ int main(int argc, char** argv) {
       return Describe(r, progress);
     case Mode::Batch:
       return ConvertBatch(r, progress);
+    case Mode::ContactSheet:
+      return WriteContactSheet(r, progress);
     default:
       return ConvertOne(r, progress);
   }

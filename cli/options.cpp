@@ -11,6 +11,8 @@
 
 #include "edit/colorranges.h"
 
+#include "batch/contactsheet.h"
+
 namespace cli {
 namespace {
 
@@ -57,12 +59,14 @@ constexpr Number Numbers[] = {
     {"--smooth", &TImageWindow::SmoothFactor, MinSmooth, MaxSmooth},
     {"--colors", &TImageWindow::NColorsQuant, MinColors, MaxColors},
     {"--png-level", &TImageWindow::PngLevel, MinPngLevel, MaxPngLevel},
+    {"--columns", &TImageWindow::ContactColumns, MinContactColumns, MaxContactColumns},
 };
 
 // Options that take a value.
 constexpr const char* ValueOptions[] = {"--quality", "--smooth",  "--colors",   "--png-level", "--sampling", "--to",
                                         "-o",        "-j",        "--jobs",     "--crop",      "--rotate",   "--resize",
-                                        "--fit",     "--hsv",     "--balance",  "--contrast",  "--gamma"};
+                                        "--fit",     "--hsv",     "--balance",  "--contrast",  "--gamma",    "--columns",
+                                        "--contact-sheet"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)
@@ -123,6 +127,7 @@ class Parser {
         std::optional<int> v = ParseNumber(value, n.min, n.max);
         if (!v) return Fail(RangeError(name, value, n.min, n.max));
         R_.overrides.emplace_back(n.member, static_cast<std::int16_t>(*v));
+        if (name == "--columns") SawColumns = true;
         return true;
       }
     if (name == "--sampling") {
@@ -136,6 +141,11 @@ class Parser {
       if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
       if (ext.empty() || ext.find('/') != std::string::npos) return Fail("invalid extension '" + value + "' for --to");
       R_.toExtension = ext;
+      return true;
+    }
+    if (name == "--contact-sheet") {
+      if (value.empty()) return Fail("--contact-sheet needs the sheet's file");
+      R_.contactSheet = value;
       return true;
     }
     if (name == "-o") {
@@ -215,6 +225,7 @@ class Parser {
   }
 
   bool SawInfo = false;
+  bool SawColumns = false;
   bool SawOutputDir = false;
   bool SawJobs = false;
 
@@ -289,10 +300,18 @@ CommandLineRequest ParseCommandLine(int argc, char** argv) {
     if (!p.Option(name, value)) return r;
   }
 
+  const bool sheet = !r.contactSheet.empty();
   if (p.SawInfo && !r.toExtension.empty()) {
     p.Fail("--info and --to cannot be combined");
+  } else if (sheet && (p.SawInfo || !r.toExtension.empty())) {
+    p.Fail("--contact-sheet cannot be combined with --info or --to");
+  } else if (p.SawColumns && !sheet) {
+    p.Fail("--columns needs --contact-sheet");
   } else if ((p.SawOutputDir || p.SawJobs) && r.toExtension.empty()) {
     p.Fail("-o and -j need --to");
+  } else if (sheet) {
+    r.mode = r.files.empty() ? Mode::UsageError : Mode::ContactSheet;
+    if (r.files.empty()) r.error = "--contact-sheet needs at least one file";
   } else if (p.SawInfo) {
     r.mode = r.files.empty() ? Mode::UsageError : Mode::Info;
     if (r.files.empty()) r.error = "--info needs at least one file";

@@ -10,7 +10,7 @@
 
 namespace cli {
 
-enum class Mode { Convert, Batch, Info, Help, Version, UsageError };
+enum class Mode { Convert, Batch, Info, ContactSheet, Help, Version, UsageError };
 
 // A value given to one of the window's options, applied after paxim.ini is loaded.
 using OptionOverride = std::pair<std::int16_t TImageWindow::*, std::int16_t>;
@@ -37,6 +37,7 @@ struct CommandLineRequest {
   std::vector<EditStep> edits;           // in command-line order
   std::string toExtension;               // --to, without its dot
   std::string outputDir;                 // -o
+  std::string contactSheet;              // --contact-sheet: the sheet's file
   int jobs = 0;                          // -j; 0: the number of cores
   bool os2 = false;
   bool yes = false;

@@ -6,6 +6,7 @@
 #include "app/abandon.h"
 #include "app/formattable.h"
 #include "app/messages.h"
+#include "batch/contactsheet.h"
 #include "cli/editsteps.h"
 #include "cli/interrupt.h"
 #include "cli/paths.h"
@@ -121,6 +122,33 @@ bool Session::Convert(const Conversion& c) {
   if (!Load(c.input)) return false;
   if (InterruptSignal()) return false;
   return Save(c.output, c.format);
+}
+
+bool Session::ContactSheet(const std::vector<NamedFile>& files, const NamedFile& output, int format, int& failures) {
+  TImageWindow& w = *Window_;
+  // The sheet is made from the pictures' full colors, as the window makes it.
+  w.Read8Bit = 0;
+  std::vector<Thumbnail> thumbnails;
+  failures = 0;
+  for (const NamedFile& f : files) {
+    if (InterruptSignal()) return false;
+    if (!Load(f)) {
+      ++failures;
+      continue;
+    }
+    thumbnails.push_back(MakeThumbnail(w));
+  }
+  File_ = output.shown;
+  Lines_ = 0;
+  if (thumbnails.empty()) {
+    Report("not written: none of the files could be read");
+    return false;
+  }
+  if (!InstallContactSheet(w, thumbnails, w.ContactColumns)) {
+    w.ReportNoMemory();
+    return false;
+  }
+  return Save(output, format);
 }
 
 std::optional<std::string> Session::Describe(const NamedFile& file) {

@@ -49,6 +49,10 @@ class Session {
   // Reads the input and writes the output; every failure has reported one line at
   // least. False on failure.
   bool Convert(const Conversion& c);
+  // Reads the files and writes the contact sheet of those that could be read, as a
+  // drop in contact-sheet mode lays it out; failures counts the files that could not
+  // be read. False when no sheet was written.
+  bool ContactSheet(const std::vector<NamedFile>& files, const NamedFile& output, int format, int& failures);
   // The --info line of a file ("NAME WIDTHxHEIGHT BITS COLORS"); none on failure.
   std::optional<std::string> Describe(const NamedFile& file);
 

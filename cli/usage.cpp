@@ -10,7 +10,8 @@ namespace {
 constexpr const char* UsageLines =
     "Usage: paxim-convert [OPTIONS] INPUT OUTPUT\n"
     "       paxim-convert [OPTIONS] --to EXT [-o DIR] [-j N] FILE...\n"
-    "       paxim-convert [OPTIONS] --info FILE...\n";
+    "       paxim-convert [OPTIONS] --info FILE...\n"
+    "       paxim-convert [OPTIONS] --contact-sheet OUT [--columns N] FILE...\n";
 
 constexpr const char* HelpText =
     "\n"
@@ -31,6 +32,13 @@ constexpr const char* HelpText =
     "  --info FILE...       print one line per file: its name, WIDTHxHEIGHT, bits per\n"
     "                       pixel in memory (8 or 24) and its number of colors (0 for\n"
     "                       24 bits), as the file loads with the options in force\n"
+    "  --contact-sheet OUT FILE...\n"
+    "                       write one picture OUT (its format by its extension) of\n"
+    "                       the FILEs that can be read, in order, as thumbnails of at\n"
+    "                       most 160 x 120 in rows on light gray, as a drop in\n"
+    "                       contact-sheet mode lays them out\n"
+    "  --columns N          with --contact-sheet: N thumbnails a row (1 to 16;\n"
+    "                       default: the Contact Sheet Options, 4 unless changed)\n"
     "\n"
     "Options start from the ones saved in paxim.ini ($PAXIM_WINDIR, else\n"
     "$XDG_CONFIG_HOME/paxim or ~/.config/paxim) and are changed for this run only;\n"

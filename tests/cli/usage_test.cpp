@@ -71,6 +71,15 @@ TEST_F(UsageTest, RefusesWrongCommandLines) {
       {"--gamma", "0,0", in, out},
       {"--gamma", "0,0,x", in, out},
       {"--sat-absolute=1", in, out},
+      {"--columns", "3", in, out},
+      {"--contact-sheet", out},
+      {"--contact-sheet", out, "--columns", "0", in},
+      {"--contact-sheet", out, "--columns", "17", in},
+      {"--contact-sheet", out, "--to", "jpg", in},
+      {"--contact-sheet", out, "--info", in},
+      {"--contact-sheet", out, "-o", TempPath("dir"), in},
+      {"--contact-sheet", TempPath("sheet.png"), in},
+      {"--contact-sheet="},
   };
   const std::vector<std::string> before = Listing();
   for (const auto& args : cases) {
@@ -135,7 +144,7 @@ TEST_F(UsageTest, HelpNamesEveryOption) {
         "--optimize", "--no-optimize", "--gray-save", "--no-gray-save", "--write-1-4", "--no-write-1-4", "--os2",
         "--hsv", "--sat-proportional", "--sat-absolute", "--val-proportional", "--val-absolute", "--balance",
         "--contrast", "--gamma", "--png-level", "--yes", "-y", "--quiet", "-q", "--help", "-h", "--version", "--",
-        "--crop", "--flip-h", "--flip-v", "--rotate", "--resize", "--fit"})
+        "--crop", "--flip-h", "--flip-v", "--rotate", "--resize", "--fit", "--contact-sheet", "--columns"})
     EXPECT_TRUE(names(option)) << option;
   EXPECT_NE(r.out.find("Exit status"), std::string::npos);
 }

@@ -362,6 +362,47 @@ TEST_F(WindowTest, DroppedFilesArriveOnlyWhileTheWindowAcceptsThem) {
   DragFinish(handle);
 }
 
+// A file manager's drag: text/uri-list with percent-encoded names.
+TEST_F(WindowTest, DroppedNamesArriveWholeInTheirOrderAndOtherDropsAreIgnored) {
+  DragAcceptFiles(Hwnd, TRUE);
+  auto drop = [&](QMimeData& data) {
+    QDragEnterEvent enter(QPoint(20, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Top, &enter);
+    QDropEvent e(QPointF(20, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Top, &e);
+    return e.isAccepted();
+  };
+  QMimeData files;
+  files.setData("text/uri-list",
+                "file:///home/user/Bilder/%C3%9Cbersicht%20Sommer.jpg\r\n"
+                "file:///tmp/a%20b/%E5%86%99%E7%9C%9F.gif\r\n"
+                "file:///tmp/100%25.bmp\r\n");
+  EXPECT_TRUE(drop(files));
+  std::vector<MSG> drops = TakeMessages(WM_DROPFILES);
+  ASSERT_EQ(drops.size(), 1u);
+  HDROP handle = WParamToDrop(drops[0].wParam);
+  ASSERT_EQ(DragQueryFile(handle, 0xFFFF, nullptr, 0), 3u);
+  EXPECT_EQ(DragQueryFileString(handle, 0), "/home/user/Bilder/\xC3\x9C" "bersicht Sommer.jpg");
+  EXPECT_EQ(DragQueryFileString(handle, 1), "/tmp/a b/\xE5\x86\x99\xE7\x9C\x9F.gif");
+  EXPECT_EQ(DragQueryFileString(handle, 2), "/tmp/100%.bmp");
+  DragFinish(handle);
+
+  QMimeData text;
+  text.setText("/tmp/a.jpg");
+  QMimeData remote;
+  remote.setUrls({QUrl("https://example.com/a.jpg")});
+  for (QMimeData* other : {&text, &remote}) {
+    EXPECT_FALSE(drop(*other));
+    EXPECT_TRUE(TakeMessages(WM_DROPFILES).empty());
+  }
+
+  // A disabled window (a modal dialog is up) takes no drop.
+  EnableWindow(Hwnd, FALSE);
+  EXPECT_FALSE(drop(files));
+  EXPECT_TRUE(TakeMessages(WM_DROPFILES).empty());
+  EnableWindow(Hwnd, TRUE);
+}
+
 TEST_F(WindowTest, WaitingForAMessageEndsAtTheNextTimer) {
   ASSERT_NE(SetTimer(Hwnd, 7, 30, nullptr), 0u);
   MSG msg;

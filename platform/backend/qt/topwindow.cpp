@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMoveEvent>
@@ -30,11 +31,13 @@ QSize ModelSize(const win::WindowRec& rec) {
   return QSize(rec.rect.right - rec.rect.left, rec.rect.bottom - rec.rect.top);
 }
 
+// The local files of a drop's text/uri-list, in its order, as the file system names
+// them (spaces and non-ASCII characters decoded); other URLs are left out.
 std::vector<std::string> LocalFiles(const QMimeData* data) {
   std::vector<std::string> paths;
   if (!data || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
   }
   return paths;
 }
@@ -54,6 +57,12 @@ constexpr KeyScroll kKeyScrolls[] = {
 
 // How long the events of one change by the window manager may be apart.
 constexpr int kSettleMs = 40;
+
+// Drops go to an enabled window that accepts them (a modal dialog disables it).
+bool TakesDrops(HWND window) {
+  const win::WindowRec* rec = win::Lookup(window);
+  return rec && rec->acceptsDrops && rec->enabled;
+}
 
 }  // namespace
 
@@ -351,13 +360,12 @@ void TopWindow::wheelEvent(QWheelEvent* e) {
 }
 
 void TopWindow::dragEnterEvent(QDragEnterEvent* e) {
-  if (!LocalFiles(e->mimeData()).empty()) e->acceptProposedAction();
+  if (TakesDrops(Window_) && !LocalFiles(e->mimeData()).empty()) e->acceptProposedAction();
 }
 
 void TopWindow::dropEvent(QDropEvent* e) {
   std::vector<std::string> paths = LocalFiles(e->mimeData());
-  const win::WindowRec* rec = win::Lookup(Window_);
-  if (paths.empty() || !rec || !rec->acceptsDrops) return;
+  if (paths.empty() || !TakesDrops(Window_)) return;
   e->acceptProposedAction();
   win::input::DropFiles(Window_, paths);
 }

@@ -1,0 +1,124 @@
+// Dropped files in a real window: two files dragged from a file manager (a small
+// drag source, over XDND) run as a slideshow; the "Slideshow Options" dialog shows
+// every control readably.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gui/dialogcheck.h"
+#include "gui/harness.h"
+#include "gui/process.h"
+
+namespace {
+
+using gui::DialogItem;
+using K = DialogItem;
+
+// paxim.ini with the program's identity and the slideshow options given.
+void WriteSettings(const std::string& dir, const std::string& options) {
+  std::filesystem::create_directories(dir);
+  std::ofstream ini(dir + "/paxim.ini");
+  ini << "[Paxim for Windows]\nAuthor=The Paxim developers\nCopyright=Copyright (C) 2026 The Paxim developers\n"
+         "Version=1.5\n[Options]\nRead8Bit=0\nAutoResize=1\n"
+      << options;
+}
+
+QImage Plain(int width, int height, QRgb color) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(color);
+  return image;
+}
+
+TEST(SlideshowGui, TwoFilesDroppedFromAFileManagerRunAsASlideshow) {
+  gui::Harness h;
+  ASSERT_TRUE(h.ServerRunning());
+  WriteSettings(h.WinDir(), "DropMode=0\nAutoSlideshow=1\nDelaySlideshow=2\nCycleSlideshow=0\n");
+  // Names with spaces and non-ASCII characters, as file managers hand them over.
+  const std::string first = h.TempDir() + "/erstes Bild Ü.bmp";
+  const std::string second = h.TempDir() + "/second picture.bmp";
+  const QImage red = Plain(60, 40, qRgb(200, 30, 30));
+  const QImage blue = Plain(50, 30, qRgb(20, 40, 210));
+  ASSERT_TRUE(red.save(QString::fromStdString(first), "BMP"));
+  ASSERT_TRUE(blue.save(QString::fromStdString(second), "BMP"));
+
+  ASSERT_TRUE(h.StartProgram());
+  const gui::WindowId main = h.WaitForWindow("Paxim 1.5");
+  ASSERT_NE(main, 0u) << h.ProgramOutput();
+  const int source = gui::process::Spawn({PAXIM_DRAGSOURCE_PATH, first, second}, {{"DISPLAY", h.DisplayName()}},
+                                         h.TempDir() + "/dragsource.log");
+  ASSERT_GT(source, 0);
+  const gui::WindowId from = h.WaitForWindow("Paxim drag source");
+  ASSERT_NE(from, 0u);
+
+  // Press on the source, carry the files over the window's client area, let go.
+  const gui::Geometry s = h.WindowGeometry(from);
+  const gui::Geometry m = h.WindowGeometry(main);
+  const gui::Geometry c = h.ClientGeometry(main);
+  const int toX = m.x + c.x + c.width / 2, toY = m.y + c.y + c.height / 2;
+  h.Move(s.x + s.width / 2, s.y + s.height / 2);
+  h.ButtonDown();
+  for (int step = 1; step <= 10; ++step)
+    h.Move(s.x + s.width / 2 + (toX - s.x - s.width / 2) * step / 10, s.y + s.height / 2 + (toY - s.y - s.height / 2) * step / 10);
+  h.ButtonUp();
+
+  // The first picture, held by the timer, then the second.
+  EXPECT_TRUE(h.WaitForTitle(main, "Paxim 1.5 - erstes Bild Ü.bmp: 60x40x16.7 Million")) << h.WindowTitle(main);
+  EXPECT_TRUE(h.WaitForClientPicture(main, red));
+  EXPECT_TRUE(h.WaitForTitle(main, "Paxim 1.5 - second picture.bmp: 50x30x16.7 Million")) << h.WindowTitle(main);
+  EXPECT_TRUE(h.WaitForClientPicture(main, blue));
+  EXPECT_TRUE(h.WaitForTitle(from, "Paxim drag source: dropped"));
+  EXPECT_EQ(h.ProgramOutput(), "");
+
+  gui::process::Stop(source);
+  ASSERT_TRUE(h.Close(main));
+  EXPECT_EQ(h.WaitForExit(), 0);
+}
+
+// The template "TSlideShowOptions" (101 x 138 dialog units).
+constexpr int DialogCx = 101, DialogCy = 138;
+const std::vector<gui::DialogControl> Controls = {
+    {K::Check, "Cycle Slideshow", 13, 10, 65, 12},
+    {K::Group, "Slide advancement", 12, 27, 75, 44},
+    {K::Check, "Manual", 22, 40, 35, 12},
+    {K::Check, "Automatic", 22, 54, 42, 12},
+    {K::Text, "Delay of:", 13, 79, 31, 8},
+    {K::Text, "5", 45, 79, 10, 8},
+    {K::Text, "seconds.", 57, 79, 31, 8},
+    {K::Bar, "delay bar", 13, 91, 76, 9},
+    {K::Push, "Ok", 13, 115, 28, 14},
+    {K::Push, "Cancel", 60, 115, 28, 14},
+};
+constexpr std::size_t OkIndex = 8;
+
+TEST(SlideshowGui, TheOptionsDialogShowsEveryControlReadably) {
+  gui::Harness h;
+  ASSERT_TRUE(h.ServerRunning());
+  ASSERT_TRUE(h.StartProgram());
+  const gui::WindowId main = h.WaitForWindow("Paxim 1.5");
+  ASSERT_NE(main, 0u) << h.ProgramOutput();
+  h.Focus(main);
+  h.Key("alt+o");
+  h.Key("s");
+  const gui::WindowId dialog = h.WaitForWindow("Slideshow Options");
+  ASSERT_NE(dialog, 0u) << h.ProgramOutput();
+  gui::DialogCheck check(DialogCx, DialogCy, Controls);
+  const QImage shot = check.WaitForPainted(h, dialog, OkIndex);
+  ASSERT_FALSE(shot.isNull());
+  if (const char* dir = std::getenv("PAXIM_GUI_SHOTS")) shot.save(QString::fromStdString(std::string(dir) + "/slideshowoptions.png"));
+  check.ExpectReadable(shot);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  const gui::PixelBox cancel = check.Pixels(Controls.back());
+  const gui::Geometry where = h.WindowGeometry(dialog);
+  h.Click(where.x + (cancel.left + cancel.right) / 2, where.y + (cancel.top + cancel.bottom) / 2);
+  EXPECT_TRUE(h.WaitForWindowGone("Slideshow Options"));
+  EXPECT_TRUE(h.ProgramRunning());
+}
+
+}  // namespace

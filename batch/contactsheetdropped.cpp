@@ -95,5 +95,7 @@ void TImageWindow::ContactSheetDropped(HDROP drop) {
     else
       ReportNoMemory();
   }
+  // The loading is over: the list shows under the main menu.
+  AssignMenu("PAXIM_MAIN");
   ReportFailures(*this, failures);
 }

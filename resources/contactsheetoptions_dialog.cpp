@@ -10,15 +10,15 @@ void RegisterContactSheetOptionsDialog() {
   t.caption = "Contact Sheet Options";
   t.x = 104;
   t.y = 21;
-  t.cx = 101;
+  t.cx = 150;
   t.cy = 74;
   t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
   t.controls = {
       {K::Static, -1, "Columns:", 13, 12, 31, 8},
       {K::Static, 160, "16", 45, 12, 10, 8},
-      {K::HScrollBar, 161, "", 13, 26, 76, 9},
+      {K::HScrollBar, 161, "", 13, 26, 124, 9},
       {K::PushButton, 1, "&Ok", 13, 50, 28, 14},
-      {K::PushButton, 2, "&Cancel", 60, 50, 28, 14},
+      {K::PushButton, 2, "&Cancel", 109, 50, 28, 14},
   };
   RegisterDialogResource("TContactSheetOptions", std::move(t));
 }

@@ -161,6 +161,19 @@ TEST_F(SlideshowTest, ThePauseMenusCancelStopsTheShow) {
   EXPECT_EQ(Now(), 0);
 }
 
+TEST_F(SlideshowTest, ClosingDuringAHoldEndsTheShowAndThenTheProgram) {
+  When([this] { return Window().WaitingForNext; },
+       [this] {
+         Headless().QueueMessageBoxAnswer(IDYES);
+         win::input::CloseRequest(Hwnd());
+       });
+  Drop({A, B, C});
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Are you sure you want to cancel\nthe current operation and quit ?"}));
+  EXPECT_EQ(Window().FileTitle, "a.bmp");
+  EXPECT_EQ(Now(), 0);
+  EXPECT_TRUE(QuitRequested());
+}
+
 TEST_F(SlideshowTest, AFileThatCannotBeOpenedIsSkippedWithoutAHold) {
   Drop({A, TempPath("missing.bmp"), C});
   EXPECT_EQ(HoldStarts(), (std::vector<std::int64_t>{0}));

@@ -1,12 +1,28 @@
 // Dropped files and the slideshow: what the batch's parts share, and what the
 // window's mouse handlers ask of a running batch.
 #pragma once
+#include <cstdint>
+
 #include "platform/win/types.h"
 
 class TImageWindow;
 
 // The number of files in the drop being processed.
 extern UINT DroppedCount;
+
+// Every file of a batch is loaded with its full colors: "8-bit Bitmap" is off while
+// this lives and comes back however the batch ends.
+class FullColorLoads {
+ public:
+  explicit FullColorLoads(TImageWindow& w);
+  ~FullColorLoads();
+  FullColorLoads(const FullColorLoads&) = delete;
+  FullColorLoads& operator=(const FullColorLoads&) = delete;
+
+ private:
+  TImageWindow& W_;
+  std::int16_t Saved_;
+};
 
 // The slideshow's window timer.
 constexpr UINT SlideshowTimerId = 1;

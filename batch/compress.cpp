@@ -23,15 +23,6 @@ std::string CompressedName(const std::string& path) {
   return (hasExtension ? path.substr(0, dot) : path) + ".jpg";
 }
 
-// Every file is loaded with its full colors; the option comes back however the
-// batch ends.
-struct FullColorLoads {
-  TImageWindow& w;
-  std::int16_t saved;
-  explicit FullColorLoads(TImageWindow& window) : w(window), saved(window.Read8Bit) { w.Read8Bit = 0; }
-  ~FullColorLoads() { w.Read8Bit = saved; }
-};
-
 void WriteCompressed(TImageWindow& w, const std::string& path) {
   w.SetOperation(OpWriteJpeg);
   try {

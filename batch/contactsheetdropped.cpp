@@ -22,11 +22,6 @@ std::string OneLine(const std::string& text) {
   return out;
 }
 
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void ReportFailures(TImageWindow& w, const std::vector<std::string>& failures) {
   if (failures.empty()) return;
   std::string list;
@@ -35,15 +30,6 @@ void ReportFailures(TImageWindow& w, const std::vector<std::string>& failures) {
     list += FormatText("\n... and %zu more", failures.size() - MaxListedFailures);
   ErrorBox(w.HWindow, "These files could not be put on the contact sheet:\n%s", list.c_str());
 }
-
-// Every picture is read with its full colors; the option comes back however the
-// batch ends.
-struct FullColorLoads {
-  TImageWindow& w;
-  std::int16_t saved;
-  explicit FullColorLoads(TImageWindow& window) : w(window), saved(window.Read8Bit) { w.Read8Bit = 0; }
-  ~FullColorLoads() { w.Read8Bit = saved; }
-};
 
 // The sheet is no file's picture: Save asks for a name, and File Delete has nothing
 // to delete.
@@ -76,7 +62,7 @@ void TImageWindow::ContactSheetDropped(HDROP drop) {
         } else if (!StopRequested) {
           // A name without an extension fails without a word.
           const std::string why = errors.Texts().empty() ? "File type not recognized" : OneLine(errors.Texts().front());
-          failures.push_back(NameOf(name) + ": " + why);
+          failures.push_back(GetFileTitleString(name.c_str()) + ": " + why);
         }
       }
     } catch (const std::bad_alloc&) {

@@ -8,6 +8,10 @@
 
 UINT DroppedCount = 0;
 
+FullColorLoads::FullColorLoads(TImageWindow& w) : W_(w), Saved_(w.Read8Bit) { W_.Read8Bit = 0; }
+
+FullColorLoads::~FullColorLoads() { W_.Read8Bit = Saved_; }
+
 namespace {
 
 // A drop is taken only when nothing else owns the image record: not during a load,

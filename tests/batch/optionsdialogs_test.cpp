@@ -9,10 +9,12 @@
 #include "batch/contactsheetoptions.h"
 #include "batch/slideshowoptions.h"
 #include "platform/win/input.h"
+#include "tests/support/dialogdriver.h"
 
 namespace {
 
 using namespace win::input;
+using namespace dialogdriver;
 
 class OptionsDialogTest : public ProgramTest {
  protected:
@@ -25,27 +27,6 @@ class OptionsDialogTest : public ProgramTest {
     });
     Command(command);
     EXPECT_TRUE(ran);
-  }
-  static std::string Text(HWND dialog, int id) { return GetWindowTextString(GetDlgItem(dialog, id)); }
-  static bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) != 0; }
-  static void Settle() {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
-  static void Click(HWND dialog, int id) {
-    ClickButton(GetDlgItem(dialog, id));
-    if (id != IDOK && id != IDCANCEL) Settle();
-  }
-  static void Drag(HWND dialog, int id, int pos) {
-    for (WPARAM code : {WPARAM{SB_THUMBTRACK}, WPARAM{SB_THUMBPOSITION}}) {
-      ScrollControl(GetDlgItem(dialog, id), code, pos);
-      Settle();
-    }
-    ScrollControl(GetDlgItem(dialog, id), SB_ENDSCROLL);
-    Settle();
   }
   void SetSlideshow(std::int16_t automatic, std::int16_t delay, std::int16_t cycle) {
     Window().AutoSlideshow = automatic;
@@ -94,8 +75,7 @@ TEST_F(OptionsDialogTest, OkStoresWhatTheControlsSay) {
     Click(d, IdCycle);
     Click(d, IdCycle);
     Click(d, IdCycle);
-    ScrollControl(GetDlgItem(d, IdDelay), SB_LINEUP);
-    Settle();
+    Scroll(d, IdDelay, SB_LINEUP);
     EXPECT_EQ(Text(d, IdDelayLabel), "59");
     Click(d, IDOK);
   });
@@ -128,11 +108,9 @@ TEST_F(OptionsDialogTest, TheContactSheetDialogSetsTheColumns) {
   EXPECT_EQ(Window().ContactColumns, 4);
   RunDialog(CM_CONTACTSHEETOPTIONS, "TContactSheetOptions", [&](HWND d) {
     // The bar keeps to 1 to 16.
-    ScrollControl(GetDlgItem(d, IdColumns), SB_TOP);
-    Settle();
+    Scroll(d, IdColumns, SB_TOP);
     EXPECT_EQ(Text(d, IdColumnsLabel), "1");
-    ScrollControl(GetDlgItem(d, IdColumns), SB_BOTTOM);
-    Settle();
+    Scroll(d, IdColumns, SB_BOTTOM);
     EXPECT_EQ(Text(d, IdColumnsLabel), "16");
     Click(d, IDOK);
   });

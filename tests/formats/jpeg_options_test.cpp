@@ -8,10 +8,12 @@
 #include "app/valuescrollbar.h"
 #include "formats/jpeg_testing.h"
 #include "platform/win/input.h"
+#include "tests/support/dialogdriver.h"
 
 namespace {
 
 using namespace win::input;
+using namespace dialogdriver;
 
 class JpegOptionsTest : public ProgramTest {
  protected:
@@ -24,32 +26,6 @@ class JpegOptionsTest : public ProgramTest {
     });
     Command(CM_JPEGOPTIONS);
     EXPECT_TRUE(ran);
-  }
-  static std::string Text(HWND dialog, int id) { return GetWindowTextString(GetDlgItem(dialog, id)); }
-  static bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) != 0; }
-  // Input is posted; the script dispatches it at once, so that it can look at the
-  // controls afterwards. "&Ok" and "&Cancel" are left to the dialog's own loop,
-  // which ends when it takes them.
-  static void Settle() {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
-  static void Click(HWND dialog, int id) {
-    ClickButton(GetDlgItem(dialog, id));
-    if (id != IDOK && id != IDCANCEL) Settle();
-  }
-  static void Scroll(HWND dialog, int id, WPARAM code, int pos = 0) {
-    ScrollControl(GetDlgItem(dialog, id), code, pos);
-    Settle();
-  }
-  // A drag of the thumb: tracking, then the end of the scroll action.
-  static void Drag(HWND dialog, int id, int pos) {
-    Scroll(dialog, id, SB_THUMBTRACK, pos);
-    Scroll(dialog, id, SB_THUMBPOSITION, pos);
-    Scroll(dialog, id, SB_ENDSCROLL);
   }
   JpegOptionValues Options() {
     return OptionsOf(Window());

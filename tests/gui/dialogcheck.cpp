@@ -28,6 +28,12 @@ PixelBox DialogCheck::Pixels(const DialogControl& c) const {
   return {c.x * BaseX_ / 4, c.y * BaseY_ / 8, (c.x + c.cx) * BaseX_ / 4, (c.y + c.cy) * BaseY_ / 8};
 }
 
+void DialogCheck::Click(Harness& h, WindowId dialog, const DialogControl& c) const {
+  const PixelBox b = Pixels(c);
+  const Geometry where = h.WindowGeometry(dialog);
+  h.Click(where.x + (b.left + b.right) / 2, where.y + (b.top + b.bottom) / 2);
+}
+
 void DialogCheck::ExpectReadable(const QImage& shot) {
   // The window is the template's client area: find the base units that give its size.
   BaseX_ = BaseY_ = 0;

@@ -37,6 +37,8 @@ class DialogCheck {
   void ExpectReadable(const QImage& shot);
   // Where a control lies in the window, in pixels (after ExpectReadable).
   PixelBox Pixels(const DialogControl& c) const;
+  // Clicks the middle of a control (after ExpectReadable).
+  void Click(Harness& h, WindowId dialog, const DialogControl& c) const;
 
  private:
   int TitleHeight() const { return BaseY_ * 5 / 4; }

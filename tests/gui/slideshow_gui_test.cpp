@@ -114,9 +114,7 @@ TEST(SlideshowGui, TheOptionsDialogShowsEveryControlReadably) {
   check.ExpectReadable(shot);
   if (::testing::Test::HasFatalFailure()) return;
 
-  const gui::PixelBox cancel = check.Pixels(Controls.back());
-  const gui::Geometry where = h.WindowGeometry(dialog);
-  h.Click(where.x + (cancel.left + cancel.right) / 2, where.y + (cancel.top + cancel.bottom) / 2);
+  check.Click(h, dialog, Controls.back());
   EXPECT_TRUE(h.WaitForWindowGone("Slideshow Options"));
   EXPECT_TRUE(h.ProgramRunning());
 }

@@ -22,6 +22,16 @@ std::string OneLine(const std::string& text) {
   return out;
 }
 
+// The first message the file's open gave. Without one, either the name has no
+// extension (the open says nothing then) or a warning was answered No.
+std::string WhyNotRead(const std::string& name, const ErrorCollector& errors) {
+  if (!errors.Texts().empty()) return OneLine(errors.Texts().front());
+  const std::size_t slash = name.find_last_of('/');
+  const std::size_t dot = name.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return hasExtension ? "Not loaded" : "File type not recognized";
+}
+
 void ReportFailures(TImageWindow& w, const std::vector<std::string>& failures) {
   if (failures.empty()) return;
   std::string list;
@@ -60,9 +70,7 @@ void TImageWindow::ContactSheetDropped(HDROP drop) {
         if (OpenNamedFile(name.c_str())) {
           thumbnails.push_back(MakeThumbnail(*this));
         } else if (!StopRequested) {
-          // A name without an extension fails without a word.
-          const std::string why = errors.Texts().empty() ? "File type not recognized" : OneLine(errors.Texts().front());
-          failures.push_back(GetFileTitleString(name.c_str()) + ": " + why);
+          failures.push_back(GetFileTitleString(name.c_str()) + ": " + WhyNotRead(name, errors));
         }
       }
     } catch (const std::bad_alloc&) {

@@ -129,6 +129,26 @@ TEST_F(ContactSheetDropTest, FilesThatFailAreListedOnceAfterTheSheet) {
   EXPECT_EQ(list.find("a.bmp"), std::string::npos) << list;
 }
 
+TEST_F(ContactSheetDropTest, AReadersWarningIsStillAskedAndNoLeavesTheFileOut) {
+  REQUIRE_CORPUS(truncated, "pillow/jpeg/truncated_jpeg.jpg");
+  const std::string a = MakeFile("a.bmp", 50, 40);
+  const std::string bare = TempPath("README");
+  WriteFileBytes(bare, {'x'});
+  Headless().QueueMessageBoxAnswer(IDNO);
+  Drop({truncated, a, bare});
+  ASSERT_EQ(BoxTexts().size(), 2u);
+  EXPECT_NE(BoxTexts()[0].find("Do you want to continue ?"), std::string::npos) << BoxTexts()[0];
+  EXPECT_NE(BoxTexts()[1].find("\ntruncated_jpeg.jpg: Not loaded"), std::string::npos) << BoxTexts()[1];
+  EXPECT_NE(BoxTexts()[1].find("\nREADME: File type not recognized"), std::string::npos) << BoxTexts()[1];
+  EXPECT_EQ(Window().Width, 176);
+
+  Headless().ClearLogs();
+  Headless().QueueMessageBoxAnswer(IDYES);
+  Drop({truncated, a});
+  EXPECT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(Window().Width, 344);
+}
+
 TEST_F(ContactSheetDropTest, WhenNoFileCanBeReadThereIsNoSheetAndOneList) {
   Drop({TempPath("gone.bmp"), TempPath("gone.gif")});
   EXPECT_EQ(Window().ImageLoaded, 0);

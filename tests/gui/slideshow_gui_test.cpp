@@ -1,6 +1,6 @@
 // Dropped files in a real window: two files dragged from a file manager (a small
-// drag source, over XDND) run as a slideshow; the "Slideshow Options" dialog shows
-// every control readably.
+// drag source, over XDND) run as a slideshow; the "Slideshow Options" and "Contact
+// Sheet Options" dialogs show every control readably.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -96,7 +96,9 @@ const std::vector<gui::DialogControl> Controls = {
 };
 constexpr std::size_t OkIndex = 8;
 
-TEST(SlideshowGui, TheOptionsDialogShowsEveryControlReadably) {
+// Opens an Options dialog by its mnemonic and checks it, then closes it with "&Cancel".
+void CheckOptionsDialog(const std::string& key, const std::string& caption, gui::DialogCheck& check,
+                        std::size_t okIndex, const gui::DialogControl& cancel, const char* shotName) {
   gui::Harness h;
   ASSERT_TRUE(h.ServerRunning());
   ASSERT_TRUE(h.StartProgram());
@@ -104,19 +106,36 @@ TEST(SlideshowGui, TheOptionsDialogShowsEveryControlReadably) {
   ASSERT_NE(main, 0u) << h.ProgramOutput();
   h.Focus(main);
   h.Key("alt+o");
-  h.Key("s");
-  const gui::WindowId dialog = h.WaitForWindow("Slideshow Options");
+  h.Key(key);
+  const gui::WindowId dialog = h.WaitForWindow(caption);
   ASSERT_NE(dialog, 0u) << h.ProgramOutput();
-  gui::DialogCheck check(DialogCx, DialogCy, Controls);
-  const QImage shot = check.WaitForPainted(h, dialog, OkIndex);
+  const QImage shot = check.WaitForPainted(h, dialog, okIndex);
   ASSERT_FALSE(shot.isNull());
-  if (const char* dir = std::getenv("PAXIM_GUI_SHOTS")) shot.save(QString::fromStdString(std::string(dir) + "/slideshowoptions.png"));
+  if (const char* dir = std::getenv("PAXIM_GUI_SHOTS")) shot.save(QString::fromStdString(std::string(dir) + "/" + shotName));
   check.ExpectReadable(shot);
   if (::testing::Test::HasFatalFailure()) return;
-
-  check.Click(h, dialog, Controls.back());
-  EXPECT_TRUE(h.WaitForWindowGone("Slideshow Options"));
+  check.Click(h, dialog, cancel);
+  EXPECT_TRUE(h.WaitForWindowGone(caption));
   EXPECT_TRUE(h.ProgramRunning());
+}
+
+TEST(SlideshowGui, TheOptionsDialogShowsEveryControlReadably) {
+  gui::DialogCheck check(DialogCx, DialogCy, Controls);
+  CheckOptionsDialog("s", "Slideshow Options", check, OkIndex, Controls.back(), "slideshowoptions.png");
+}
+
+// The template "TContactSheetOptions" (150 x 74 dialog units).
+const std::vector<gui::DialogControl> SheetControls = {
+    {K::Text, "Columns:", 13, 12, 31, 8},
+    {K::Text, "4", 45, 12, 10, 8},
+    {K::Bar, "columns bar", 13, 26, 124, 9},
+    {K::Push, "Ok", 13, 50, 28, 14},
+    {K::Push, "Cancel", 109, 50, 28, 14},
+};
+
+TEST(SlideshowGui, TheContactSheetOptionsDialogShowsEveryControlReadably) {
+  gui::DialogCheck check(150, 74, SheetControls);
+  CheckOptionsDialog("c", "Contact Sheet Options", check, 3, SheetControls.back(), "contactsheetoptions.png");
 }
 
 }  // namespace

@@ -41,24 +41,34 @@ void HoldBetweenPictures(TImageWindow& w) {
   if (!w.ManualAdvance && delay != 0) w.StopTimer();
 }
 
+namespace {
+
+// One pass over the dropped files; true when at least one picture was shown.
+bool ShowRound(TImageWindow& w, HDROP drop) {
+  bool shownAny = false;
+  for (UINT i = 0; i < DroppedCount; ++i) {
+    w.AssignMenu("LOAD_MENU");
+    if (w.StopRequested) break;
+    const std::string name = DragQueryFileString(drop, i);
+    if (!w.OpenNamedFile(name.c_str())) continue;
+    shownAny = true;
+    w.FitWindow();
+    UpdateWindow(w.HWindow);
+    const bool last = i + 1 == DroppedCount;
+    if (!last || w.CycleSlideshow) HoldBetweenPictures(w);
+  }
+  return shownAny;
+}
+
+}  // namespace
+
 void TImageWindow::SlideshowDropped(HDROP drop) {
   ManualAdvance = AutoSlideshow == 0 ? 1 : 0;
-  bool shownAny = true;
+  bool shownAny = false;
   // A cycling show ends after a round in which no file could be opened, which
   // would otherwise repeat its messages without a hold to stop it in.
-  for (bool firstRound = true; !StopRequested && shownAny && (firstRound || CycleSlideshow); firstRound = false) {
-    shownAny = false;
-    for (UINT i = 0; i < DroppedCount; ++i) {
-      AssignMenu("LOAD_MENU");
-      if (StopRequested) break;
-      const std::string name = DragQueryFileString(drop, i);
-      if (!OpenNamedFile(name.c_str())) continue;
-      shownAny = true;
-      FitWindow();
-      UpdateWindow(HWindow);
-      const bool last = i + 1 == DroppedCount;
-      if (!last || CycleSlideshow) HoldBetweenPictures(*this);
-    }
-  }
+  do {
+    shownAny = ShowRound(*this, drop);
+  } while (CycleSlideshow && !StopRequested && shownAny);
   SetOperation(0);
 }

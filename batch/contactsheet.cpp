@@ -110,11 +110,12 @@ bool InstallContactSheet(TImageWindow& w, const std::vector<Thumbnail>& thumbnai
   LONG rowBytes = 0;
   DWORD imageSize = 0;
   if (layout.Height == 0 || !ImageSizeFor(layout.Width, layout.Height, 24, rowBytes, imageSize)) return false;
-  BYTE* bits = AllocImageBits(imageSize);
+  ImageBitsBlock bits(AllocImageBits(imageSize));
   if (!bits) return false;
 
+  BYTE* sheet = bits.get();
   const std::size_t pitch = static_cast<std::size_t>(rowBytes);
-  for (LONG y = 0; y < layout.Height; ++y) std::memset(bits + y * pitch, SheetGray, static_cast<std::size_t>(layout.Width) * 3);
+  for (LONG y = 0; y < layout.Height; ++y) std::memset(sheet + y * pitch, SheetGray, static_cast<std::size_t>(layout.Width) * 3);
   for (std::size_t i = 0; i < thumbnails.size(); ++i) {
     const Thumbnail& t = thumbnails[i];
     const LONG column = static_cast<LONG>(i % static_cast<std::size_t>(layout.Columns));
@@ -123,21 +124,14 @@ bool InstallContactSheet(TImageWindow& w, const std::vector<Thumbnail>& thumbnai
     const LONG top = SheetGap + row * CellPitchY + (SheetCellHeight - t.Height) / 2;
     const std::size_t rowLength = static_cast<std::size_t>(t.Width) * 3;
     for (LONG y = 0; y < t.Height; ++y) {
-      BYTE* dst = bits + static_cast<std::size_t>(layout.Height - 1 - (top + y)) * pitch + static_cast<std::size_t>(left) * 3;
+      BYTE* dst = sheet + static_cast<std::size_t>(layout.Height - 1 - (top + y)) * pitch + static_cast<std::size_t>(left) * 3;
       std::memcpy(dst, t.Pixels.data() + static_cast<std::size_t>(y) * rowLength, rowLength);
     }
   }
 
-  w.DiscardImage();
-  w.Bits = bits;
-  w.Width = layout.Width;
-  w.Height = layout.Height;
-  w.RowBytes = rowBytes;
-  w.ImageSize = imageSize;
-  InitDibHeader(w.DibHeader, layout.Width, layout.Height, 24);
-  w.NumColors = 0;
-  w.ColorTableSize = 0;
-  w.Is8Bit = 0;
+  BITMAPINFOHEADER header;
+  InitDibHeader(header, layout.Width, layout.Height, 24);
+  InstallImage(w, header, nullptr, 0, bits.release());
   w.HasSelection = 0;
   w.ImageLoaded = 1;
   return true;

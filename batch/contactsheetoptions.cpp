@@ -4,7 +4,7 @@
 
 #include "app/imagewindow.h"
 #include "batch/contactsheet.h"
-#include "formats/jpeg/valuescrollbar.h"
+#include "app/valuescrollbar.h"
 
 TContactSheetOptions::TContactSheetOptions(TWindowsObject* parent) : TDialog(parent, "TContactSheetOptions") {
   try {

@@ -4,14 +4,9 @@
 #include <cstdint>
 
 #include "platform/owl/owl.h"
+#include "resources/contactsheetoptionsids.h"
 
 class TValueScrollBar;
-
-// Control ids of the template "TContactSheetOptions".
-enum ContactSheetOptionsControl : int {
-  IdColumnsLabel = 160,
-  IdColumns = 161,
-};
 
 class TContactSheetOptions : public TDialog {
  public:

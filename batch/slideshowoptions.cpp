@@ -4,7 +4,7 @@
 
 #include "app/imagewindow.h"
 #include "batch/batch.h"
-#include "formats/jpeg/valuescrollbar.h"
+#include "app/valuescrollbar.h"
 
 TSlideShowOptions::TSlideShowOptions(TWindowsObject* parent) : TDialog(parent, "TSlideShowOptions") {
   try {

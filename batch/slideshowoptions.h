@@ -4,17 +4,9 @@
 #include <cstdint>
 
 #include "platform/owl/owl.h"
+#include "resources/slideshowoptionsids.h"
 
 class TValueScrollBar;
-
-// Control ids of the template "TSlideShowOptions".
-enum SlideShowOptionsControl : int {
-  IdCycle = 134,
-  IdManual = 135,
-  IdAutomatic = 136,
-  IdDelayLabel = 137,
-  IdDelay = 138,
-};
 
 class TSlideShowOptions : public TDialog {
  public:

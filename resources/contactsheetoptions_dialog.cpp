@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "platform/win/resources.h"
+#include "resources/contactsheetoptionsids.h"
 #include "resources/resources.h"
 
 void RegisterContactSheetOptionsDialog() {
@@ -15,10 +16,10 @@ void RegisterContactSheetOptionsDialog() {
   t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
   t.controls = {
       {K::Static, -1, "Columns:", 13, 12, 31, 8},
-      {K::Static, 160, "16", 45, 12, 10, 8},
-      {K::HScrollBar, 161, "", 13, 26, 124, 9},
-      {K::PushButton, 1, "&Ok", 13, 50, 28, 14},
-      {K::PushButton, 2, "&Cancel", 109, 50, 28, 14},
+      {K::Static, IdColumnsLabel, "16", 45, 12, 10, 8},
+      {K::HScrollBar, IdColumns, "", 13, 26, 124, 9},
+      {K::PushButton, IDOK, "&Ok", 13, 50, 28, 14},
+      {K::PushButton, IDCANCEL, "&Cancel", 109, 50, 28, 14},
   };
   RegisterDialogResource("TContactSheetOptions", std::move(t));
 }

@@ -3,6 +3,7 @@
 
 #include "platform/win/resources.h"
 #include "resources/resources.h"
+#include "resources/slideshowoptionsids.h"
 
 void RegisterSlideshowOptionsDialog() {
   using K = ControlKind;
@@ -14,16 +15,16 @@ void RegisterSlideshowOptionsDialog() {
   t.cy = 138;
   t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
   t.controls = {
-      {K::CheckBox, 134, "Cycle &Slideshow", 13, 10, 65, 12},
+      {K::CheckBox, IdCycle, "Cycle &Slideshow", 13, 10, 65, 12},
       {K::GroupBox, -1, "Slide advancement", 12, 27, 75, 44},
-      {K::RadioButton, 135, "&Manual", 22, 40, 35, 12},
-      {K::RadioButton, 136, "&Automatic", 22, 54, 42, 12},
+      {K::RadioButton, IdManual, "&Manual", 22, 40, 35, 12},
+      {K::RadioButton, IdAutomatic, "&Automatic", 22, 54, 42, 12},
       {K::Static, -1, "Delay of:", 13, 79, 31, 8},
-      {K::Static, 137, "60", 45, 79, 10, 8},
+      {K::Static, IdDelayLabel, "60", 45, 79, 10, 8},
       {K::Static, -1, "seconds.", 57, 79, 31, 8},
-      {K::HScrollBar, 138, "", 13, 91, 76, 9},
-      {K::PushButton, 1, "&Ok", 13, 115, 28, 14},
-      {K::PushButton, 2, "&Cancel", 60, 115, 28, 14},
+      {K::HScrollBar, IdDelay, "", 13, 91, 76, 9},
+      {K::PushButton, IDOK, "&Ok", 13, 115, 28, 14},
+      {K::PushButton, IDCANCEL, "&Cancel", 60, 115, 28, 14},
   };
   RegisterDialogResource("TSlideShowOptions", std::move(t));
 }

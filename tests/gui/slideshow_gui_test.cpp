@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "gui/dialogcheck.h"
+#include "gui/dialoglayout.h"
 #include "gui/harness.h"
 #include "gui/process.h"
 
 namespace {
 
-using gui::DialogItem;
-using K = DialogItem;
+using K = gui::Kind;
 
 // paxim.ini with the program's identity and the slideshow options given.
 void WriteSettings(const std::string& dir, const std::string& options) {
@@ -81,8 +80,7 @@ TEST(SlideshowGui, TwoFilesDroppedFromAFileManagerRunAsASlideshow) {
 }
 
 // The template "TSlideShowOptions" (101 x 138 dialog units).
-constexpr int DialogCx = 101, DialogCy = 138;
-const std::vector<gui::DialogControl> Controls = {
+const gui::DialogLayout Slideshow{101, 138, {
     {K::Check, "Cycle Slideshow", 13, 10, 65, 12},
     {K::Group, "Slide advancement", 12, 27, 75, 44},
     {K::Check, "Manual", 22, 40, 35, 12},
@@ -93,12 +91,12 @@ const std::vector<gui::DialogControl> Controls = {
     {K::Bar, "delay bar", 13, 91, 76, 9},
     {K::Push, "Ok", 13, 115, 28, 14},
     {K::Push, "Cancel", 60, 115, 28, 14},
-};
-constexpr std::size_t OkIndex = 8;
+}};
 
-// Opens an Options dialog by its mnemonic and checks it, then closes it with "&Cancel".
-void CheckOptionsDialog(const std::string& key, const std::string& caption, gui::DialogCheck& check,
-                        std::size_t okIndex, const gui::DialogControl& cancel, const char* shotName) {
+// Opens an Options dialog by its mnemonic and checks it, then closes it with "&Cancel"
+// (the last control; "&Ok" the one before it).
+void CheckOptionsDialog(const std::string& key, const std::string& caption, const gui::DialogLayout& layout,
+                        const char* shotName) {
   gui::Harness h;
   ASSERT_TRUE(h.ServerRunning());
   ASSERT_TRUE(h.StartProgram());
@@ -109,33 +107,38 @@ void CheckOptionsDialog(const std::string& key, const std::string& caption, gui:
   h.Key(key);
   const gui::WindowId dialog = h.WaitForWindow(caption);
   ASSERT_NE(dialog, 0u) << h.ProgramOutput();
-  const QImage shot = check.WaitForPainted(h, dialog, okIndex);
-  ASSERT_FALSE(shot.isNull());
+  QImage shot;
+  const gui::Control& ok = layout.controls[layout.controls.size() - 2];
+  ASSERT_TRUE(gui::WaitFor([&] {
+    shot = h.Screenshot(dialog);
+    return gui::ShowsInk(shot, layout, ok);
+  }));
   if (const char* dir = std::getenv("PAXIM_GUI_SHOTS")) shot.save(QString::fromStdString(std::string(dir) + "/" + shotName));
+  gui::DialogCheck check(layout);
+  ASSERT_TRUE(check.FindBaseUnits(shot)) << shot.width() << " x " << shot.height();
   check.ExpectReadable(shot);
-  if (::testing::Test::HasFatalFailure()) return;
-  check.Click(h, dialog, cancel);
+  const gui::Box cancel = check.Pixels(layout.controls.back());
+  const gui::Geometry where = h.WindowGeometry(dialog);
+  h.Click(where.x + (cancel.left + cancel.right) / 2, where.y + (cancel.top + cancel.bottom) / 2);
   EXPECT_TRUE(h.WaitForWindowGone(caption));
   EXPECT_TRUE(h.ProgramRunning());
 }
 
 TEST(SlideshowGui, TheOptionsDialogShowsEveryControlReadably) {
-  gui::DialogCheck check(DialogCx, DialogCy, Controls);
-  CheckOptionsDialog("s", "Slideshow Options", check, OkIndex, Controls.back(), "slideshowoptions.png");
+  CheckOptionsDialog("s", "Slideshow Options", Slideshow, "slideshowoptions.png");
 }
 
 // The template "TContactSheetOptions" (150 x 74 dialog units).
-const std::vector<gui::DialogControl> SheetControls = {
+const gui::DialogLayout Sheet{150, 74, {
     {K::Text, "Columns:", 13, 12, 31, 8},
     {K::Text, "4", 45, 12, 10, 8},
     {K::Bar, "columns bar", 13, 26, 124, 9},
     {K::Push, "Ok", 13, 50, 28, 14},
     {K::Push, "Cancel", 109, 50, 28, 14},
-};
+}};
 
 TEST(SlideshowGui, TheContactSheetOptionsDialogShowsEveryControlReadably) {
-  gui::DialogCheck check(150, 74, SheetControls);
-  CheckOptionsDialog("c", "Contact Sheet Options", check, 3, SheetControls.back(), "contactsheetoptions.png");
+  CheckOptionsDialog("c", "Contact Sheet Options", Sheet, "contactsheetoptions.png");
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// Dropped files and the slideshow: what the batch's parts share, and what the
-// window's mouse handlers ask of a running batch.
+// Dropped files and the slideshow: what the batch's parts share.
 #pragma once
 #include <cstdint>
 
@@ -32,10 +31,3 @@ constexpr int MaxSlideshowDelay = 60;
 // Holds the picture on screen until it is time for the next one: the timer's tick, a
 // left click in manual mode, or a stop request.
 void HoldBetweenPictures(TImageWindow& w);
-
-// The mouse buttons while a batch runs; the window's handlers call these after their
-// ImageLoaded check. Each returns true when a batch runs: the click is then the
-// batch's and starts no selection. The left button shows the next picture of a
-// slideshow that waits for a click; the right button asks whether to stop.
-bool BatchTakesLeftButton(TImageWindow& w);
-bool BatchTakesRightButton(TImageWindow& w);

@@ -70,11 +70,9 @@ void BatchTest::Drop(const std::vector<std::string>& paths) {
   RunUntilIdle();
 }
 
-void BatchTest::LeftClick() {
-  if (Window().ImageLoaded) BatchTakesLeftButton(Window());
-}
+void BatchTest::LeftClick() { win::input::MouseButton(Hwnd(), WM_LBUTTONDOWN, 10, 10); }
 
-void BatchTest::RightClick() { BatchTakesRightButton(Window()); }
+void BatchTest::RightClick() { win::input::MouseButton(Hwnd(), WM_RBUTTONDOWN, 10, 10); }
 
 void BatchTest::ChooseCancel() {
   Headless().QueueMessageBoxAnswer(IDYES);

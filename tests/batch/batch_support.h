@@ -48,7 +48,7 @@ class BatchTest : public ProgramTest {
   // that is until the batch has ended.
   void Drop(const std::vector<std::string>& paths);
 
-  // The mouse buttons as the window's handlers pass them to a running batch.
+  // A click of the left or right button in the client area.
   void LeftClick();
   void RightClick();
   // The one-item menu's cancel command, answered Yes.

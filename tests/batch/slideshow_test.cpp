@@ -76,8 +76,9 @@ TEST_F(SlideshowTest, ManualAdvanceWaitsForALeftClickAndNeverStartsTheTimer) {
   Window().DelaySlideshow = 30;
   int clicks = 0;
   std::vector<std::string> heldTitles;
+  const char* const held[] = {"a.bmp", "b.gif"};
   for (int i = 0; i < 2; ++i)
-    When([this, &clicks, i] { return clicks == i && Window().WaitingForNext; },
+    When([this, &clicks, i, &held] { return clicks == i && Window().WaitingForNext && Window().FileTitle == held[i]; },
          [&] {
            heldTitles.push_back(Window().FileTitle);
            ++clicks;

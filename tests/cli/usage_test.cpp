@@ -78,7 +78,7 @@ TEST_F(UsageTest, RefusesWrongCommandLines) {
       {"--contact-sheet", out, "--to", "jpg", in},
       {"--contact-sheet", out, "--info", in},
       {"--contact-sheet", out, "-o", TempPath("dir"), in},
-      {"--contact-sheet", TempPath("sheet.png"), in},
+      {"--contact-sheet", TempPath("sheet.xyz"), in},
       {"--contact-sheet="},
   };
   const std::vector<std::string> before = Listing();

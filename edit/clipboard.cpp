@@ -52,19 +52,74 @@ PasteOutcome ReadPastedBlock(const BYTE* block, std::size_t size, PastedPicture&
   return PasteOutcome::Pasted;
 }
 
-// Puts the whole image on the clipboard; true when the clipboard took it.
-bool CopyWholeImage(TImageWindow& w) {
+LONG Clamp(LONG v, LONG lo, LONG hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// What a copy puts on the clipboard: the selected rectangle, or the whole image.
+struct CopyArea {
+  LONG X = 0, Y = 0;  // top-left pixel, picture rows counted from the top
+  LONG Width = 0, Height = 0;
+  LONG RowBytes = 0;
+  DWORD ImageSize = 0;
+};
+
+CopyArea AreaToCopy(TImageWindow& w) {
+  CopyArea a;
+  if (!w.HasSelection) {
+    a.Width = w.Width;
+    a.Height = w.Height;
+    a.RowBytes = w.RowBytes;
+    a.ImageSize = w.ImageSize;
+    return a;
+  }
+  // The corners are brought inside the image (the stored selection changes), so a
+  // selection from before the image shrank never reaches outside the rows.
+  w.SelStartX = Clamp(w.SelStartX, 0, w.Width - 1);
+  w.SelStartY = Clamp(w.SelStartY, 0, w.Height - 1);
+  w.SelEndX = Clamp(w.SelEndX, w.SelStartX, w.Width - 1);
+  w.SelEndY = Clamp(w.SelEndY, w.SelStartY, w.Height - 1);
+  a.X = w.SelStartX;
+  a.Y = w.SelStartY;
+  a.Width = w.SelEndX - w.SelStartX + 1;
+  a.Height = w.SelEndY - w.SelStartY + 1;
+  a.RowBytes = DibRowBytes(a.Width, w.Is8Bit ? 8 : 24);
+  a.ImageSize = static_cast<DWORD>(a.RowBytes) * static_cast<DWORD>(a.Height);
+  return a;
+}
+
+// The area's rows, bottom-up, from the record's rows straight into the block.
+void CopyRows(const TImageWindow& w, const CopyArea& a, BYTE* out) {
+  if (!w.HasSelection) {
+    HugeCopy(out, w.Bits, static_cast<LONG>(w.ImageSize));
+    return;
+  }
+  const std::size_t pixelBytes = w.Is8Bit ? 1 : 3;
+  const std::size_t rowBytes = static_cast<std::size_t>(w.RowBytes);
+  const BYTE* src = w.Bits + w.ImageSize - (static_cast<std::size_t>(a.Y) + 1) * rowBytes +
+                    static_cast<std::size_t>(a.X) * pixelBytes;
+  BYTE* dst = out + a.ImageSize - static_cast<std::size_t>(a.RowBytes);
+  for (LONG y = 0; y < a.Height; ++y, src -= rowBytes, dst -= a.RowBytes)
+    std::memcpy(dst, src, static_cast<std::size_t>(a.Width) * pixelBytes);
+}
+
+// Puts the selection, or the whole image, on the clipboard; true when the clipboard
+// took it.
+bool CopyImage(TImageWindow& w) {
   if (!OpenClipboard(w.HWindow)) {
     ErrorBox(w.HWindow, "%s", "Can't open clipboard.");
     return false;
   }
   w.WaitCursor();
   const DWORD tableBytes = w.Is8Bit ? w.ColorTableSize : 0;
-  BITMAPINFOHEADER header = w.DibHeader;
+  const CopyArea area = AreaToCopy(w);
   // The header counts the colors the block carries, so that a reader finds the rows.
-  header.biClrUsed = w.Is8Bit ? w.NumColors : 0;
+  const WORD colors = static_cast<WORD>(tableBytes / 4);
+  BITMAPINFOHEADER header = w.DibHeader;
+  if (w.HasSelection)
+    InitDibHeader(header, area.Width, area.Height, w.Is8Bit ? 8 : 24, colors);
+  else
+    header.biClrUsed = colors;
   HGLOBAL handle = 0;
-  BYTE* block = static_cast<BYTE*>(AllocGlobalBlock(handle, sizeof header + tableBytes + w.ImageSize));
+  BYTE* block = static_cast<BYTE*>(AllocGlobalBlock(handle, sizeof header + tableBytes + area.ImageSize));
   if (!block) {
     CloseClipboard();
     w.ArrowCursor();
@@ -73,7 +128,7 @@ bool CopyWholeImage(TImageWindow& w) {
   }
   std::memcpy(block, &header, sizeof header);
   std::memcpy(block + sizeof header, w.ColorTable, tableBytes);
-  HugeCopy(block + sizeof header + tableBytes, w.Bits, static_cast<LONG>(w.ImageSize));
+  CopyRows(w, area, block + sizeof header + tableBytes);
   GlobalUnlock(handle);
 
   bool copied = false;
@@ -127,7 +182,7 @@ int TImageWindow::PasteFromClipboard() {
   return 1;
 }
 
-void TImageWindow::CopyToClipboard() { CopyWholeImage(*this); }
+void TImageWindow::CopyToClipboard() { CopyImage(*this); }
 
 void TImageWindow::CMEditPaste(RTMessage) {
   if (PasteFromClipboard()) {
@@ -147,7 +202,7 @@ void TImageWindow::CMEditCut(RTMessage) {
   // clipboard holds it.
   const std::int16_t hadSelection = HasSelection;
   HasSelection = 0;
-  if (CopyWholeImage(*this))
+  if (CopyImage(*this))
     RemoveImage(*this);
   else
     HasSelection = hadSelection;

@@ -319,3 +319,87 @@ TEST_F(ClipboardCommandTest, WithoutAnImageCopyCutAndDeleteDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class SelectionCopyTest : public ClipboardCommandTest {
+ protected:
+  // A 24-bit picture whose pixel (x, y) is (x, y, 7) as red, green, blue.
+  void PlaceGradient(LONG width, LONG height) {
+    std::vector<BYTE> pixels;
+    for (LONG y = 0; y < height; ++y)
+      for (LONG x = 0; x < width; ++x) pixels.insert(pixels.end(), {7, static_cast<BYTE>(y), static_cast<BYTE>(x)});
+    PlaceImage(width, height, 24, pixels);
+  }
+  void Select(LONG x0, LONG y0, LONG x1, LONG y1) {
+    TImageWindow& w = Window();
+    w.SelStartX = x0;
+    w.SelStartY = y0;
+    w.SelEndX = x1;
+    w.SelEndY = y1;
+    w.HasSelection = 1;
+  }
+  BITMAPINFOHEADER ClipboardHeader() {
+    BITMAPINFOHEADER h{};
+    const std::vector<BYTE> dib = Clipboard();
+    if (dib.size() >= sizeof h) std::memcpy(&h, dib.data(), sizeof h);
+    return h;
+  }
+};
+
+TEST_F(SelectionCopyTest, TenByTenOfA24BitImage) {
+  PlaceGradient(40, 30);
+  Select(5, 12, 14, 21);
+  Command(CM_EDITCOPY);
+  const std::vector<BYTE> dib = Clipboard();
+  ASSERT_EQ(dib.size(), 40u + 10 * 32);
+  const BITMAPINFOHEADER h = ClipboardHeader();
+  EXPECT_EQ(h.biWidth, 10);
+  EXPECT_EQ(h.biHeight, 10);
+  EXPECT_EQ(h.biBitCount, 24);
+  EXPECT_EQ(h.biClrUsed, 0u);
+  for (int row = 0; row < 10; ++row) {  // bottom-up: the last row first
+    const BYTE* r = dib.data() + 40 + row * 32;
+    for (int x = 0; x < 10; ++x) {
+      ASSERT_EQ(r[3 * x], 7);
+      ASSERT_EQ(r[3 * x + 1], 21 - row) << row;
+      ASSERT_EQ(r[3 * x + 2], 5 + x);
+    }
+    EXPECT_EQ(r[30], 0);
+    EXPECT_EQ(r[31], 0);
+  }
+  EXPECT_TRUE(Window().ImageLoaded);
+  EXPECT_TRUE(Window().HasSelection);
+}
+
+TEST_F(SelectionCopyTest, EightBitSelectionKeepsTheWholeColorTable) {
+  PlaceSample8();
+  Select(1, 0, 3, 1);
+  Command(CM_EDITCOPY);
+  const std::vector<BYTE> dib = Clipboard();
+  ASSERT_EQ(dib.size(), 40u + 3 * 4 + 2 * 4);
+  EXPECT_EQ(ClipboardHeader().biClrUsed, 3u);
+  EXPECT_EQ(ClipboardHeader().biClrImportant, 3u);
+  const BYTE bottom[] = {2, 1, 0}, top[] = {1, 2, 1};
+  EXPECT_EQ(std::memcmp(dib.data() + 52, bottom, 3), 0);
+  EXPECT_EQ(std::memcmp(dib.data() + 56, top, 3), 0);
+}
+
+// A selection from before the image shrank is brought inside it.
+TEST_F(SelectionCopyTest, ASelectionBeyondTheImageIsClamped) {
+  struct Case {
+    LONG x0, y0, x1, y1;
+    LONG width, height;
+  };
+  for (const Case& c : {Case{2, 3, 50, 60, 6, 5}, Case{20, 20, 30, 30, 1, 1}, Case{-5, -5, 1, 1, 2, 2}}) {
+    PlaceGradient(8, 8);
+    Select(c.x0, c.y0, c.x1, c.y1);
+    Command(CM_EDITCOPY);
+    EXPECT_EQ(ClipboardHeader().biWidth, c.width) << c.x0;
+    EXPECT_EQ(ClipboardHeader().biHeight, c.height) << c.x0;
+    EXPECT_LE(Window().SelEndX, 7);
+    EXPECT_LE(Window().SelEndY, 7);
+  }
+}
+
+}  // namespace

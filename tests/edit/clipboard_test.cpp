@@ -4,7 +4,7 @@
 
 #include "app/commands.h"
 #include "image/imagerecord.h"
-#include "tests/support/fixture.h"
+#include "edittest.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::vector<BYTE> MakeDib(const DibSpec& s, BYTE seed = 1) {
   return dib;
 }
 
-class ClipboardCommandTest : public ProgramTest {
+class ClipboardCommandTest : public edittest::EditTest {
  protected:
   void PlaceSample24() {
     PlaceImage(3, 2, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
@@ -330,14 +330,6 @@ class SelectionCopyTest : public ClipboardCommandTest {
     for (LONG y = 0; y < height; ++y)
       for (LONG x = 0; x < width; ++x) pixels.insert(pixels.end(), {7, static_cast<BYTE>(y), static_cast<BYTE>(x)});
     PlaceImage(width, height, 24, pixels);
-  }
-  void Select(LONG x0, LONG y0, LONG x1, LONG y1) {
-    TImageWindow& w = Window();
-    w.SelStartX = x0;
-    w.SelStartY = y0;
-    w.SelEndX = x1;
-    w.SelEndY = y1;
-    w.HasSelection = 1;
   }
   BITMAPINFOHEADER ClipboardHeader() {
     BITMAPINFOHEADER h{};

@@ -1,6 +1,7 @@
 // The clipboard shared with other programs, seen through xclip: what Copy offers as
 // image/png and image/bmp, a PNG another program put there pasted, a selection
-// copied alone, and Paste grayed while the clipboard holds only text.
+// copied alone, and Paste grayed while the clipboard holds only text. A pasted PNG
+// shows the pixels the same file shows when opened.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -86,6 +87,12 @@ TEST_F(ClipboardGui, APngFromAnotherProgramPastesAsItsPixels) {
   EXPECT_TRUE(H.WaitForClientPicture(Main, expected, &shown));
   ASSERT_TRUE(H.Close(Main));
   EXPECT_EQ(H.WaitForExit(), 0);
+
+  // The same file opened from disk shows the same pixels.
+  ASSERT_TRUE(H.StartProgram({path}));
+  const gui::WindowId opened = H.WaitForWindow("Paxim 1.5 - other.png: 64x48x16.7 Million");
+  ASSERT_NE(opened, 0u) << H.ProgramOutput();
+  EXPECT_TRUE(H.WaitForClientPicture(opened, expected, &shown));
 }
 
 TEST_F(ClipboardGui, CopyingASelectionPutsJustThatRectangleThere) {

@@ -93,6 +93,8 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   virtual void UpdateCaption();                                // 24  image/display.cpp
   virtual void ShowSelectionSize(LONG w, LONG h);              // 25  edit/selection.cpp
   virtual void ShowProgress(int pass, int passes, int percent);  // 26  app/longops.cpp
+  virtual int PasteFromClipboard();                            // 27  edit/clipboard.cpp
+  virtual void CopyToClipboard();                              // 28
   virtual void FitWindow();                                    // 29  image/display.cpp
   virtual int ResizeImage(LONG cols, LONG rows);               // 30  edit/resize.cpp; 1 when done
   virtual void ReportNoMemory();                               // 31  app/messages.cpp
@@ -118,6 +120,10 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMContactSheetOptions(RTMessage msg);
   void CMAbout(RTMessage msg);
   void CMJpegOptions(RTMessage msg);    // formats/jpeg/jpegoptions.cpp
+  void CMEditCut(RTMessage msg);        // edit/clipboard.cpp
+  void CMEditCopy(RTMessage msg);
+  void CMEditPaste(RTMessage msg);
+  void CMEditDelete(RTMessage msg);
   void CMHSVAdjust(RTMessage msg);      // edit/hsvadjust.cpp
   void CMColorBalance(RTMessage msg);   // edit/colorbalance.cpp
   void CMContrast(RTMessage msg);       // edit/contrast.cpp

@@ -69,8 +69,10 @@ void* AllocGlobalBlock(HGLOBAL& handle, DWORD size) {
 bool ImageSizeFor(LONG width, LONG height, LONG bitsPerPixel, LONG& rowBytes, DWORD& imageSize) {
   if (width <= 0 || height <= 0 || bitsPerPixel <= 0) return false;
   long long row = ((static_cast<long long>(width) * bitsPerPixel + 31) / 32) * 4;
+  // The row is checked first, so that the product below stays within 63 bits.
+  if (row > std::numeric_limits<LONG>::max()) return false;
   long long total = row * height;
-  if (row > std::numeric_limits<LONG>::max() || total > std::numeric_limits<LONG>::max()) return false;
+  if (total > std::numeric_limits<LONG>::max()) return false;
   rowBytes = static_cast<LONG>(row);
   imageSize = static_cast<DWORD>(total);
   return true;

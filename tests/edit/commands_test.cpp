@@ -12,14 +12,6 @@ namespace {
 
 class CommandsTest : public EditTest {
  protected:
-  void Select(LONG x0, LONG y0, LONG x1, LONG y1) {
-    TImageWindow& w = Window();
-    w.SelStartX = x0;
-    w.SelStartY = y0;
-    w.SelEndX = x1;
-    w.SelEndY = y1;
-    w.HasSelection = 1;
-  }
   // The record is sound for its dimensions: header, row size and image size agree.
   void ExpectRecord(LONG width, LONG height) {
     TImageWindow& w = Window();

@@ -66,6 +66,15 @@ void EditTest::RightDown(int x, int y) {
   RunUntilIdle();
 }
 
+void EditTest::Select(LONG x0, LONG y0, LONG x1, LONG y1) {
+  TImageWindow& w = Window();
+  w.SelStartX = x0;
+  w.SelStartY = y0;
+  w.SelEndX = x1;
+  w.SelEndY = y1;
+  w.HasSelection = 1;
+}
+
 void EditTest::Drag(int x0, int y0, int x1, int y1) {
   LeftDown(x0, y0);
   MoveTo(x1, y1);

@@ -25,6 +25,8 @@ class EditTest : public ProgramTest {
   void MoveTo(int x, int y);
   void LeftUp(int x, int y);
   void RightDown(int x, int y);
+  // Sets the selection's corners (image pixels) as a finished drag leaves them.
+  void Select(LONG x0, LONG y0, LONG x1, LONG y1);
   // A whole drag from one point to another.
   void Drag(int x0, int y0, int x1, int y1);
   // Puts the cursor on a client point (what the drag's timer reads).

@@ -126,3 +126,28 @@ TEST_F(ImageRecordTest, TheSaveCheckShowsItsMessageOnlyForAnUnsoundRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sizes at and past what 32 bits hold, with no overflow on the way (UBSan watches).
+TEST(ImageSizeFor, RefusesWhatCannotBeFormed) {
+  struct Case {
+    LONG width, height, bits;
+    bool formed;
+    LONG rowBytes;
+  };
+  const Case cases[] = {
+      {1, 1, 24, true, 4},          {0x7FFFFFFF, 0x7FFFFFFF, 24, false, 0}, {0x7FFFFFFF, 1, 0x7FFFFFFF, false, 0},
+      {0x20000000, 1, 8, true, 0x20000000}, {0x20000000, 4, 8, false, 0}, {0, 1, 8, false, 0}, {1, -1, 8, false, 0},
+  };
+  for (const Case& c : cases) {
+    LONG rowBytes = 0;
+    DWORD size = 0;
+    EXPECT_EQ(ImageSizeFor(c.width, c.height, c.bits, rowBytes, size), c.formed) << c.width << "x" << c.height;
+    if (c.formed) {
+      EXPECT_EQ(rowBytes, c.rowBytes);
+    }
+  }
+}
+
+}  // namespace

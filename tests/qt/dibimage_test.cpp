@@ -106,6 +106,51 @@ TEST(DibImage, BmpFileWithAGapBeforeTheBitsLosesTheGap) {
   EXPECT_EQ(DibFromBmpFile(file), dib);
 }
 
+// The first pixel of a 24-bit block (blue, green, red of the bottom row's first pixel).
+std::vector<int> FirstPixel(const std::vector<BYTE>& dib) {
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, dib.data(), sizeof h);
+  const BYTE* p = dib.data() + 40 + 4 * h.biClrUsed;
+  return {p[2], p[1], p[0]};
+}
+
+// Transparency over white with the PNG reader's formula, after 16-bit samples lose
+// their low byte: c' = (c a + 255 (255 - a) + 127) / 255.
+TEST(DibImage, AlphaIsCompositedOverWhite) {
+  struct Case {
+    QRgb argb;
+    std::vector<int> rgb;
+  };
+  for (const Case& c : {Case{qRgba(200, 100, 0, 255), {200, 100, 0}}, Case{qRgba(200, 100, 0, 0), {255, 255, 255}},
+                        Case{qRgba(200, 100, 0, 128), {227, 177, 127}}, Case{qRgba(10, 250, 99, 1), {254, 255, 254}}}) {
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, c.argb);
+    EXPECT_EQ(FirstPixel(DibFromImage(image)), c.rgb) << std::hex << c.argb;
+  }
+  // 16 bits: 0x80FF keeps 0x80, not the rounded 0x81; alpha 0x80FF keeps 0x80 too.
+  QImage wide(1, 1, QImage::Format_RGBA64);
+  wide.setPixelColor(0, 0, QColor::fromRgba64(QRgba64::fromRgba64(0x80FF, 0x80FF, 0xFFFF, 0xFFFF)));
+  EXPECT_EQ(FirstPixel(DibFromImage(wide)), (std::vector<int>{0x80, 0x80, 0xFF}));
+  wide.setPixelColor(0, 0, QColor::fromRgba64(QRgba64::fromRgba64(0, 0xC8FF, 0xFFFF, 0x80FF)));
+  EXPECT_EQ(FirstPixel(DibFromImage(wide)), (std::vector<int>{127, 227, 255}));
+}
+
+TEST(DibImage, IndexedPicturesStayEightBitWithTheirTableOverWhite) {
+  QImage image(3, 1, QImage::Format_Indexed8);
+  image.setColorTable({qRgba(255, 0, 0, 255), qRgba(0, 0, 0, 0), qRgba(0, 0, 200, 128)});
+  for (int x = 0; x < 3; ++x) image.setPixel(x, 0, static_cast<uint>(x));
+  const std::vector<BYTE> dib = DibFromImage(image);
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, dib.data(), sizeof h);
+  EXPECT_EQ(h.biBitCount, 8);
+  ASSERT_EQ(h.biClrUsed, 3u);
+  const BYTE expected[] = {0, 0, 255, 0, 255, 255, 255, 0, 227, 127, 127, 0};
+  EXPECT_EQ(std::memcmp(dib.data() + 40, expected, sizeof expected), 0);
+  EXPECT_EQ(dib[52], 0);
+  EXPECT_EQ(dib[53], 1);
+  EXPECT_EQ(dib[54], 2);
+}
+
 TEST(FileFilters, ListPatternsAndMatching) {
   const char list[] = "JPEG (*.jpg)\0*.jpg\0Windows (*.bmp,*.dib)\0*.bmp;*.dib\0\0";
   const auto filters = ParseFilterList(list);

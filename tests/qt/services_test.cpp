@@ -222,6 +222,67 @@ TEST_F(ServicesTest, PngFromAnotherProgramBecomesA24BitDib) {
   EXPECT_EQ(top[3 * 1 + 1], 0);
 }
 
+// What other programs offer: text alone is no picture; a 32-bit BMP with alpha and a
+// JPEG come through Qt's readers, the BMP's transparency over white.
+TEST_F(ServicesTest, OtherProgramsPicturesAndText) {
+  auto* text = new QMimeData;
+  text->setText("just words");
+  QApplication::clipboard()->setMimeData(text);
+  EXPECT_FALSE(backend::Current().ClipboardHasDib());
+  EXPECT_TRUE(backend::Current().ClipboardGetDib().empty());
+
+  // A 2 x 1 BMP of 32 bits with an alpha mask (a 108-byte header), as image editors
+  // write it: pixels (R 200, G 100, B 0) at alpha 0 and 128.
+  QByteArray bmp(14 + 108 + 8, '\0');
+  auto put32 = [&](int at, quint32 v) { std::memcpy(bmp.data() + at, &v, 4); };
+  auto put16 = [&](int at, quint16 v) { std::memcpy(bmp.data() + at, &v, 2); };
+  put16(0, 0x4D42);
+  put32(2, static_cast<quint32>(bmp.size()));
+  put32(10, 14 + 108);
+  put32(14, 108);
+  put32(18, 2);
+  put32(22, 1);
+  put16(26, 1);
+  put16(28, 32);
+  put32(30, 3);  // bit fields
+  put32(34, 8);
+  put32(54, 0x00FF0000);
+  put32(58, 0x0000FF00);
+  put32(62, 0x000000FF);
+  put32(66, 0xFF000000);
+  const unsigned char pixels[] = {0, 100, 200, 0, 0, 100, 200, 128};
+  std::memcpy(bmp.data() + 14 + 108, pixels, sizeof pixels);
+  auto* data = new QMimeData;
+  data->setData("image/bmp", bmp);
+  QApplication::clipboard()->setMimeData(data);
+  ASSERT_TRUE(backend::Current().ClipboardHasDib());
+  std::vector<BYTE> dib = backend::Current().ClipboardGetDib();
+  ASSERT_GE(dib.size(), 40u + 8);
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, dib.data(), sizeof h);
+  EXPECT_EQ(h.biBitCount, 24);
+  const BYTE expected[] = {255, 255, 255, 127, 177, 227};  // blue, green, red
+  EXPECT_EQ(std::vector<int>(dib.begin() + 40, dib.begin() + 46), std::vector<int>(expected, expected + 6));
+
+  QImage gray(4, 4, QImage::Format_RGB32);
+  gray.fill(qRgb(128, 128, 128));
+  QByteArray jpeg;
+  {
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(gray.save(&buffer, "JPEG"));
+  }
+  data = new QMimeData;
+  data->setData("image/jpeg", jpeg);
+  QApplication::clipboard()->setMimeData(data);
+  ASSERT_TRUE(backend::Current().ClipboardHasDib());
+  dib = backend::Current().ClipboardGetDib();
+  ASSERT_GE(dib.size(), 40u);
+  std::memcpy(&h, dib.data(), sizeof h);
+  EXPECT_EQ(h.biWidth, 4);
+  EXPECT_EQ(h.biHeight, 4);
+}
+
 TEST_F(ServicesTest, HelpViewerShowsTheFileOrSaysItCannotOpenIt) {
   EXPECT_EQ(qtbackend::HelpText("/nonexistent/dir/PAXIM.HLP"),
             QString("Cannot open help file: /nonexistent/dir/PAXIM.HLP"));

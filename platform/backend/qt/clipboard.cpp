@@ -29,24 +29,40 @@ std::vector<BYTE> Normalized(std::vector<BYTE> dib) {
   return DibFromImage(ImageFromDib(dib));
 }
 
+// The clipboard's image types other than our two, in the order offered.
+QStringList OtherImageTypes(const QMimeData& data) {
+  QStringList types;
+  for (const QString& f : data.formats())
+    if (f.startsWith(QStringLiteral("image/")) && f != kBmp && f != kPng) types << f;
+  return types;
+}
+
 }  // namespace
 
 bool QtBackend::ClipboardHasDib() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
   if (!data) return false;
-  return data->hasFormat(kBmp) || data->hasFormat(kPng) || data->hasImage();
+  return data->hasFormat(kBmp) || data->hasFormat(kPng) || data->hasImage() || !OtherImageTypes(*data).isEmpty();
 }
 
 std::vector<BYTE> QtBackend::ClipboardGetDib() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
   if (!data) return {};
   if (data->hasFormat(kBmp)) {
-    std::vector<BYTE> dib = Normalized(DibFromBmpFile(data->data(kBmp)));
+    const QByteArray file = data->data(kBmp);
+    std::vector<BYTE> dib = Normalized(DibFromBmpFile(file));
+    if (!dib.empty()) return dib;
+    // Kinds of BMP the block reader does not take (32 bits, bit fields): Qt's reader.
+    dib = DibFromImage(QImage::fromData(file, "BMP"));
     if (!dib.empty()) return dib;
   }
   if (data->hasFormat(kPng)) {
-    const QImage image = QImage::fromData(data->data(kPng), "PNG");
-    if (!image.isNull()) return DibFromImage(image);
+    std::vector<BYTE> dib = DibFromImage(QImage::fromData(data->data(kPng), "PNG"));
+    if (!dib.empty()) return dib;
+  }
+  for (const QString& type : OtherImageTypes(*data)) {
+    std::vector<BYTE> dib = DibFromImage(QImage::fromData(data->data(type)));
+    if (!dib.empty()) return dib;
   }
   if (data->hasImage()) return DibFromImage(qvariant_cast<QImage>(data->imageData()));
   return {};

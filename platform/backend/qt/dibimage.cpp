@@ -81,12 +81,63 @@ QImage ImageFromDib(const std::vector<BYTE>& dib) {
   return image;
 }
 
+namespace {
+
+// A sample of 8 bits with its alpha composited over white.
+inline BYTE OverWhite(unsigned c, unsigned a) { return static_cast<BYTE>((c * a + 255u * (255u - a) + 127u) / 255u); }
+
+bool SixteenBitSamples(QImage::Format f) {
+  return f == QImage::Format_RGBA64 || f == QImage::Format_RGBX64 || f == QImage::Format_RGBA64_Premultiplied ||
+         f == QImage::Format_Grayscale16;
+}
+
+// The picture as 8-bit samples over white in Format_RGB32: 16-bit samples keep
+// their high byte, as the PNG reader keeps them, before alpha is applied.
+QImage OpaqueRgb(const QImage& source) {
+  QImage out(source.size(), QImage::Format_RGB32);
+  if (SixteenBitSamples(source.format())) {
+    const QImage wide = source.convertToFormat(QImage::Format_RGBA64);
+    for (int y = 0; y < wide.height(); ++y) {
+      const auto* src = reinterpret_cast<const QRgba64*>(wide.constScanLine(y));
+      auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+      for (int x = 0; x < wide.width(); ++x) {
+        const unsigned a = src[x].alpha() >> 8;
+        dst[x] = qRgb(OverWhite(src[x].red() >> 8, a), OverWhite(src[x].green() >> 8, a),
+                      OverWhite(src[x].blue() >> 8, a));
+      }
+    }
+    return out;
+  }
+  const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* src = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < argb.width(); ++x) {
+      const unsigned a = static_cast<unsigned>(qAlpha(src[x]));
+      dst[x] = qRgb(OverWhite(static_cast<unsigned>(qRed(src[x])), a), OverWhite(static_cast<unsigned>(qGreen(src[x])), a),
+                    OverWhite(static_cast<unsigned>(qBlue(src[x])), a));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<BYTE> DibFromImage(const QImage& source) {
   if (source.isNull()) return {};
   const bool indexed = source.format() == QImage::Format_Indexed8 ||
                        source.format() == QImage::Format_Mono || source.format() == QImage::Format_MonoLSB;
-  const QImage image = indexed ? source.convertToFormat(QImage::Format_Indexed8)
-                               : source.convertToFormat(QImage::Format_RGB32);
+  QImage image = indexed ? source.convertToFormat(QImage::Format_Indexed8) : OpaqueRgb(source);
+  if (indexed) {
+    // Transparent entries of the table are composited over white as well.
+    QList<QRgb> opaque = image.colorTable();
+    for (QRgb& c : opaque) {
+      const unsigned a = static_cast<unsigned>(qAlpha(c));
+      c = qRgb(OverWhite(static_cast<unsigned>(qRed(c)), a), OverWhite(static_cast<unsigned>(qGreen(c)), a),
+               OverWhite(static_cast<unsigned>(qBlue(c)), a));
+    }
+    image.setColorTable(opaque);
+  }
   const int width = image.width();
   const int height = image.height();
   const int bits = indexed ? 8 : 24;

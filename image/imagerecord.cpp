@@ -1,7 +1,10 @@
 // Helpers of the image record.
 #include "image/imagerecord.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -80,10 +83,28 @@ bool ImageSizeFor(LONG width, LONG height, LONG bitsPerPixel, LONG& rowBytes, DW
 
 std::size_t ImageBitsLimit = 0;
 
+namespace {
+
+// A large block comes fresh from the kernel, already zeroed, so calloc does not clear
+// it again; asked for in huge pages, its first touch costs one fault per 2 MB instead
+// of one per page.
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+void PreferHugePages(BYTE* block, std::size_t size) {
+  if (size < 4 * HugePage) return;
+  const auto start = (reinterpret_cast<std::uintptr_t>(block) + HugePage - 1) & ~(HugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(HugePage - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 BYTE* AllocImageBits(std::size_t size) {
   if (size == 0 || (ImageBitsLimit && size > ImageBitsLimit)) return nullptr;
   // Zero-filled: row padding that no reader writes never carries stale memory into a file.
-  return static_cast<BYTE*>(std::calloc(1, size));
+  BYTE* block = static_cast<BYTE*>(std::calloc(1, size));
+  if (block) PreferHugePages(block, size);
+  return block;
 }
 
 void FreeImageBits(BYTE* bits) { std::free(bits); }

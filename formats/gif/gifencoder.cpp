@@ -4,21 +4,13 @@
 #include <new>
 
 bool GifLzwEncoder::AllocateTables() {
-  HashCodes_.reset(new (std::nothrow) std::uint16_t[HashSize]());
-  if (HashCodes_) HashPrefixes_.reset(new (std::nothrow) std::uint16_t[HashSize]());
-  if (HashPrefixes_) HashSuffixes_.reset(new (std::nothrow) BYTE[HashSize]());
-  if (!HashSuffixes_) {
-    ReleaseTables();
-    return false;
-  }
-  return true;
+  Table_.reset(new (std::nothrow) std::uint32_t[TableSlots]());
+  return Table_ != nullptr;
 }
 
-void GifLzwEncoder::ReleaseTables() {
-  HashCodes_.reset();
-  HashPrefixes_.reset();
-  HashSuffixes_.reset();
-}
+void GifLzwEncoder::ReleaseTables() { Table_.reset(); }
+
+void GifLzwEncoder::ClearTable() { std::memset(Table_.get(), 0, TableSlots * sizeof Table_[0]); }
 
 void GifLzwEncoder::Start(int initialBits) {
   InitialBits_ = initialBits;
@@ -32,8 +24,8 @@ void GifLzwEncoder::Start(int initialBits) {
   PacketBytes_ = 0;
   Accumulator_ = 0;
   AccumulatorBits_ = 0;
-  // A slot whose code is 0 is empty: stored codes start at the clear code + 2.
-  std::memset(HashCodes_.get(), 0, HashSize * sizeof HashCodes_[0]);
+  // A slot of 0 is empty: stored codes start at the clear code + 2.
+  ClearTable();
   Emit(ClearCode_);
 }
 
@@ -43,35 +35,27 @@ inline void GifLzwEncoder::Add(int pixel) {
     NoPending_ = false;
     return;
   }
-  int i = pixel * 16 + Pending_;
-  if (i >= HashSize) i -= HashSize;
-  if (HashCodes_[i] != 0) {
-    if (HashPrefixes_[i] == Pending_ && HashSuffixes_[i] == pixel) {
-      Pending_ = HashCodes_[i];
+  // The key is the string (prefix, pixel); the probe steps one slot at a time, and
+  // with at most 4096 of 16384 slots in use the runs stay short.
+  const std::uint32_t key = static_cast<std::uint32_t>(Pending_) << 8 | static_cast<std::uint32_t>(pixel);
+  std::uint32_t i = (key * 2654435761u) >> (32 - 14);
+  for (;;) {
+    const std::uint32_t slot = Table_[i];
+    if (slot == 0) break;
+    if (slot >> 12 == key) {
+      Pending_ = static_cast<int>(slot & 0xFFF);
       return;
     }
-    // 5003 is prime, so the probe visits every slot; the table never fills.
-    const int step = i == 0 ? 1 : HashSize - i;
-    for (;;) {
-      i -= step;
-      if (i < 0) i += HashSize;
-      if (HashCodes_[i] == 0) break;
-      if (HashPrefixes_[i] == Pending_ && HashSuffixes_[i] == pixel) {
-        Pending_ = HashCodes_[i];
-        return;
-      }
-    }
+    i = (i + 1) & (TableSlots - 1);
   }
 
   // A new string: slot i is empty.
   Emit(Pending_);
   if (NextFree_ < MaxCodes) {
-    HashCodes_[i] = static_cast<std::uint16_t>(NextFree_);
-    HashPrefixes_[i] = static_cast<std::uint16_t>(Pending_);
-    HashSuffixes_[i] = static_cast<BYTE>(pixel);
+    Table_[i] = key << 12 | static_cast<std::uint32_t>(NextFree_);
     ++NextFree_;
   } else {
-    std::memset(HashCodes_.get(), 0, HashSize * sizeof HashCodes_[0]);
+    ClearTable();
     NextFree_ = ClearCode_ + 2;
     Emit(ClearCode_);
     CodeWidth_ = InitialBits_;

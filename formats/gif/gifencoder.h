@@ -1,6 +1,7 @@
-// The LZW compressor of the GIF writer: a hash table of 5003 slots with a secondary
-// probe, codes of up to 12 bits, a clear code as soon as the table is full, and the
-// data written out in sub-blocks of 255 bytes.
+// The LZW compressor of the GIF writer: codes of up to 12 bits, a clear code as soon
+// as the table is full, and the data written out in sub-blocks of 255 bytes. The
+// strings are found in an open-addressed table of 16384 slots (at most a quarter
+// full), each slot one word holding the string's prefix, last pixel and code.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -11,13 +12,12 @@
 
 class GifLzwEncoder {
  public:
-  static constexpr int HashSize = 5003;
   static constexpr int MaxCodes = 4096;
+  static constexpr int TableSlots = 16384;  // a power of two, four times MaxCodes
 
   GifLzwEncoder(std::FILE* output, GifReport& report) : Output_(output), Report_(report) {}
 
-  // The hash codes, prefixes and suffixes; false when one cannot be had (nothing stays
-  // allocated then).
+  // The string table; false when it cannot be had.
   bool AllocateTables();
   void ReleaseTables();
 
@@ -37,9 +37,10 @@ class GifLzwEncoder {
 
   std::FILE* Output_;
   GifReport& Report_;
-  std::unique_ptr<std::uint16_t[]> HashCodes_;
-  std::unique_ptr<std::uint16_t[]> HashPrefixes_;
-  std::unique_ptr<BYTE[]> HashSuffixes_;
+  void ClearTable();
+
+  // Slot: prefix << 20 | pixel << 12 | code; 0 is empty (no stored code is 0).
+  std::unique_ptr<std::uint32_t[]> Table_;
 
   int InitialBits_ = 3;
   int CodeWidth_ = 3;

@@ -148,11 +148,16 @@ int WriteGIF(const char* path) {
     return 0;
   }
   SafeSave target(path);
+  // The sub-blocks gather in a megabyte before each write call; the buffer outlives
+  // the stream.
+  constexpr std::size_t bufferSize = 1 << 20;
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
   std::unique_ptr<std::FILE, CloseStream> file(target.CreateStream());
   if (!file) {
     ErrorBox(MainHwnd(), "Can't open %s", path);
     return 0;
   }
+  if (buffer) std::setvbuf(file.get(), buffer.get(), _IOFBF, bufferSize);
 
   WindowReport report;
   try {

@@ -174,7 +174,8 @@ int ReadTarga(const char* path) {
     ErrorBox(MainHwnd(), "Can't open: %s", path);
     return 0;
   }
-  constexpr std::size_t bufferSize = 1 << 16;
+  // Large reads: a 36 MB picture comes in about 36 read calls.
+  constexpr std::size_t bufferSize = 1 << 20;
   state.StreamBuffer.reset(new (std::nothrow) char[bufferSize]);
   if (state.StreamBuffer) std::setvbuf(state.File, state.StreamBuffer.get(), _IOFBF, bufferSize);
 

@@ -2,6 +2,8 @@
 // 8-bit images with a 24-bit color map, 24-bit images as true color.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <new>
 
 #include "app/codechost.h"
 #include "formats/safesave.h"
@@ -79,12 +81,16 @@ int WriteTarga(const char* path) {
   }
 
   SafeSave save(path);
+  // Rows gather in a megabyte before each write call; the buffer outlives the stream.
+  constexpr std::size_t bufferSize = 1 << 20;
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
   StreamCloser stream;
   stream.File = save.CreateStream();
   if (!stream.File) {
     ErrorBox(MainHwnd(), "Can't create '%s'", path);
     return 0;
   }
+  if (buffer) std::setvbuf(stream.File, buffer.get(), _IOFBF, bufferSize);
 
   OperationGuard operation(OpWriteTarga);
   try {

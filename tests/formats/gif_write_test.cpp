@@ -179,6 +179,25 @@ TEST_F(GifWriteTest, AFullTableIsClearedAtTwelveBits) {
   EXPECT_EQ(codes.back().Code, 257);
 }
 
+// The code stream is pinned: stretches of noise among short repeating runs fill the
+// table several times over, so any change in which strings the compressor finds, or
+// when it clears, shows in the bytes.
+TEST_F(GifWriteTest, TheCodeStreamOfAMixedPictureIsFixed) {
+  constexpr LONG width = 400, height = 300;
+  const std::vector<BYTE> noise = Noise(width * height, 256);
+  std::vector<BYTE> pixels(noise.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = (i / 7) % 3 == 0 ? noise[i] : static_cast<BYTE>((i / 13 + i / 4000) % 6);
+  PlaceImage(width, height, 8, pixels, Quads(256));
+  const std::string path = TempPath("mixed.gif");
+  SaveAs(path);
+  const Bytes file = ReadFileBytes(path);
+  ASSERT_GT(file.size(), 13u + 768u + 11u);
+  const std::size_t start = 13 + 768 + 11;
+  EXPECT_EQ(file.size() - start, 71433u);
+  EXPECT_EQ(Fnv1a64(file.data() + start, file.size() - start), 0x229d04519b106672ull);
+}
+
 TEST_F(GifWriteTest, FilesReadBackThroughOurReaderAndPillow) {
   struct Case {
     const char* name;

@@ -340,6 +340,20 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   return ReplaceFile(file, Serialize(*p)) ? TRUE : FALSE;
 }
 
+BOOL WritePrivateProfileFile(const std::vector<ProfileSection>& sections, const char* file) {
+  if (!file || !*file) return FALSE;
+  Profile p;
+  for (const ProfileSection& section : sections) {
+    if (!ValidSection(section.name)) return FALSE;
+    const std::string name(Trim(section.name));
+    for (const ProfileEntry& e : section.entries) {
+      if (!ValidKey(e.key) || HasLineBreak(e.value)) return FALSE;
+      SetValue(p, name, Trim(e.key), Trim(e.value));
+    }
+  }
+  return ReplaceFile(file, Serialize(p)) ? TRUE : FALSE;
+}
+
 struct ProfileSnapshot::Data {
   Profile profile;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -18,6 +19,20 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 // value removes the key; section, key and value all null only flush the cache.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
+// Replaces the whole file by these sections and entries, in this order, in one
+// atomic write: the file that deleting it and writing each entry in turn with
+// WritePrivateProfileString would leave. An existing file that is not a regular file
+// is left alone (FALSE).
+struct ProfileEntry {
+  std::string key;
+  std::string value;
+};
+struct ProfileSection {
+  std::string name;
+  std::vector<ProfileEntry> entries;
+};
+BOOL WritePrivateProfileFile(const std::vector<ProfileSection>& sections, const char* file);
+
 // A profile file is read only when it is a regular file of at most this size;
 // anything else (a device, a FIFO, a huge file) reads as unusable and is never
 // written over.

@@ -125,10 +125,13 @@ std::string ShownName(const std::string& path) {
   return out;
 }
 
+std::string WithReason(std::string message, const std::string& reason) {
+  if (!reason.empty()) message += "\n" + reason + ".";
+  return message;
+}
+
 void FileErrorBox(HWND owner, const char* format, const std::string& path, const std::string& reason) {
-  std::string text = FormatText(format, ShownName(path).c_str());
-  if (!reason.empty()) text += "\n" + reason + ".";
-  ErrorBox(owner, "%s", text.c_str());
+  ErrorBox(owner, "%s", WithReason(FormatText(format, ShownName(path).c_str()), reason).c_str());
 }
 
 void WarningBox(HWND owner, const char* format, ...) {

@@ -32,3 +32,5 @@ std::string ShownName(const std::string& path);
 // it); the system's reason for the failure, when there is one, follows on a line of
 // its own ("Permission denied.").
 void FileErrorBox(HWND owner, const char* format, const std::string& path, const std::string& reason = {});
+// A message with the system's reason on a line of its own (unchanged without one).
+std::string WithReason(std::string message, const std::string& reason);

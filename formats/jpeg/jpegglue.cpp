@@ -3,11 +3,13 @@
 // only then, with no C++ object left alive in its frame, leaves through longjmp.
 #include "formats/jpeg/jpegglue.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <new>
 
 #include "app/codechost.h"
+#include "formats/inputfile.h"
 
 namespace {
 
@@ -31,10 +33,15 @@ bool Guarded(F&& f) {
   return false;
 }
 
+// A failed write says why, in the system's words, after the library's text.
 bool ShowError(j_common_ptr cinfo) {
+  const int error = errno;
   char text[JMSG_LENGTH_MAX];
   FormatJpegMessage(cinfo, text);
-  return Guarded([&] { ErrorBox(MainHwnd(), "%s", text); });
+  const bool write = cinfo->err->msg_code == JERR_FILE_WRITE;
+  return Guarded([&] {
+    ErrorBox(MainHwnd(), "%s", write ? WithReason(text, SystemReason(error)).c_str() : text);
+  });
 }
 
 bool AskToContinue(j_common_ptr cinfo) {

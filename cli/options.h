@@ -38,6 +38,7 @@ struct CommandLineRequest {
   std::string toExtension;               // --to, without its dot
   std::string outputDir;                 // -o
   int jobs = 0;                          // -j; 0: the number of cores
+  long long maxPixels = -1;              // --max-pixels; -1: not given
   bool os2 = false;
   bool yes = false;
   bool quiet = false;

@@ -4,6 +4,8 @@
 // before it takes the memory the header asks for.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -209,6 +211,20 @@ TEST_F(HostileFilesTest, ImpossibleSizesAreInvalidNotOutOfMemory) {
   EXPECT_EQ(ReadRefused("past32.bmp", BmpHeader(70000, 70000, 24), "Invalid image size in bitmap",
                         [] { SetMaxImagePixels(0); }),
             "");
+}
+
+TEST_F(HostileFilesTest, AFolderNamedLikeAPictureSaysItIsAFolder) {
+  for (const char* name : {"folder.jpg", "folder.bmp", "folder.gif", "folder.tga"}) {
+    SCOPED_TRACE(name);
+    const std::string path = TempPath(name);
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    Headless().ClearLogs();
+    EXPECT_EQ(Window().OpenNamedFile(path.c_str()), 0);
+    ASSERT_EQ(Headless().MessageBoxes().size(), 1u);
+    const std::string& text = Headless().MessageBoxes()[0].text;
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIs a directory."), std::string::npos) << text;
+  }
 }
 
 TEST_F(HostileFilesTest, TheLimitFollowsTheEnvironmentAndTheSetting) {

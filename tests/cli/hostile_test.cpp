@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,47 @@ TEST_F(ConvertHostileTest, AnInterruptNamesEveryFileLeftUndone) {
               lines[3] == "paxim-convert: interrupted: 2 of 3 files not converted")
       << lines[3];
   EXPECT_FALSE(FileExists(TempPath("out/second.bmp")));
+}
+
+// A worker killed in the middle of its save leaves its temporary file behind; the
+// batch removes it and says how the conversion stopped.
+TEST_F(ConvertHostileTest, AKilledWorkersTemporaryFileIsRemoved) {
+  REQUIRE_CODECS(FormatWindowsBmp);
+  REQUIRE_CODECS(FormatJpeg);
+  ASSERT_TRUE(MakePicture(TempPath("big.bmp"), FormatWindowsBmp, 3000, 3000));
+  ASSERT_EQ(::mkdir(TempPath("out").c_str(), 0700), 0);
+  const std::string errFile = TempPath("stderr.txt");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(TempDir().c_str()) != 0) _exit(127);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, STDERR_FILENO);
+    execl(PAXIM_CONVERT_PATH, PAXIM_CONVERT_PATH, "--to", "jpg", "-j", "1", "-o", "out", "big.bmp",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Once the save's temporary file is there, its worker is killed.
+  bool killed = false;
+  for (int i = 0; i < 60000 && !killed; ++i) {
+    bool temporary = false;
+    for (const auto& e : std::filesystem::directory_iterator(TempPath("out")))
+      if (e.path().filename().string().front() == '.') temporary = true;
+    if (temporary) {
+      std::ifstream children("/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children");
+      pid_t worker = 0;
+      if (children >> worker && worker > 0) killed = ::kill(worker, SIGKILL) == 0;
+    }
+    if (!killed) ::usleep(1000);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  if (!killed) GTEST_SKIP() << "the save ended before its worker could be killed";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_TRUE(std::filesystem::is_empty(TempPath("out")));
+  const std::vector<BYTE> bytes = ReadFileBytes(errFile);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "paxim-convert: big.bmp: the conversion stopped: Killed\n");
 }
 
 }  // namespace

@@ -67,6 +67,42 @@ Bytes BmpHeader(std::int32_t width, std::int32_t height, int bits) {
   return b;
 }
 
+std::uint32_t Crc32(const BYTE* p, std::size_t n) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
+void PutChunk(Bytes& out, const char* type, const Bytes& data) {
+  auto be32 = [&](std::uint32_t v) {
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
+  };
+  be32(static_cast<std::uint32_t>(data.size()));
+  Bytes body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  be32(Crc32(body.data(), body.size()));
+}
+
+// A PNG of a true-color header claiming the size, an empty image data chunk and the end.
+Bytes PngHeader(std::uint32_t width, std::uint32_t height) {
+  Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes ihdr(13, 0);
+  for (int i = 0; i < 4; ++i) {
+    ihdr[i] = static_cast<BYTE>(width >> (24 - 8 * i));
+    ihdr[4 + i] = static_cast<BYTE>(height >> (24 - 8 * i));
+  }
+  ihdr[8] = 8;
+  ihdr[9] = 2;
+  PutChunk(b, "IHDR", ihdr);
+  PutChunk(b, "IDAT", {});
+  PutChunk(b, "IEND", {});
+  return b;
+}
+
 // A small progressive JPEG made with the library (gray, 16 x 16).
 Bytes ProgressiveJpeg() {
   jpeg_compress_struct c{};
@@ -175,6 +211,7 @@ TEST_F(HostileFilesTest, SmallFilesClaimingHugePicturesAreRefusedBeforeTheyAlloc
       {"progressive JPEG", "bomb.jpg", JpegClaiming(46340, 46340), tooLarge},
       {"BMP without rows", "bomb.bmp", BmpHeader(46340, 46340, 8), tooLarge},
       {"top-down BMP", "topdown.bmp", BmpHeader(46340, -46340, 24), tooLarge},
+      {"PNG header", "bomb.png", PngHeader(46340, 46340), tooLarge},
       {"Targa one pixel over", "over.tga", TargaHeader(16385, 16384),
        "Image too large: 16385 x 16384 pixels (limit 268435456)."},
   };

@@ -208,7 +208,7 @@ void TImageWindow::SetCurrentDir(const char* path) {
 
 void TImageWindow::CMFileDelete(RTMessage) {
   if (LastPath.empty()) return;
-  if (!ConfirmBox(HWindow, "Are you sure you want to delete file:\n%s ?", LastPath.c_str())) return;
+  if (!ConfirmBox(HWindow, "Are you sure you want to delete file:\n%s ?", ShownName(LastPath).c_str())) return;
   if (::unlink(LastPath.c_str()) == 0) return;
   switch (errno) {
     case ENOENT:

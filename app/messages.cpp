@@ -111,6 +111,38 @@ void ErrorBox(HWND owner, const char* format, ...) {
   va_end(args);
 }
 
+std::string ShownName(const std::string& path) {
+  static const char* const Hex = "0123456789abcdef";
+  std::string out;
+  out.reserve(path.size());
+  for (const char c : path) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7F) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += "\\x";
+      out += Hex[u >> 4];
+      out += Hex[u & 15];
+    }
+  }
+  return out;
+}
+
+std::string WithReason(std::string message, const std::string& reason) {
+  if (!reason.empty()) message += "\n" + reason + ".";
+  return message;
+}
+
+void FileErrorBox(HWND owner, const char* format, const std::string& path, const std::string& reason) {
+  ErrorBox(owner, "%s", WithReason(FormatText(format, ShownName(path).c_str()), reason).c_str());
+}
+
 void WarningBox(HWND owner, const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -45,3 +45,13 @@ int ChooseSaveFile(HWND owner, std::string& file, const char* title, const char*
 
 // printf into a string.
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A file name as messages show it: control characters (and DEL) escaped as \n, \t or
+// \xHH, so that a name cannot forge lines or terminal sequences.
+std::string ShownName(const std::string& path);
+// An error about a file: format holds one %s, the file's name (as ShownName gives
+// it); the system's reason for the failure, when there is one, follows on a line of
+// its own ("Permission denied.").
+void FileErrorBox(HWND owner, const char* format, const std::string& path, const std::string& reason = {});
+// A message with the system's reason on a line of its own (unchanged without one).
+std::string WithReason(std::string message, const std::string& reason);

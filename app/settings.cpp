@@ -1,49 +1,69 @@
 // The options: defaults, loading, saving, and the identity section.
 #include "app/settings.h"
 
-#include <unistd.h>
+#include <algorithm>
+#include <climits>
 
 #include "app/imagewindow.h"
 
 std::int16_t LowColorDisplay = 0;
 bool SettingsReadOnly = false;
+std::vector<SettingCorrection> SettingsCorrections;
 
 namespace {
 
-// The options in the order they are written and read.
+// The options in the order they are written and read, with the range that the
+// option's dialog allows (its scroll bar's); the others take any 16-bit value.
 struct OptionEntry {
   const char* key;
-  std::int16_t TImageWindow::*member;
+  std::int16_t ProgramOptions::*member;
+  int min = INT16_MIN;
+  int max = INT16_MAX;
 };
 
 constexpr OptionEntry OptionTable[] = {
-    {"Read8Bit", &TImageWindow::Read8Bit},
-    {"Write14Bmps", &TImageWindow::Write14Bmps},
-    {"AutoResize", &TImageWindow::AutoResize},
-    {"DropMode", &TImageWindow::DropMode},
-    {"ProportVal", &TImageWindow::ProportVal},
-    {"ProportSat", &TImageWindow::ProportSat},
-    {"LockRGBGamma", &TImageWindow::LockRGBGamma},
-    {"Quant2Pass", &TImageWindow::Quant2Pass},
-    {"NColorsQuant", &TImageWindow::NColorsQuant},
-    {"FloydStDithering", &TImageWindow::FloydStDithering},
-    {"GrayScaleLoad", &TImageWindow::GrayScaleLoad},
-    {"JpegQuality", &TImageWindow::JpegQuality},
-    {"SmoothFactor", &TImageWindow::SmoothFactor},
-    {"SamplingFactors", &TImageWindow::SamplingFactors},
-    {"OptimizeEntropy", &TImageWindow::OptimizeEntropy},
-    {"GrayScaleSave", &TImageWindow::GrayScaleSave},
-    {"CycleSlideshow", &TImageWindow::CycleSlideshow},
-    {"AutoSlideshow", &TImageWindow::AutoSlideshow},
-    {"DelaySlideshow", &TImageWindow::DelaySlideshow},
-    {"PngLevel", &TImageWindow::PngLevel},
-    {"ContactColumns", &TImageWindow::ContactColumns},
+    {"Read8Bit", &ProgramOptions::Read8Bit},
+    {"Write14Bmps", &ProgramOptions::Write14Bmps},
+    {"AutoResize", &ProgramOptions::AutoResize},
+    {"DropMode", &ProgramOptions::DropMode},
+    {"ProportVal", &ProgramOptions::ProportVal},
+    {"ProportSat", &ProgramOptions::ProportSat},
+    {"LockRGBGamma", &ProgramOptions::LockRGBGamma},
+    {"Quant2Pass", &ProgramOptions::Quant2Pass},
+    {"NColorsQuant", &ProgramOptions::NColorsQuant, 8, 256},
+    {"FloydStDithering", &ProgramOptions::FloydStDithering},
+    {"GrayScaleLoad", &ProgramOptions::GrayScaleLoad},
+    {"JpegQuality", &ProgramOptions::JpegQuality, 20, 95},
+    {"SmoothFactor", &ProgramOptions::SmoothFactor, 0, 100},
+    {"SamplingFactors", &ProgramOptions::SamplingFactors},
+    {"OptimizeEntropy", &ProgramOptions::OptimizeEntropy},
+    {"GrayScaleSave", &ProgramOptions::GrayScaleSave},
+    {"CycleSlideshow", &ProgramOptions::CycleSlideshow},
+    {"AutoSlideshow", &ProgramOptions::AutoSlideshow},
+    {"DelaySlideshow", &ProgramOptions::DelaySlideshow, 0, 60},
+    {"PngLevel", &ProgramOptions::PngLevel, 0, 9},
+    {"ContactColumns", &ProgramOptions::ContactColumns, 1, 16},
 };
 
-std::string ReadIdentity(const char* key, const std::string& path) {
-  char buffer[51];
-  GetPrivateProfileString(IdentitySection, key, "", buffer, sizeof buffer, path.c_str());
-  return buffer;
+// The identity entries are read into 51-byte buffers: at most 50 characters count.
+std::string ReadIdentity(const ProfileSnapshot& file, const char* key) {
+  return file.GetString(IdentitySection, key, "").substr(0, 50);
+}
+
+bool IdentityMatches(const ProfileSnapshot& file) {
+  return ReadIdentity(file, "Author") == IdentityAuthor && ReadIdentity(file, "Version") == IdentityVersion &&
+         ReadIdentity(file, "Copyright") == IdentityCopyright;
+}
+
+// Every option the file holds, brought into its range; the keys corrected are listed.
+void TakeOptions(const ProfileSnapshot& file, ProgramOptions& options, std::vector<SettingCorrection>& corrected) {
+  for (const OptionEntry& o : OptionTable) {
+    std::int16_t& value = options.*o.member;
+    const int read = file.GetInt(OptionsSection, o.key, value);
+    const int used = std::clamp(read, o.min, o.max);
+    if (used != read) corrected.push_back(SettingCorrection{o.key, read, used});
+    value = static_cast<std::int16_t>(used);
+  }
 }
 
 }  // namespace
@@ -53,6 +73,15 @@ std::string SettingsFilePath() {
   if (dir.empty()) return "paxim.ini";
   if (dir.back() != '/') dir += '/';
   return dir + "paxim.ini";
+}
+
+std::vector<SettingCorrection> CheckSettingsFile() {
+  std::vector<SettingCorrection> corrected;
+  const std::string path = SettingsFilePath();
+  const ProfileSnapshot file(path.c_str());
+  ProgramOptions options;
+  if (file.State() == ProfileState::Read && IdentityMatches(file)) TakeOptions(file, options, corrected);
+  return corrected;
 }
 
 void TImageWindow::WriteSetting(std::int16_t value, const char* key) {
@@ -72,29 +101,35 @@ void TImageWindow::DefaultOptions() {
   Read8Bit = read8Bit;
 }
 
+// The file is read once, and every option taken from that reading. A file that may
+// not be read (not a regular file, too large) gives the defaults and is left alone.
 void TImageWindow::LoadOptions() {
-  std::string path = SettingsFilePath();
-  std::string author = ReadIdentity("Author", path);
-  std::string copyright = ReadIdentity("Copyright", path);
-  std::string version = ReadIdentity("Version", path);
+  const std::string path = SettingsFilePath();
+  const ProfileSnapshot file(path.c_str());
   DefaultOptions();
-  if (author == IdentityAuthor && version == IdentityVersion && copyright == IdentityCopyright) {
+  SettingsCorrections.clear();
+  if (file.State() == ProfileState::Unusable) return;
+  if (file.State() == ProfileState::Read && IdentityMatches(file)) {
     LowColorDisplay = Read8Bit;
-    for (const OptionEntry& o : OptionTable) ReadSetting(o.key, this->*o.member);
+    TakeOptions(file, *this, SettingsCorrections);
   } else {
     // Missing or foreign: replaced by the program's identity and the defaults.
     if (!SettingsReadOnly) SaveOptions();
   }
 }
 
+// The whole file in one atomic write, the same entries in the same order as one
+// write per key would leave.
 void TImageWindow::SaveOptions() {
-  std::string path = SettingsFilePath();
+  const std::string path = SettingsFilePath();
   WritePrivateProfileString(nullptr, nullptr, nullptr, path.c_str());
-  unlink(path.c_str());
-  WritePrivateProfileString(IdentitySection, "Author", IdentityAuthor, path.c_str());
-  WritePrivateProfileString(IdentitySection, "Copyright", IdentityCopyright, path.c_str());
-  WritePrivateProfileString(IdentitySection, "Version", IdentityVersion, path.c_str());
-  for (const OptionEntry& o : OptionTable) WriteSetting(this->*o.member, o.key);
+  std::vector<ProfileSection> sections{
+      {IdentitySection,
+       {{"Author", IdentityAuthor}, {"Copyright", IdentityCopyright}, {"Version", IdentityVersion}}},
+      {OptionsSection, {}}};
+  for (const OptionEntry& o : OptionTable)
+    sections.back().entries.push_back({o.key, std::to_string(this->*o.member)});
+  WritePrivateProfileFile(sections, path.c_str());
 }
 
 void TImageWindow::CMLoadOptions(RTMessage) { LoadOptions(); }

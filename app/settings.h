@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "app/options.h"
 
 // Set when the display has at most 8 bits per pixel (by the first load that finds the
 // program's own settings file); the 8-bit option warns about it.
@@ -20,3 +23,18 @@ extern bool SettingsReadOnly;
 
 // Computed anew before every load and save.
 std::string SettingsFilePath();
+
+// A value of paxim.ini outside the range its dialog allows, and the value used
+// instead (the nearest end of the range, as the dialog's scroll bar shows it).
+struct SettingCorrection {
+  std::string key;
+  int read = 0;
+  int used = 0;
+};
+
+// The corrections of the last LoadOptions (none when it read no file).
+extern std::vector<SettingCorrection> SettingsCorrections;
+
+// What LoadOptions would correct in the settings file as it is now, without a
+// window: the converter says so once for a whole batch.
+std::vector<SettingCorrection> CheckSettingsFile();

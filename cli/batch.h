@@ -12,7 +12,9 @@ namespace cli {
 // The number of processors this process may run on.
 int ProcessorCount();
 
-// Returns the number of conversions that failed.
-int RunBatch(const std::vector<Conversion>& jobs, int parallel, const RunSettings& settings, bool drawProgress);
+// Returns the number of conversions that failed; undone (when given) receives how many
+// of them an interrupt left undone (each named in a line, and counted in a summary).
+int RunBatch(const std::vector<Conversion>& jobs, int parallel, const RunSettings& settings, bool drawProgress,
+             std::size_t* undone = nullptr);
 
 }  // namespace cli

@@ -1,7 +1,9 @@
 // paxim-convert: the program's readers and writers from the command line.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "app/formattable.h"
+#include "app/messages.h"
+#include "app/settings.h"
 #include "cli/batch.h"
 #include "cli/interrupt.h"
 #include "cli/options.h"
@@ -16,6 +20,7 @@
 #include "cli/reporter.h"
 #include "cli/session.h"
 #include "cli/usage.h"
+#include "image/imagerecord.h"
 
 namespace {
 
@@ -49,6 +54,25 @@ int OutputFormat(const std::string& shown, const std::string& extension, bool os
   return code;
 }
 
+// What was written to standard output reached it: a full disk or a closed pipe is an
+// error, as in the standard tools.
+bool OutputWritten() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  const int error = errno;
+  std::fprintf(stderr, "%s: write error on standard output: %s\n", ProgramName,
+               error ? std::strerror(error) : "unknown error");
+  return false;
+}
+
+// Values of paxim.ini outside their ranges are used brought into range; said once
+// for the whole run, not once per file.
+void ReportSettingsCorrections(const CommandLineRequest& r) {
+  if (r.quiet) return;
+  for (const SettingCorrection& c : CheckSettingsFile())
+    std::fprintf(stderr, "%s: paxim.ini: %s=%d is out of range; %d is used\n", ProgramName, c.key.c_str(), c.read,
+                 c.used);
+}
+
 NamedFile Named(const std::string& shown) { return NamedFile{shown, AbsolutePath(shown)}; }
 
 RunSettings SettingsOf(const CommandLineRequest& r) {
@@ -75,7 +99,8 @@ int ConvertOne(const CommandLineRequest& r, bool progress) {
     ok = session.Convert(c);
   }
   reporter.Finish();
-  ExitIfInterrupted();
+  // A file whose save completed is converted, whatever arrived since.
+  if (!ok) ExitIfInterrupted();
   return ok ? ExitOk : ExitFailed;
 }
 
@@ -90,7 +115,7 @@ int ConvertBatch(const CommandLineRequest& r, bool progress) {
     std::error_code ec;
     std::filesystem::create_directories(r.outputDir, ec);
     if (!std::filesystem::is_directory(r.outputDir)) {
-      std::fprintf(stderr, "%s: %s: cannot create the directory%s%s\n", ProgramName, r.outputDir.c_str(),
+      std::fprintf(stderr, "%s: %s: cannot create the directory%s%s\n", ProgramName, ShownName(r.outputDir).c_str(),
                    ec ? ": " : "", ec ? ec.message().c_str() : "");
       return ExitFailed;
     }
@@ -105,15 +130,17 @@ int ConvertBatch(const CommandLineRequest& r, bool progress) {
     if (!fresh) {
       // Two inputs of the same base name: the second would overwrite the first's result.
       std::fprintf(stderr, "%s: %s: not converted: %s would also be written from %s\n", ProgramName,
-                   file.c_str(), c.output.shown.c_str(), it->second.c_str());
+                   ShownName(file).c_str(), ShownName(c.output.shown).c_str(), ShownName(it->second).c_str());
       ++failed;
       continue;
     }
     jobs.push_back(std::move(c));
   }
   const int parallel = r.jobs > 0 ? r.jobs : ProcessorCount();
-  failed += RunBatch(jobs, parallel, SettingsOf(r), progress);
-  ExitIfInterrupted();
+  std::size_t undone = 0;
+  failed += RunBatch(jobs, parallel, SettingsOf(r), progress, &undone);
+  // Ended by the signal only when it left files undone.
+  if (undone) ExitIfInterrupted();
   return failed ? ExitFailed : ExitOk;
 }
 
@@ -151,7 +178,7 @@ int Describe(const CommandLineRequest& r, bool progress) {
       reporter.Finish();
       if (line) {
         std::printf("%s\n", line->c_str());
-        std::fflush(stdout);
+        if (!OutputWritten()) return ExitFailed;
       } else {
         ++failed;
       }
@@ -168,16 +195,18 @@ int main(int argc, char** argv) {
   switch (r.mode) {
     case Mode::Help:
       PrintHelp(stdout);
-      return ExitOk;
+      return OutputWritten() ? ExitOk : ExitFailed;
     case Mode::Version:
       PrintVersion(stdout);
-      return ExitOk;
+      return OutputWritten() ? ExitOk : ExitFailed;
     case Mode::UsageError:
       PrintUsageError(stderr, r.error);
       return ExitUsage;
     default:
       break;
   }
+  if (r.maxPixels >= 0) SetMaxImagePixels(static_cast<unsigned long long>(r.maxPixels));
+  ReportSettingsCorrections(r);
   InstallInterruptHandlers();
   const bool progress = !r.quiet && ::isatty(STDERR_FILENO);
   switch (r.mode) {

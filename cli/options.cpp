@@ -66,7 +66,7 @@ constexpr Number Numbers[] = {
 constexpr const char* ValueOptions[] = {"--quality", "--smooth",  "--colors",   "--png-level", "--sampling", "--to",
                                         "-o",        "-j",        "--jobs",     "--crop",      "--rotate",   "--resize",
                                         "--fit",     "--hsv",     "--balance",  "--contrast",  "--gamma",    "--columns",
-                                        "--contact-sheet"};
+                                        "--contact-sheet", "--max-pixels"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)
@@ -102,6 +102,18 @@ std::optional<std::vector<int>> ParseNumbers(const std::string& text, char separ
     start = end + 1;
   }
   return values;
+}
+
+// A count of pixels: digits only, up to 2^62.
+std::optional<long long> ParsePixels(const std::string& text) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > (1LL << 62)) return std::nullopt;
+  }
+  return value;
 }
 
 std::string RangeError(const std::string& name, const std::string& value, int min, int max) {
@@ -211,6 +223,12 @@ class Parser {
       if (v && v->size() == 1) v = std::vector<int>(3, v->front());
       return ColorEdit(EditStep::Kind::Gamma, v,
                        "invalid value '" + value + "' for --gamma: R,G,B or one number for all three is needed (each from -99 to 300)");
+    }
+    if (name == "--max-pixels") {
+      std::optional<long long> v = ParsePixels(value);
+      if (!v) return Fail("invalid value '" + value + "' for --max-pixels: a number of pixels (0: no limit) is needed");
+      R_.maxPixels = *v;
+      return true;
     }
     if (name == "--os2") return Set(R_.os2);
     if (name == "--yes" || name == "-y") return Set(R_.yes);

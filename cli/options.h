@@ -39,6 +39,7 @@ struct CommandLineRequest {
   std::string outputDir;                 // -o
   std::string contactSheet;              // --contact-sheet: the sheet's file
   int jobs = 0;                          // -j; 0: the number of cores
+  long long maxPixels = -1;              // --max-pixels; -1: not given
   bool os2 = false;
   bool yes = false;
   bool quiet = false;

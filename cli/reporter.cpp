@@ -48,6 +48,10 @@ void PipeReporter::Send(RecordKind kind, const std::string& payload) {
 
 void PipeReporter::Line(const std::string& line) { Send(RecordKind::Line, line); }
 
+void PipeReporter::Temporary(const std::string& path, bool created) {
+  Send(created ? RecordKind::Temporary : RecordKind::TemporaryGone, path);
+}
+
 void PipeReporter::Progress(const std::string& file, int pass, int passes, int percent) {
   if (!SendProgress_) return;
   std::string payload;
@@ -70,6 +74,8 @@ bool RecordReader::Next(Record& record) {
     record.passes = static_cast<int>(GetInt(payload, 4));
     record.percent = static_cast<int>(GetInt(payload, 8));
     record.line = payload.substr(12);
+  } else if (record.kind == RecordKind::Temporary || record.kind == RecordKind::TemporaryGone) {
+    record.line = payload;
   } else {
     record.kind = RecordKind::Line;
     record.line = payload;

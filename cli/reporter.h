@@ -31,13 +31,16 @@ class StderrReporter : public Reporter {
 };
 
 // Records on a pipe: a kind byte, a 32-bit length, the payload.
-enum class RecordKind : char { Line = 'L', Progress = 'P' };
+// Temporary and TemporaryGone name a temporary file the worker's save made and its
+// end, so that the parent removes what a killed worker leaves.
+enum class RecordKind : char { Line = 'L', Progress = 'P', Temporary = 'T', TemporaryGone = 'G' };
 
 class PipeReporter : public Reporter {
  public:
   PipeReporter(int fd, bool sendProgress) : Fd_(fd), SendProgress_(sendProgress) {}
   void Line(const std::string& line) override;
   void Progress(const std::string& file, int pass, int passes, int percent) override;
+  void Temporary(const std::string& path, bool created);
 
  private:
   void Send(RecordKind kind, const std::string& payload);
@@ -47,7 +50,7 @@ class PipeReporter : public Reporter {
 
 struct Record {
   RecordKind kind;
-  std::string line;                       // Line: the line; Progress: the file
+  std::string line;                       // Line: the line; Progress: the file; Temporary: the path
   int pass = 0, passes = 0, percent = 0;  // Progress
 };
 

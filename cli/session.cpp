@@ -59,7 +59,7 @@ Session::~Session() {
 
 void Session::Report(const std::string& message) {
   ++Lines_;
-  Reporter_.Line(std::string(ProgramName) + ": " + File_ + ": " + message);
+  Reporter_.Line(std::string(ProgramName) + ": " + ShownName(File_) + ": " + message);
 }
 
 int Session::OnMessageBox(const headless::MessageBoxCall& call) {
@@ -81,7 +81,7 @@ int Session::OnMessageBox(const headless::MessageBoxCall& call) {
 }
 
 bool Session::ReportFailure() {
-  if (Lines_ == 0) Report(InterruptSignal() ? "interrupted" : "not converted");
+  if (Lines_ == 0) Report(InterruptSignal() ? "not converted (interrupted)" : "not converted");
   return false;
 }
 
@@ -154,7 +154,7 @@ bool Session::ContactSheet(const std::vector<NamedFile>& files, const NamedFile&
 std::optional<std::string> Session::Describe(const NamedFile& file) {
   if (!Load(file)) return std::nullopt;
   TImageWindow& w = *Window_;
-  return file.shown + " " + std::to_string(w.Width) + "x" + std::to_string(w.Height) + " " +
+  return ShownName(file.shown) + " " + std::to_string(w.Width) + "x" + std::to_string(w.Height) + " " +
          (w.Is8Bit ? "8" : "24") + " " + std::to_string(w.Is8Bit ? w.NumColors : 0);
 }
 

@@ -54,6 +54,8 @@ constexpr const char* HelpText =
     "                       JPEG: Floyd-Steinberg dithering when reducing\n"
     "  --gray-load, --no-gray-load\n"
     "                       JPEG: decode as gray scale\n"
+    "  --max-pixels N       refuse pictures of more than N pixels (0: no limit;\n"
+    "                       default $PAXIM_MAX_PIXELS, else 268435456)\n"
     "\n"
     "Saving:\n"
     "  --quality N          JPEG quality (20 to 95)\n"

@@ -97,7 +97,41 @@ void PreferHugePages(BYTE* block, std::size_t size) {
   if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
+// Set by SetMaxImagePixels; until then the environment's limit or the default.
+bool LimitSet = false;
+unsigned long long Limit = DefaultMaxImagePixels;
+
+// PAXIM_MAX_PIXELS: a whole decimal number; anything else leaves the default.
+unsigned long long LimitFromEnvironment() {
+  const char* text = std::getenv("PAXIM_MAX_PIXELS");
+  if (!text || !*text) return DefaultMaxImagePixels;
+  unsigned long long value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return DefaultMaxImagePixels;
+    const unsigned digit = static_cast<unsigned>(*p - '0');
+    if (value > (std::numeric_limits<unsigned long long>::max() - digit) / 10) return DefaultMaxImagePixels;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
 }  // namespace
+
+unsigned long long MaxImagePixels() { return LimitSet ? Limit : LimitFromEnvironment(); }
+
+void SetMaxImagePixels(unsigned long long limit) {
+  Limit = limit;
+  LimitSet = true;
+}
+
+bool CheckImageSize(LONG width, LONG height) {
+  const unsigned long long limit = MaxImagePixels();
+  const unsigned long long pixels =
+      static_cast<unsigned long long>(width > 0 ? width : 0) * static_cast<unsigned long long>(height > 0 ? height : 0);
+  if (limit == 0 || pixels <= limit) return true;
+  ErrorBox(MainHwnd(), ImageTooLargeText, static_cast<long>(width), static_cast<long>(height), limit);
+  return false;
+}
 
 BYTE* AllocImageBits(std::size_t size) {
   if (size == 0 || (ImageBitsLimit && size > ImageBitsLimit)) return nullptr;

@@ -42,6 +42,19 @@ void* AllocGlobalBlock(HGLOBAL& handle, DWORD size);
 // that many bits, or false when they cannot be formed (non-positive or overflowing 32 bits).
 bool ImageSizeFor(LONG width, LONG height, LONG bitsPerPixel, LONG& rowBytes, DWORD& imageSize);
 
+// The image size limit: the most pixels a picture may have, 2^28 unless the
+// environment variable PAXIM_MAX_PIXELS gives another number (0: no limit) or
+// SetMaxImagePixels has set one (the converter's --max-pixels). Not a saved option.
+constexpr unsigned long long DefaultMaxImagePixels = 1ull << 28;
+unsigned long long MaxImagePixels();
+void SetMaxImagePixels(unsigned long long limit);
+// Every reader calls it with its header's width and height (positive) before it
+// allocates anything for the picture, and so do the operations that make a new one:
+// true within the limit, else the error box "Image too large: W x H pixels (limit N)."
+// and false.
+bool CheckImageSize(LONG width, LONG height);
+constexpr const char* ImageTooLargeText = "Image too large: %ld x %ld pixels (limit %llu).";
+
 // The pixel block: AllocImageBits gives null when the size cannot be had.
 BYTE* AllocImageBits(std::size_t size);
 // Blocks larger than this are refused as if the heap were full (0: no limit); lets

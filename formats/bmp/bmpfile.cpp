@@ -15,7 +15,7 @@ bool FileHandle::Close() {
 }
 
 void Fail(const char* message, const std::string& path) {
-  ErrorBox(MainHwnd(), message, path.c_str());
+  FileErrorBox(MainHwnd(), message, path);
   AbandonOperation();
 }
 

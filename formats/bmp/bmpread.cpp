@@ -4,6 +4,7 @@
 // row (the only part that reports progress and can be cancelled). Rows top-down in
 // the file (negative height) are stored bottom-up like every other image.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -17,6 +18,7 @@
 #include "formats/bmp/bmpheader.h"
 #include "formats/bmp/bmpmessages.h"
 #include "formats/bmp/bmprle.h"
+#include "formats/inputfile.h"
 #include "formats/quantizer/quantizer.h"
 #include "platform/win/filehandles.h"
 
@@ -116,7 +118,10 @@ class BmpReader {
 
 int BmpReader::Read() {
   File_.Reset(_lopen(Path_.c_str(), OF_READ));
-  if (!File_.IsOpen()) Fail(CantOpen, Path_);
+  if (!File_.IsOpen()) {
+    FileErrorBox(MainHwnd(), CantOpen, Path_, SystemReason(errno));
+    AbandonOperation();
+  }
 
   BYTE fileHeader[FileHeaderSize];
   if (_lread(File_.Get(), fileHeader, FileHeaderSize) != FileHeaderSize) Fail(ShortFile, Path_);
@@ -243,14 +248,17 @@ void BmpReader::ReadColors(DWORD entries, DWORD entrySize) {
 }
 
 // The sizes of the image in memory and of its rows in the file, checked; a header
-// whose image cannot be formed is refused as out of memory.
+// whose image cannot be formed is refused as invalid, one above the size limit as
+// too large.
 void BmpReader::FormImage() {
   const int recordBits = (TrueColor() && !Quantize_) ? 24 : 8;
   DWORD fileBytes = 0;
   LONG fileRowBytes = 0;
+  if (Width_ <= 0 || Height_ <= 0) Fail(BadSize, Path_);
+  if (!CheckImageSize(Width_, Height_)) AbandonOperation();
   if (!ImageSizeFor(Width_, Height_, recordBits, RowBytes_, ImageSize_) ||
       !ImageSizeFor(Width_, 1, FileBits_, fileRowBytes, fileBytes))
-    FailNoMemory();
+    Fail(BadSize, Path_);
   FileRowBytes_ = fileRowBytes;
   BlockRows_ = std::clamp<LONG>(ReadBlockBytes / FileRowBytes_, 1, Height_);
 

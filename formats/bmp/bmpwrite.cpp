@@ -3,6 +3,7 @@
 // an 8-bit image of at most 2 or 16 colors is packed into 1 or 4 bits. The file is
 // written beside the target and put in its place only when complete.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -12,6 +13,7 @@
 #include "app/codechost.h"
 #include "formats/bmp/bmp.h"
 #include "formats/bmp/bmpfile.h"
+#include "formats/inputfile.h"
 #include "formats/safesave.h"
 #include "platform/win/filehandles.h"
 
@@ -55,6 +57,11 @@ class BmpWriter {
   std::vector<BYTE> Headers(int bits, DWORD pixelBytes, DWORD offBits) const;
   void WriteBytes(const void* data, long count);
   void WritePacked(int bits, LONG packedRow);
+  // The error box with the file's name and the system's reason; abandons the save.
+  [[noreturn]] void FailWith(const char* message, const std::string& reason) const {
+    FileErrorBox(MainHwnd(), message, Path_, reason);
+    AbandonOperation();
+  }
 
   std::string Path_;
   bool Os2_;
@@ -123,7 +130,7 @@ std::vector<BYTE> BmpWriter::Headers(int bits, DWORD pixelBytes, DWORD offBits) 
 }
 
 void BmpWriter::WriteBytes(const void* data, long count) {
-  if (_hwrite(File_.Get(), data, count) != count) Fail(WriteError, Path_);
+  if (_hwrite(File_.Get(), data, count) != count) FailWith(WriteError, SystemReason(errno));
 }
 
 void BmpWriter::WritePacked(int bits, LONG packedRow) {
@@ -155,7 +162,7 @@ int BmpWriter::Write() {
   const DWORD imageSize = static_cast<DWORD>(rowBytes) * static_cast<DWORD>(w.Height);
 
   File_.Reset(Save_.Create());
-  if (!File_.IsOpen()) Fail(CantCreate, Path_);
+  if (!File_.IsOpen()) FailWith(CantCreate, Save_.Reason());
 
   // The OS/2 form holds 16-bit sizes only.
   if (Os2_ && (w.Width > 0xFFFF || w.Height > 0xFFFF)) Fail(WriteError, Path_);
@@ -176,8 +183,8 @@ int BmpWriter::Write() {
   else
     WritePacked(bits, packedRow);
 
-  if (!File_.Close()) Fail(CloseError, Path_);
-  if (!Save_.Commit()) Fail(WriteError, Path_);
+  if (!File_.Close()) FailWith(CloseError, SystemReason(errno));
+  if (!Save_.Commit()) FailWith(WriteError, Save_.Reason());
   return 1;
 }
 

@@ -1,5 +1,6 @@
 // ReadGIF: the first image of a GIF 87a or 89a file, decoded straight into the image
 // record as an 8-bit bottom-up bitmap with the file's colors.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "formats/gif/gifdecoder.h"
 #include "formats/gif/gifinput.h"
 #include "formats/gif/gifrows.h"
+#include "formats/inputfile.h"
 
 namespace {
 
@@ -133,7 +135,9 @@ void Load(GifLzwDecoder& decoder, GifInput& input) {
   if (image.Width == 0 || image.Height == 0) input.Report().Error("Empty image in GIF file");
   LONG rowBytes = 0;
   DWORD imageSize = 0;
-  if (!ImageSizeFor(image.Width, image.Height, 8, rowBytes, imageSize)) input.Report().Error("Not enough memory");
+  if (!CheckImageSize(image.Width, image.Height)) AbandonOperation();
+  if (!ImageSizeFor(image.Width, image.Height, 8, rowBytes, imageSize))
+    input.Report().Error("Invalid image size in GIF file");
   ImageBitsBlock bits(AllocImageBits(imageSize));
   if (!bits) input.Report().Error("Not enough memory");
 
@@ -146,9 +150,9 @@ void Load(GifLzwDecoder& decoder, GifInput& input) {
 }  // namespace
 
 int ReadGIF(const char* path) {
-  std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path, "rb"));
+  std::unique_ptr<std::FILE, CloseFile> file(OpenInputFile(path));
   if (!file) {
-    ErrorBox(MainHwnd(), "Can't open '%s'", path);
+    FileErrorBox(MainHwnd(), "Can't open '%s'", path, SystemReason(errno));
     return 0;
   }
   WindowReport report;

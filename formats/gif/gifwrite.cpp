@@ -1,5 +1,6 @@
 // WriteGIF: the image record as a GIF 87a file holding one image with a global color
 // table. A 24-bit image is first reduced to the 256 colors of the color cube.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "formats/gif/gifencoder.h"
 #include "formats/quantizer/colorcube.h"
 #include "formats/gif/windowreport.h"
+#include "formats/inputfile.h"
 #include "formats/safesave.h"
 #include "image/imagerecord.h"
 
@@ -134,7 +136,7 @@ void Save(std::FILE* f, WindowReport& report) {
   encoder.Finish();
   std::fputc(0, f);
   std::fputc(';', f);
-  if (std::fflush(f) != 0 || std::ferror(f)) report.Error(GifWriteError);
+  if (std::fflush(f) != 0 || std::ferror(f)) report.Error(GifWriteFailure());
 }
 
 }  // namespace
@@ -154,7 +156,7 @@ int WriteGIF(const char* path) {
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
   std::unique_ptr<std::FILE, CloseStream> file(target.CreateStream());
   if (!file) {
-    ErrorBox(MainHwnd(), "Can't open %s", path);
+    FileErrorBox(MainHwnd(), "Can't open %s", path, target.Reason());
     return 0;
   }
   if (buffer) std::setvbuf(file.get(), buffer.get(), _IOFBF, bufferSize);
@@ -164,8 +166,8 @@ int WriteGIF(const char* path) {
     OperationGuard operation(OpWriteGif);
     Save(file.get(), report);
     // The close may be where a full disk shows.
-    if (std::fclose(file.release()) != 0) report.Error(GifWriteError);
-    if (!target.Commit()) report.Error(GifWriteError);
+    if (std::fclose(file.release()) != 0) report.Error(GifWriteFailure());
+    if (!target.Commit()) report.Error(WithReason(GifWriteError, target.Reason()));
   } catch (const OperationAbandoned&) {
     // The stream is closed and the temporary file removed on the way out; an earlier
     // file of that name is untouched.

@@ -3,10 +3,13 @@
 // only then, with no C++ object left alive in its frame, leaves through longjmp.
 #include "formats/jpeg/jpegglue.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
 
 #include "app/codechost.h"
+#include "formats/inputfile.h"
 
 namespace {
 
@@ -30,10 +33,15 @@ bool Guarded(F&& f) {
   return false;
 }
 
+// A failed write says why, in the system's words, after the library's text.
 bool ShowError(j_common_ptr cinfo) {
+  const int error = errno;
   char text[JMSG_LENGTH_MAX];
   FormatJpegMessage(cinfo, text);
-  return Guarded([&] { ErrorBox(MainHwnd(), "%s", text); });
+  const bool write = cinfo->err->msg_code == JERR_FILE_WRITE;
+  return Guarded([&] {
+    ErrorBox(MainHwnd(), "%s", write ? WithReason(text, SystemReason(error)).c_str() : text);
+  });
 }
 
 bool AskToContinue(j_common_ptr cinfo) {
@@ -66,17 +74,30 @@ void MessageHook(j_common_ptr cinfo, int level) {
 // Nothing goes to the standard error stream.
 void OutputHook(j_common_ptr) {}
 
+// A report with an unchanged percentage still goes out after this long, so that the
+// cancel command and an interrupt are seen while a pass stands still (a file of many
+// scans, a slow row).
+constexpr auto QuietInterval = std::chrono::milliseconds(50);
+
 void ProgressHook(j_common_ptr cinfo) {
   JpegGlue& glue = GlueOf(cinfo);
+  if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxJpegScans) {
+    Guarded([&] { ErrorBox(MainHwnd(), TooManyScansText, MaxJpegScans); });
+    EscapeJpeg(cinfo);
+  }
   const jpeg_progress_mgr& p = glue.Progress;
   const int percent =
       p.pass_limit > 0 ? static_cast<int>(static_cast<long long>(p.pass_counter) * 100 / p.pass_limit) : 0;
   const int pass = p.completed_passes;
   const int passes = p.total_passes;
-  if (pass == glue.LastPass && passes == glue.LastPasses && percent == glue.LastPercent) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (pass == glue.LastPass && passes == glue.LastPasses && percent == glue.LastPercent &&
+      now - glue.LastReport < QuietInterval)
+    return;
   glue.LastPass = pass;
   glue.LastPasses = passes;
   glue.LastPercent = percent;
+  glue.LastReport = now;
   if (!ShowProgress(pass, passes, percent)) EscapeJpeg(cinfo);
 }
 
@@ -90,6 +111,7 @@ void InstallJpegErrors(jpeg_common_struct* cinfo, JpegGlue& glue) {
   glue.Errors.trace_level = 0;
   glue.Warnings = 0;
   glue.LastPass = glue.LastPasses = glue.LastPercent = -1;
+  glue.LastReport = std::chrono::steady_clock::time_point{};
   cinfo->client_data = &glue;
 }
 

@@ -7,6 +7,7 @@
 // the glue's entry. The function that calls setjmp, and every frame between it and
 // the hook, holds only trivially destructible objects.
 #pragma once
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <new>
@@ -26,9 +27,17 @@ struct JpegGlue {
   std::jmp_buf Escape;
   // Warnings of this operation so far: only the first one is shown.
   int Warnings;
-  // The last progress report, so that only changes are reported.
+  // The last progress report, so that only changes are reported (and, while nothing
+  // changes, one report now and then, which lets a cancel in).
   int LastPass, LastPasses, LastPercent;
+  std::chrono::steady_clock::time_point LastReport;
 };
+
+// Files of more scans than this are refused: every scan of a progressive file is
+// one more pass over the whole picture, so a small file of thousands of scans would
+// run for minutes.
+constexpr int MaxJpegScans = 1000;
+constexpr const char* TooManyScansText = "Too many scans in JPEG file (more than %d)";
 
 // Installs the error manager on a compression or decompression object before it is
 // created (cinfo->err and client_data), with tracing off.

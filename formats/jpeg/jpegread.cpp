@@ -1,11 +1,13 @@
 // Reading JFIF files into the image record through libjpeg: 24-bit rows, or 8-bit
 // rows with a color table when the library's color quantizer is asked for.
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include "app/codechost.h"
 #include "formats/jpeg/jpeg.h"
+#include "formats/inputfile.h"
 #include "formats/jpeg/jpegglue.h"
 
 namespace {
@@ -147,10 +149,14 @@ int Decompress(ReadSession& s) {
   SelectMethods(s, MainOptions());
   // A picture whose pixel block cannot be formed is refused before decoding.
   jpeg_calc_output_dimensions(&s.Info);
+  // (The library refuses an empty picture itself, and one above 65500 pixels a side.)
+  if (s.Info.output_width <= 0x7FFFFFFF && s.Info.output_height <= 0x7FFFFFFF &&
+      !CheckImageSize(static_cast<LONG>(s.Info.output_width), static_cast<LONG>(s.Info.output_height)))
+    return 0;
   LONG rowBytes = 0;
   DWORD imageSize = 0;
   if (!OutputSize(s, rowBytes, imageSize)) {
-    ReportOutOfMemory();
+    ErrorBox(MainHwnd(), "Invalid image size in JPEG file");
     return 0;
   }
 
@@ -181,9 +187,9 @@ int Decompress(ReadSession& s) {
 
 int ReadJPEG(const char* path) {
   ImageRecord& w = MainImage();
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = OpenInputFile(path);
   if (!file) {
-    ErrorBox(MainHwnd(), "Can't open '%s'", path);
+    FileErrorBox(MainHwnd(), "Can't open '%s'", path, SystemReason(errno));
     return 0;
   }
   // From here on a failure leaves no image.

@@ -119,7 +119,7 @@ int WriteJPEG(const char* path) {
   SafeSave save(path);
   std::FILE* file = save.CreateStream();
   if (!file) {
-    ErrorBox(MainHwnd(), "Can't open '%s'", path);
+    FileErrorBox(MainHwnd(), "Can't open '%s'", path, save.Reason());
     return 0;
   }
 
@@ -136,7 +136,7 @@ int WriteJPEG(const char* path) {
   // Anything short of a complete file leaves the target as it was (SafeSave removes
   // the temporary file).
   if (ok && !save.Commit()) {
-    ErrorBox(MainHwnd(), "Can't open '%s'", path);
+    FileErrorBox(MainHwnd(), "Can't open '%s'", path, save.Reason());
     ok = 0;
   }
   return ok;

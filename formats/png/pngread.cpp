@@ -303,6 +303,7 @@ void Load(LoadState& state, const char* path) {
   const bool eightBit = outBytes == 1 || quantize;
   LONG rowBytes = 0;
   DWORD imageSize = 0;
+  if (!CheckImageSize(static_cast<LONG>(h.Width), static_cast<LONG>(h.Height))) AbandonOperation();
   if (!ImageSizeFor(static_cast<LONG>(h.Width), static_cast<LONG>(h.Height), eightBit ? 8 : 24, rowBytes, imageSize))
     LoadError(FormatText(PngTooLarge, static_cast<long>(h.Width), static_cast<long>(h.Height)));
   const std::uint64_t maxRowBytes = PngRowBytes(h, h.Width);

@@ -1,6 +1,7 @@
 // ReadTarga: color-mapped, true-color and gray Targa files, plain or run-length, in
 // either row order, into the image record.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "app/codechost.h"
 #include "formats/quantizer/quantizer.h"
+#include "formats/inputfile.h"
 #include "formats/targa/targa.h"
 #include "formats/targa/targacolormap.h"
 #include "formats/targa/targaheader.h"
@@ -101,7 +103,9 @@ void Load(LoadState& state) {
   const LONG height = header.Height;
   LONG rowBytes = 0;
   DWORD imageSize = 0;
-  if (!ImageSizeFor(width, height, eightBit ? 8 : 24, rowBytes, imageSize)) LoadNoMemory();
+  if (width <= 0 || height <= 0) LoadError(TargaInvalid);
+  if (!CheckImageSize(width, height)) AbandonOperation();
+  if (!ImageSizeFor(width, height, eightBit ? 8 : 24, rowBytes, imageSize)) LoadError(TargaInvalid);
 
   // The file is recognized: the image on display goes.
   w.DiscardImage();
@@ -169,9 +173,9 @@ void Load(LoadState& state) {
 
 int ReadTarga(const char* path) {
   LoadState state;
-  state.File = std::fopen(path, "rb");
+  state.File = OpenInputFile(path);
   if (!state.File) {
-    ErrorBox(MainHwnd(), "Can't open: %s", path);
+    FileErrorBox(MainHwnd(), "Can't open: %s", path, SystemReason(errno));
     return 0;
   }
   // Large reads: a 36 MB picture comes in about 36 read calls.

@@ -1,11 +1,13 @@
 // WriteTarga: the image record as an uncompressed Targa file, rows top to bottom;
 // 8-bit images with a 24-bit color map, 24-bit images as true color.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
 
 #include "app/codechost.h"
+#include "formats/inputfile.h"
 #include "formats/safesave.h"
 #include "formats/targa/targa.h"
 #include "formats/targa/targaheader.h"
@@ -13,8 +15,9 @@
 
 namespace {
 
+// The error box with the system's reason for the failed write; abandons the save.
 [[noreturn]] void SaveError(const char* text) {
-  ErrorBox(MainHwnd(), "%s", text);
+  ErrorBox(MainHwnd(), "%s", WithReason(text, SystemReason(errno)).c_str());
   AbandonOperation();
 }
 
@@ -87,7 +90,7 @@ int WriteTarga(const char* path) {
   StreamCloser stream;
   stream.File = save.CreateStream();
   if (!stream.File) {
-    ErrorBox(MainHwnd(), "Can't create '%s'", path);
+    FileErrorBox(MainHwnd(), "Can't create '%s'", path, save.Reason());
     return 0;
   }
   if (buffer) std::setvbuf(stream.File, buffer.get(), _IOFBF, bufferSize);
@@ -99,7 +102,7 @@ int WriteTarga(const char* path) {
     stream.File = nullptr;
     if (std::fclose(f) != 0) SaveError(TargaWriteError);
     if (!save.Commit()) {
-      ErrorBox(MainHwnd(), "Can't create '%s'", path);
+      FileErrorBox(MainHwnd(), "Can't create '%s'", path, save.Reason());
       AbandonOperation();
     }
     return 1;

@@ -99,6 +99,7 @@ HFILE _lopen(const char* path, int mode) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
+    errno = EISDIR;
     return HFILE_ERROR;
   }
   if (flags != O_RDONLY) IgnoreFileSizeSignal();

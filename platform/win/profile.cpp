@@ -1,6 +1,6 @@
-// Private profile (INI) files. The file is read anew on every call, so there is no
-// cache to go stale; a write rebuilds the file in a temporary file beside it and
-// renames that over the original, so a failed write never leaves half a file.
+// Private profile (INI) files. The file is read anew on every call (or once for a
+// ProfileSnapshot), so there is no cache to go stale; a write rebuilds the whole file
+// and saves it atomically, so a failed write never leaves half a file.
 #include "platform/win/profile.h"
 
 #include <fcntl.h>
@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/win/safesave.h"
 
 namespace {
 
@@ -93,16 +95,18 @@ Profile Parse(const std::string& content) {
   return p;
 }
 
-enum class ReadResult { Ok, Missing, Failed };
-
-ReadResult ReadWhole(const char* path, std::string& out) {
+// A file is read only when it is a regular file of at most MaxProfileBytes: a link
+// to a device, a FIFO or a huge file gives nothing (and is left alone), instead of
+// blocking or filling the memory.
+ProfileState ReadWhole(const char* path, std::string& out) {
   out.clear();
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+  // Not blocking: a FIFO would otherwise wait in open for a writer.
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ProfileState::Missing : ProfileState::Unusable;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(MaxProfileBytes)) {
     ::close(fd);
-    return ReadResult::Failed;
+    return ProfileState::Unusable;
   }
   char chunk[8192];
   for (;;) {
@@ -110,13 +114,18 @@ ReadResult ReadWhole(const char* path, std::string& out) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
-      return ReadResult::Failed;
+      return ProfileState::Unusable;
     }
     if (n == 0) break;
     out.append(chunk, static_cast<std::size_t>(n));
+    if (out.size() > MaxProfileBytes) {  // grew while being read
+      ::close(fd);
+      out.clear();
+      return ProfileState::Unusable;
+    }
   }
   ::close(fd);
-  return ReadResult::Ok;
+  return ProfileState::Read;
 }
 
 // The file's profile, or nothing when it cannot be read (a missing file reads empty
@@ -124,12 +133,12 @@ ReadResult ReadWhole(const char* path, std::string& out) {
 std::optional<Profile> Load(const char* path, bool missingIsEmpty) {
   std::string content;
   switch (ReadWhole(path, content)) {
-    case ReadResult::Ok:
+    case ProfileState::Read:
       return Parse(content);
-    case ReadResult::Missing:
+    case ProfileState::Missing:
       if (missingIsEmpty) return Profile{};
       return std::nullopt;
-    case ReadResult::Failed:
+    case ProfileState::Unusable:
       break;
   }
   return std::nullopt;
@@ -165,6 +174,25 @@ std::optional<std::string> Lookup(const char* section, const char* key, const ch
   const Line* entry = FindEntry(*p, section, key);
   if (!entry) return std::nullopt;
   return entry->value;
+}
+
+// The leading decimal number of a value (with an optional sign), 0 when it has none,
+// held to the range of int.
+int LeadingNumber(std::string_view s) {
+  bool negative = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  long long n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') break;
+    if (n <= static_cast<long long>(INT_MAX) + 1) n = n * 10 + (c - '0');
+  }
+  if (negative) n = -n;
+  if (n > INT_MAX) return INT_MAX;
+  if (n < INT_MIN) return INT_MIN;
+  return static_cast<int>(n);
 }
 
 // A name or value that would change the file's structure when written is refused.
@@ -207,51 +235,10 @@ bool MakeDirectories(const std::string& dir) {
   return ::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes the content to a temporary file in the target's directory and renames it
-// over the target. A symbolic link is followed, so the link itself stays.
-bool ReplaceFile(const std::string& requested, const std::string& content) {
-  std::string target = requested;
-  struct stat lst {};
-  if (::lstat(requested.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    if (char* real = ::realpath(requested.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  std::string dir = DirectoryOf(target);
-  if (!MakeDirectories(dir)) return false;
-
-  struct stat st {};
-  bool existed = ::stat(target.c_str(), &st) == 0;
-  std::size_t slash = target.rfind('/');
-  std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  static unsigned counter = 0;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = prefix + "." + name + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, content);
-  if (ok && existed) ::fchmod(fd, st.st_mode & 07777);
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+// Writes the content atomically (platform/win/safesave.h), creating the folder first.
+bool ReplaceFile(const std::string& path, const std::string& content) {
+  if (!MakeDirectories(DirectoryOf(path))) return false;
+  return SaveWholeFile(path, content);
 }
 
 void CopyCut(const std::string& text, char* buffer, int size, int& copied) {
@@ -318,22 +305,7 @@ void SetValue(Profile& p, std::string_view section, std::string_view key, std::s
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file) {
   std::optional<std::string> value = Lookup(section, key, file);
-  if (!value) return defaultValue;
-  std::string_view s = *value;
-  bool negative = false;
-  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  long long n = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') break;
-    if (n <= static_cast<long long>(INT_MAX) + 1) n = n * 10 + (c - '0');
-  }
-  if (negative) n = -n;
-  if (n > INT_MAX) return INT_MAX;
-  if (n < INT_MIN) return INT_MIN;
-  return static_cast<int>(n);
+  return value ? LeadingNumber(*value) : defaultValue;
 }
 
 int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
@@ -366,6 +338,47 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     SetValue(*p, sectionName, Trim(key), Trim(value));
   }
   return ReplaceFile(file, Serialize(*p)) ? TRUE : FALSE;
+}
+
+BOOL WritePrivateProfileFile(const std::vector<ProfileSection>& sections, const char* file) {
+  if (!file || !*file) return FALSE;
+  Profile p;
+  for (const ProfileSection& section : sections) {
+    if (!ValidSection(section.name)) return FALSE;
+    const std::string name(Trim(section.name));
+    for (const ProfileEntry& e : section.entries) {
+      if (!ValidKey(e.key) || HasLineBreak(e.value)) return FALSE;
+      SetValue(p, name, Trim(e.key), Trim(e.value));
+    }
+  }
+  return ReplaceFile(file, Serialize(p)) ? TRUE : FALSE;
+}
+
+struct ProfileSnapshot::Data {
+  Profile profile;
+};
+
+ProfileSnapshot::ProfileSnapshot(const char* file) {
+  std::string content;
+  State_ = file ? ReadWhole(file, content) : ProfileState::Missing;
+  if (State_ == ProfileState::Read) Data_ = std::make_shared<Data>(Data{Parse(content)});
+}
+
+std::optional<std::string> ProfileSnapshot::Value(const char* section, const char* key) const {
+  if (!Data_ || !section || !key) return std::nullopt;
+  const Line* entry = FindEntry(Data_->profile, section, key);
+  if (!entry) return std::nullopt;
+  return entry->value;
+}
+
+int ProfileSnapshot::GetInt(const char* section, const char* key, int defaultValue) const {
+  std::optional<std::string> value = Value(section, key);
+  return value ? LeadingNumber(*value) : defaultValue;
+}
+
+std::string ProfileSnapshot::GetString(const char* section, const char* key, const char* defaultValue) const {
+  std::optional<std::string> value = Value(section, key);
+  return value ? *value : std::string(defaultValue ? defaultValue : "");
 }
 
 UINT GetWindowsDirectory(char* buffer, UINT size) {

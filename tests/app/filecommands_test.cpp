@@ -269,7 +269,7 @@ TEST_F(FileCommandsTest, SaveWithoutAFileAsksForOneAndAFailedSaveKeepsTheTitle) 
   const std::string bad = TempPath("missing/x.bmp");
   Headless().QueueFileDialogAnswer({bad, FormatWindowsBmp});
   Command(CM_FILESAVEAS);
-  EXPECT_EQ(Texts(), std::vector<std::string>{"Can't create: '" + bad + "'."});
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Can't create: '" + bad + "'.\nNo such file or directory."});
   EXPECT_EQ(Window().FileTitle, "untitled");
   EXPECT_EQ(Window().LastPath, "");
   EXPECT_EQ(Window().FilePath, "*.jpg");

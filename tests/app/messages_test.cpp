@@ -117,4 +117,23 @@ TEST_F(MessagesTest, ExitClosesTheWindowAndEndsTheLoop) {
   EXPECT_FALSE(IsWindow(Window().HWindow));
 }
 
+TEST(ShownNameTest, ControlCharactersAreEscapedAndTheRestKept) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/pics/plain name.bmp", "/pics/plain name.bmp"},
+      {"two\nlines.bmp", "two\\nlines.bmp"},
+      {"tab\there\r", "tab\\there\\r"},
+      {std::string("esc\x1b[31mred") + '\x7f', "esc\\x1b[31mred\\x7f"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"caf\xc3\xa9.jpg", "caf\xc3\xa9.jpg"},  // UTF-8 stays as it is
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(ShownName(name), shown);
+}
+
+TEST_F(MessagesTest, AFileErrorNamesTheFileEscapedAndGivesTheReasonOnItsOwnLine) {
+  FileErrorBox(Hwnd(), "Can't create: '%s'.", "a\nb.bmp", "Permission denied");
+  EXPECT_EQ(Headless().MessageBoxes().back().text, "Can't create: 'a\\nb.bmp'.\nPermission denied.");
+  FileErrorBox(Hwnd(), "Can't open '%s'", "c.gif");
+  EXPECT_EQ(Headless().MessageBoxes().back().text, "Can't open 'c.gif'");
+}
+
 }  // namespace

@@ -179,8 +179,8 @@ TEST_F(BmpCorpusTest, UnsupportedFilesGetTheirMessages) {
       {"b/rgb16-880.bmp", "Invalid color masks in bitmap: '%s'."},
       {"b/badheadersize.bmp", "Not a Windows or OS/2 BMP file: '%s'."},
       {"b/shortfile.bmp", "Short file: '%s'."},
-      {"b/badwidth.bmp", "Not enough memory for this operation ..."},
-      {"b/reallybig.bmp", "Not enough memory for this operation ..."},
+      {"b/badwidth.bmp", "Invalid image size in bitmap: '%s'."},
+      {"b/reallybig.bmp", "Image too large: 3000000 x 2000000 pixels (limit 268435456)."},
       {"x/ba-bm.bmp", "Not a BITMAP file: '%s'."},
   };
   for (const Case& c : cases) {

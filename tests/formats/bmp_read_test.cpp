@@ -179,7 +179,7 @@ std::vector<BYTE> With(BmpLayout s, const std::function<void(BmpLayout&)>& chang
 
 TEST_F(BmpReadTest, RefusedFilesGetTheirMessages) {
   const std::string shortFile = "Short file: '%s'.";
-  const std::string noMemory = "Not enough memory for this operation ...";
+  const std::string badSize = "Invalid image size in bitmap: '%s'.";
   const std::vector<RefusalCase> cases = {
       {"ten bytes", [] { return std::vector<BYTE>{'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8}; }, shortFile, true},
       {"no signature", [] { auto b = MakeBmp(Small()); b[0] = 'X'; return b; }, "Not a BITMAP file: '%s'.", true},
@@ -213,16 +213,14 @@ TEST_F(BmpReadTest, RefusedFilesGetTheirMessages) {
       {"rows beyond 2 GB",
        [] { return With(Small(), [](BmpLayout& s) { s.setOffBits = true; s.offBits = 0x80000000u; }); },
        "Can't seek to start of image: '%s'", false},
-      {"width 0", [] { return With(Small(), [](BmpLayout& s) { s.width = 0; }); }, noMemory, false},
-      {"height 0", [] { return With(Small(), [](BmpLayout& s) { s.height = 0; }); }, noMemory, false},
-      {"negative width", [] { return With(Small(), [](BmpLayout& s) { s.width = -3; }); }, noMemory, false},
+      {"width 0", [] { return With(Small(), [](BmpLayout& s) { s.width = 0; }); }, badSize, false},
+      {"height 0", [] { return With(Small(), [](BmpLayout& s) { s.height = 0; }); }, badSize, false},
+      {"negative width", [] { return With(Small(), [](BmpLayout& s) { s.width = -3; }); }, badSize, false},
       {"lowest height",
-       [] { auto b = MakeBmp(Small()); b[22] = b[23] = b[24] = 0; b[25] = 0x80; return b; }, noMemory, false},
+       [] { auto b = MakeBmp(Small()); b[22] = b[23] = b[24] = 0; b[25] = 0x80; return b; }, badSize, false},
       {"rows times height past 32 bits",
        [] { auto b = MakeBmp(Small(24)); b[18] = 0x70; b[19] = 0x11; b[20] = 0x01; b[22] = 0x70; b[23] = 0x11; b[24] = 0x01; return b; },
-       noMemory, false},
-      {"one row past 32 bits",
-       [] { auto b = MakeBmp(Small(24)); b[18] = b[19] = b[20] = 0xFF; b[21] = 0x7F; return b; }, noMemory, false},
+       "Image too large: 70000 x 70000 pixels (limit 268435456).", false},
   };
   Window().Read8Bit = 0;
   for (const RefusalCase& c : cases) {
@@ -248,7 +246,7 @@ TEST_F(BmpReadTest, AMissingFileCannotBeOpenedAndTheImageStays) {
   const std::string path = TempPath("nothing here.bmp");
   EXPECT_EQ(Read(path), 0);
   ASSERT_EQ(ErrorTexts().size(), 1u);
-  EXPECT_EQ(ErrorTexts()[0], "Can't open: '" + path + "'.");
+  EXPECT_EQ(ErrorTexts()[0], "Can't open: '" + path + "'.\nNo such file or directory.");
   EXPECT_EQ(Window().ImageLoaded, 1);
 }
 

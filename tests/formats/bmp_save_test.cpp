@@ -63,7 +63,7 @@ TEST_F(BmpSaveTest, AFullDiskReportsTheWriteErrorAndKeepsTheEarlierFile) {
   // The file-size limit stands in for a full disk: writes past 4 KB fail.
   const int result = InChildWithFileSizeLimit(4096, [&] {
     if (WriteBMP(Target().c_str(), BmpWindowsForm) != 0) return 11;
-    if (LastText() != "Write error on: '" + Target() + "'.") return 12;
+    if (LastText() != "Write error on: '" + Target() + "'.\nFile too large.") return 12;
     return 0;
   });
   EXPECT_EQ(result, 0);
@@ -93,9 +93,9 @@ TEST_F(BmpSaveTest, ANewFileTakesTheUsualModeForTheUmask) {
 TEST_F(BmpSaveTest, MissingDirectoriesAndDirectoryTargetsAreRefused) {
   PlaceBigImage();
   EXPECT_EQ(WriteBMP(TempPath("missing/new.bmp").c_str(), BmpWindowsForm), 0);
-  EXPECT_EQ(LastText(), "Can't create: '" + TempPath("missing/new.bmp") + "'.");
+  EXPECT_EQ(LastText(), "Can't create: '" + TempPath("missing/new.bmp") + "'.\nNo such file or directory.");
   EXPECT_EQ(WriteBMP(Dir_.c_str(), BmpWindowsForm), 0);
-  EXPECT_EQ(LastText(), "Can't create: '" + Dir_ + "'.");
+  EXPECT_EQ(LastText(), "Can't create: '" + Dir_ + "'.\nIs a directory.");
   EXPECT_TRUE(DirectoryNames().empty());
 }
 
@@ -113,9 +113,9 @@ TEST_F(BmpSaveTest, ReadOnlyFilesAndDirectoriesAreRefusedUntouched) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
     if (WriteBMP(Target().c_str(), BmpWindowsForm) != 0) _exit(11);
-    if (LastText() != "Can't create: '" + Target() + "'.") _exit(12);
+    if (LastText() != "Can't create: '" + Target() + "'.\nPermission denied.") _exit(12);
     if (WriteBMP((locked + "/new.bmp").c_str(), BmpWindowsForm) != 0) _exit(13);
-    if (LastText() != "Can't create: '" + locked + "/new.bmp'.") _exit(14);
+    if (LastText() != "Can't create: '" + locked + "/new.bmp'.\nPermission denied.") _exit(14);
     _exit(0);
   }
   int status = 0;

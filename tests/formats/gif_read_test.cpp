@@ -117,7 +117,7 @@ TEST_F(GifReadTest, AFileThatCannotBeOpenedKeepsTheImage) {
   PlaceImage(1, 1, 8, {0}, {{1, 2, 3, 0}});
   const std::string path = TempPath("missing.gif");
   EXPECT_EQ(Window().OpenNamedFile(path.c_str()), 0);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can't open '" + path + "'"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can't open '" + path + "'\nNo such file or directory."});
   EXPECT_EQ(Window().ImageLoaded, 1);
   EXPECT_NE(Window().Bits, nullptr);
 }

@@ -341,7 +341,7 @@ TEST_F(GifWriteTest, AFullDiskReportsAWriteErrorAndLeavesNothing) {
     const int result = InChildWithFileSizeLimit(4096, [&] {
       Headless().ClearLogs();
       SaveAs(target);
-      return BoxTexts() == std::vector<std::string>{"Output file write error"} ? 0 : 1;
+      return BoxTexts() == std::vector<std::string>{"Output file write error\nFile too large."} ? 0 : 1;
     });
     EXPECT_EQ(result, 0) << "the save did not report the write error";
     EXPECT_EQ(FilesInTempDir(), before);
@@ -354,7 +354,7 @@ TEST_F(GifWriteTest, RefusedSavesWriteNothing) {
   PlaceImage(2, 2, 8, {0, 1, 1, 0}, Quads(2));
   const std::string missing = TempPath("no/such/dir.gif");
   SaveAs(missing);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can't open " + missing});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can't open " + missing + "\nNo such file or directory."});
 
   // Wider than the file's 16-bit fields.
   Headless().ClearLogs();

@@ -304,13 +304,13 @@ TEST_F(JpegReadTest, MissingFileKeepsThePreviousImage) {
   const std::string path = TempPath("missing.jpg");
   EXPECT_EQ(Read(path), 0);
   ASSERT_EQ(Headless().MessageBoxes().size(), 1u);
-  EXPECT_EQ(Headless().MessageBoxes()[0].text, "Can't open '" + path + "'");
+  EXPECT_EQ(Headless().MessageBoxes()[0].text, "Can't open '" + path + "'\nNo such file or directory.");
   EXPECT_TRUE(Window().ImageLoaded);
   EXPECT_EQ(Window().Bits, bits);
 }
 
-// A picture whose pixel block cannot be formed is refused before it is decoded.
-TEST_F(JpegReadTest, HugeDimensionsAreRefusedAsOutOfMemory) {
+// A picture above the size limit is refused before it is decoded.
+TEST_F(JpegReadTest, HugeDimensionsAreRefusedAsTooLarge) {
   std::vector<BYTE> bytes = ReadFileBytes(Corpus("hopper.jpg"));
   if (bytes.empty()) GTEST_SKIP();
   // The frame header says 65000 x 65000 pixels.
@@ -323,7 +323,7 @@ TEST_F(JpegReadTest, HugeDimensionsAreRefusedAsOutOfMemory) {
   WriteFileBytes(path, bytes);
   PlacePattern(8, 8);
   EXPECT_EQ(Read(path), 0);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Not enough memory for this operation ..."});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Image too large: 65000 x 65000 pixels (limit 268435456)."});
   EXPECT_EQ(Window().Bits, nullptr);
   EXPECT_FALSE(Window().ImageLoaded);
 }

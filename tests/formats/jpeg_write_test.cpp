@@ -175,7 +175,7 @@ TEST_F(JpegWriteTest, UnwritableTargetIsReported) {
   PlacePattern(8, 8);
   const std::string path = TempPath("no-such-dir/x.jpg");
   EXPECT_EQ(Write(path), 0);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Can't open '" + path + "'"});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Can't open '" + path + "'\nNo such file or directory."});
 }
 
 // A full disk, made by a file size limit in a child process: the library's write
@@ -192,7 +192,8 @@ TEST_F(JpegWriteTest, FullDiskShowsTheWriteErrorAndKeepsTheEarlierFile) {
   const int failures = InChildWithFileSizeLimit(4096, [&] {
     int failures = 0;
     if (Write(path) != 0) failures |= 1;
-    if (MessageTexts() != std::vector<std::string>{"Output file write error --- out of disk space?"}) failures |= 2;
+    if (MessageTexts() != std::vector<std::string>{"Output file write error --- out of disk space?\nFile too large."})
+      failures |= 2;
     if (ReadFileBytes(path) != earlier) failures |= 4;
     if (FilesInTempDir().size() != 1) failures |= 8;
     return failures;

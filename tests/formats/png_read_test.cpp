@@ -198,7 +198,7 @@ TEST_F(PngReadTest, HeadersAreCheckedBeforeTheImageOnDisplayGoes) {
        }(),
        "No image data in PNG file"},
       // A small file that claims 10^10 pixels is refused before anything is allocated.
-      {"100000 x 100000", PngFile(Ihdr(100000, 100000, 8, 2), {}, Bytes{0}), "Image too large: 100000 x 100000 pixels"},
+      {"100000 x 100000", PngFile(Ihdr(100000, 100000, 8, 2), {}, Bytes{0}), "Image too large: 100000 x 100000 pixels (limit 268435456)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

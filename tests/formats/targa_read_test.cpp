@@ -365,7 +365,7 @@ TEST_F(TargaReadTest, RefusedFilesShowTheirMessage) {
 TEST_F(TargaReadTest, MissingFileCannotBeOpened) {
   const std::string path = TempPath("absent.tga");
   EXPECT_EQ(Load(path), 0);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Can't open: " + path});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Can't open: " + path + "\nNo such file or directory."});
 }
 
 // A header that is refused leaves the image on display; once the file has been
@@ -388,11 +388,10 @@ TEST_F(TargaReadTest, RefusedHeaderKeepsThePreviousImage) {
   EXPECT_EQ(Window().Bits, nullptr);
 }
 
-TEST_F(TargaReadTest, ImageTooLargeToFormIsReportedAsNoMemory) {
+TEST_F(TargaReadTest, ImageAboveTheSizeLimitIsRefusedAndTheImageStays) {
   PlaceImage(1, 1, 24, {1, 2, 3});
-  // 65535 x 65535 at 24 bits does not fit a 32-bit size.
   EXPECT_EQ(LoadBytes(TargaFile(Header{.Width = 65535, .Height = 65535}, {1, 2, 3})), 0);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Not enough memory for this operation ..."});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Image too large: 65535 x 65535 pixels (limit 268435456)."});
   EXPECT_TRUE(Window().ImageLoaded);
 }
 

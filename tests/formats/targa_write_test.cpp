@@ -123,7 +123,7 @@ TEST_F(TargaWriteTest, FileThatCannotBeCreated) {
   PlaceTrueColor();
   const std::string path = TempPath("no-such-dir/out.tga");
   EXPECT_EQ(Save(path), 0);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Can't create '" + path + "'"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Can't create '" + path + "'\nNo such file or directory."});
 }
 
 TEST_F(TargaWriteTest, ImageTooLargeForTheHeaderIsRefused) {

@@ -24,7 +24,7 @@ namespace fuzz {
 
 namespace {
 
-headless::HeadlessBackend* Backend = nullptr;
+headless::HeadlessBackend* Backend_ = nullptr;
 TImageApp* App = nullptr;
 std::uint8_t Answers = 0;
 int Question = 0;
@@ -57,8 +57,8 @@ std::string ScratchDir() {
 void StartProgram() {
   if (App) return;
   win::ResetPlatformState();
-  Backend = &headless::Install();
-  Backend->SetMessageBoxHandler([](const headless::MessageBoxCall& call) {
+  Backend_ = &headless::Install();
+  Backend_->SetMessageBoxHandler([](const headless::MessageBoxCall& call) {
     if ((call.style & 0x0F) != MB_YESNO) return IDOK;
     const bool yes = (Answers >> (Question++ % 8)) & 1;
     return yes ? IDYES : IDNO;
@@ -76,7 +76,7 @@ void StartProgram() {
 void PrepareInput(std::uint8_t answers) {
   Answers = answers;
   Question = 0;
-  Backend->ClearLogs();
+  Backend_->ClearLogs();
 }
 
 std::string ScratchPath(const std::string& name) {
@@ -118,6 +118,8 @@ void CheckRecord(const char* harness) {
     std::abort();
   }
 }
+
+headless::HeadlessBackend& Backend() { return *Backend_; }
 
 void DropImage() {
   if (MainWindow && MainWindow->ImageLoaded) MainWindow->DiscardImage();

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+namespace headless {
+class HeadlessBackend;
+}
+
 namespace fuzz {
 
 // Starts the program once: platform state reset, the headless backend, the
@@ -22,6 +26,9 @@ std::string ScratchPath(const std::string& name);
 
 // Writes the bytes to ScratchPath(name) and returns the path.
 std::string WriteInput(const std::uint8_t* data, std::size_t size, const std::string& name);
+
+// The headless backend the program runs on (after StartProgram).
+headless::HeadlessBackend& Backend();
 
 // Frees the image on display, if any, so that inputs do not pile up.
 void DropImage();

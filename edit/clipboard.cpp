@@ -22,7 +22,7 @@ struct PastedPicture {
   ImageBitsBlock Bits;
 };
 
-enum class PasteOutcome { Pasted, NoData, NotSupported, NoMemory };
+enum class PasteOutcome { Pasted, NoData, NotSupported, TooLarge, NoMemory };
 
 // Copies a checked block's colors and rows into a picture of its own, rows bottom-up.
 PasteOutcome ReadPastedBlock(const BYTE* block, std::size_t size, PastedPicture& out) {
@@ -32,6 +32,8 @@ PasteOutcome ReadPastedBlock(const BYTE* block, std::size_t size, PastedPicture&
     case PastedDibCheck::Unsupported: return PasteOutcome::NotSupported;
     case PastedDibCheck::Usable: break;
   }
+  // The image size limit holds for pasted pictures as for files (its message is shown).
+  if (!CheckImageSize(l.Width, l.Height)) return PasteOutcome::TooLarge;
   out.Bits.reset(AllocImageBits(l.ImageSize));
   if (!out.Bits) return PasteOutcome::NoMemory;
   out.Header = l.Header;
@@ -172,6 +174,7 @@ int TImageWindow::PasteFromClipboard() {
   switch (outcome) {
     case PasteOutcome::NoData: ErrorBox(HWindow, "%s", NoDataText); return 0;
     case PasteOutcome::NotSupported: ErrorBox(HWindow, "%s", NotSupportedText); return 0;
+    case PasteOutcome::TooLarge: return 0;
     case PasteOutcome::NoMemory: ReportNoMemory(); return 0;
     case PasteOutcome::Pasted: break;
   }

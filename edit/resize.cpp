@@ -21,6 +21,7 @@ void TImageWindow::CMResize(RTMessage) {
 
 int TImageWindow::ResizeImage(LONG cols, LONG rows) {
   if (!ImageLoaded || cols < 1 || rows < 1) return 0;
+  if (!CheckImageSize(cols, rows)) return 0;
   WaitCursor();
   return FinishWithBlock(*this, ResampleBlock(BlockOf(*this), cols, rows));
 }

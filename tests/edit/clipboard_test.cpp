@@ -251,6 +251,20 @@ TEST_F(ClipboardCommandTest, NoMemoryForThePastedPictureKeepsTheImage) {
   EXPECT_EQ(RecordBytes(), before);
 }
 
+TEST_F(ClipboardCommandTest, APictureAboveTheSizeLimitIsRefusedAndTheImageStays) {
+  PlaceSample24();
+  const std::vector<BYTE> before = RecordBytes();
+  DibSpec s;
+  s.width = 100;
+  s.height = 3;
+  Headless().ClipboardSetDib(MakeDib(s));
+  SetMaxImagePixels(299);
+  Command(CM_EDITPASTE);
+  SetMaxImagePixels(DefaultMaxImagePixels);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Image too large: 100 x 3 pixels (limit 299)."});
+  EXPECT_EQ(RecordBytes(), before);
+}
+
 TEST_F(ClipboardCommandTest, PasteWithoutABitmapChangesNothing) {
   PlaceSample24();
   const std::vector<BYTE> before = RecordBytes();

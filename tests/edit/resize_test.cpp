@@ -263,12 +263,23 @@ TEST_F(ResizeTest, ASizeWhoseBytesCannotBeCountedIsRefused) {
   ShowPicture(10, 6);
   Window().HasSelection = 1;
   const BYTE* bits = Window().Bits;
+  SetMaxImagePixels(0);  // no size limit: the byte count itself is what refuses
   EXPECT_FALSE(Window().ResizeImage(65535, 65535));
+  SetMaxImagePixels(DefaultMaxImagePixels);
   EXPECT_EQ(LastMessage(), "Not enought memory for this operation.");
   EXPECT_EQ(Window().Bits, bits);
   EXPECT_EQ(Window().Width, 10);
   EXPECT_TRUE(Window().HasSelection);
   EXPECT_FALSE(Window().ResizeImage(0, 5));
+  EXPECT_EQ(Window().Width, 10);
+}
+
+TEST_F(ResizeTest, ASizeAboveTheImageSizeLimitIsRefusedWithItsMessage) {
+  ShowPicture(10, 6);
+  const BYTE* bits = Window().Bits;
+  EXPECT_FALSE(Window().ResizeImage(20000, 20000));
+  EXPECT_EQ(LastMessage(), "Image too large: 20000 x 20000 pixels (limit 268435456).");
+  EXPECT_EQ(Window().Bits, bits);
   EXPECT_EQ(Window().Width, 10);
 }
 

@@ -4,6 +4,8 @@
 // wheel scroll, a fit without Auto-resize keeps the window's size, a tiny picture
 // keeps every menu reachable, and a scaled desktop scales the dialogs but not the
 // picture.
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -148,7 +150,14 @@ TEST_P(DesktopGui, AFitWithoutAutoResizeLeavesTheWindowSizeAlone) {
   ASSERT_TRUE(H.ServerRunning());
   const WindowId main = Open(1500, 1400);
   ASSERT_NE(main, 0u) << H.ProgramOutput();
-  Geometry fitted = H.WindowGeometry(main);
+  // The window manager may still be framing the new window: measure once it has settled.
+  Geometry fitted;
+  ASSERT_TRUE(gui::WaitFor([&] {
+    const Geometry before = H.WindowGeometry(main);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    fitted = H.WindowGeometry(main);
+    return fitted == before;
+  }));
   for (int turn = 0; turn < 3; ++turn) {
     SCOPED_TRACE(turn);
     // Options > Auto-resize toggles the option and fits the window again.

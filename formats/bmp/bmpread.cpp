@@ -311,6 +311,13 @@ void BmpReader::ReadWhole() {
       std::swap_ranges(a, a + RowBytes_, b);
     }
   }
+  // The file's row padding may hold anything; the record's is zero, as every other
+  // reader leaves it, so a save never carries those bytes on.
+  const std::size_t used = static_cast<std::size_t>(Width_) * (FileBits_ / 8);
+  const std::size_t pad = static_cast<std::size_t>(RowBytes_) - used;
+  if (pad > 0)
+    for (LONG row = 0; row < Height_; ++row)
+      std::memset(Bits_.get() + static_cast<std::size_t>(row) * RowBytes_ + used, 0, pad);
 }
 
 void BmpReader::ConvertRow(const BYTE* in, BYTE* out) const {

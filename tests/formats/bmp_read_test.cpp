@@ -142,6 +142,34 @@ TEST_F(BmpReadTest, TheRowsAreFoundAtTheirOffsetPastAGap) {
   EXPECT_EQ(Window().RowBytes, 8);
 }
 
+// Whatever a file holds in its row padding, the record's padding is zero, so that a
+// save of the picture writes the same bytes as a save of its copy in another form.
+TEST_F(BmpReadTest, TheFilesRowPaddingDoesNotReachTheRecord) {
+  for (int bits : {8, 24}) {
+    SCOPED_TRACE(bits);
+    BmpLayout s;
+    s.bits = bits;
+    s.width = 3;
+    s.height = 2;
+    if (bits == 8) {
+      s.colors = DistinctColors(256);
+      s.pixels = {1, 2, 3, 3, 2, 1};
+    } else {
+      s.pixels = std::vector<BYTE>(18, 7);
+    }
+    std::vector<BYTE> file = MakeBmp(s);
+    const std::size_t offBits = file[10] | (file[11] << 8);
+    const std::size_t used = bits == 8 ? 3 : 9, rowBytes = bits == 8 ? 4 : 12;
+    for (std::size_t row = 0; row < 2; ++row)
+      for (std::size_t i = used; i < rowBytes; ++i) file[offBits + row * rowBytes + i] = 0xAB;
+    ASSERT_EQ(Read(Put("padding.bmp", file)), 1);
+    const TImageWindow& w = Window();
+    EXPECT_EQ(RecordPixels(w), s.pixels);
+    for (LONG y = 0; y < w.Height; ++y)
+      for (LONG x = static_cast<LONG>(used); x < w.RowBytes; ++x) EXPECT_EQ(w.Bits[y * w.RowBytes + x], 0) << x;
+  }
+}
+
 TEST_F(BmpReadTest, PixelsBeyondTheFilesColorsShowBlack) {
   PlaceImage(1, 1, 8, {0}, std::vector<RGBQUAD>(256, RGBQUAD{200, 200, 200, 0}));
   BmpLayout s;

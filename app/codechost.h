@@ -4,6 +4,8 @@
 // abandon point, the long-operation guard and the record's operations. Codecs
 // include this header, not the main window's declaration.
 #pragma once
+#include <cstdint>
+
 #include "app/abandon.h"
 #include "app/longops.h"
 #include "app/messages.h"
@@ -19,3 +21,25 @@ HWND MainHwnd();
 // out-of-memory message; neither does anything without a main window.
 void ReportProgress(int pass, int passes, int percent);
 void ReportOutOfMemory();
+
+// Reports a pass's progress by rows, only when the whole-number percentage changes.
+class ProgressState {
+ public:
+  void SetPass(int pass, int passes) {
+    Pass_ = pass;
+    Passes_ = passes;
+    Last_ = -1;
+  }
+  void Row(std::int64_t row, std::int64_t rows) {
+    const int percent = static_cast<int>(row * 100 / rows);
+    if (percent != Last_) {
+      Last_ = percent;
+      ReportProgress(Pass_, Passes_, percent);
+    }
+  }
+
+ private:
+  int Pass_ = 0;
+  int Passes_ = 1;
+  int Last_ = -1;
+};

@@ -18,27 +18,6 @@
 
 namespace {
 
-class ProgressState {
- public:
-  void SetPass(int pass, int passes) {
-    Pass_ = pass;
-    Passes_ = passes;
-    Last_ = -1;
-  }
-  void Row(LONG row, LONG rows) {
-    const int percent = static_cast<int>(static_cast<std::int64_t>(row) * 100 / rows);
-    if (percent != Last_) {
-      Last_ = percent;
-      ReportProgress(Pass_, Passes_, percent);
-    }
-  }
-
- private:
-  int Pass_ = 0;
-  int Passes_ = 1;
-  int Last_ = -1;
-};
-
 struct CubeSession {
   ColorCube Cube;
   ~CubeSession() { Cube.End(); }

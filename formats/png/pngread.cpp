@@ -30,27 +30,6 @@ namespace {
   AbandonOperation();
 }
 
-class ProgressState {
- public:
-  void SetPass(int pass, int passes) {
-    Pass_ = pass;
-    Passes_ = passes;
-    Last_ = -1;
-  }
-  void Row(std::int64_t row, std::int64_t rows) {
-    const int percent = static_cast<int>(row * 100 / rows);
-    if (percent != Last_) {
-      Last_ = percent;
-      ReportProgress(Pass_, Passes_, percent);
-    }
-  }
-
- private:
-  int Pass_ = 0;
-  int Passes_ = 1;
-  int Last_ = -1;
-};
-
 // What the chunks before the image data say.
 struct PngFile {
   PngHeader Header;

@@ -35,13 +35,7 @@ void CheckRecord(const TImageWindow& w) {
   if (!w.Bits) Fail("no pixels");
 }
 
-int Read(const std::string& path) {
-  MainWindow->SetOperation(OpReadBmp);
-  const int loaded = ReadBMP(path.c_str());
-  MainWindow->SetOperation(OpNone);
-  if (loaded) MainWindow->ImageLoaded = 1;
-  return loaded;
-}
+int Read(const std::string& path) { return fuzz::ReadUnder(OpReadBmp, ReadBMP, path); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "app/imageapp.h"
 #include "app/imagewindow.h"
+#include "app/longops.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/win/model.h"
 #include "resources/resources.h"
@@ -123,6 +124,14 @@ headless::HeadlessBackend& Backend() { return *Backend_; }
 
 void DropImage() {
   if (MainWindow && MainWindow->ImageLoaded) MainWindow->DiscardImage();
+}
+
+int ReadUnder(int operation, int (*reader)(const char*), const std::string& path) {
+  MainWindow->SetOperation(operation);
+  const int loaded = reader(path.c_str());
+  MainWindow->SetOperation(OpNone);
+  if (loaded) MainWindow->ImageLoaded = 1;
+  return loaded;
 }
 
 }  // namespace fuzz

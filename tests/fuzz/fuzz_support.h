@@ -38,4 +38,8 @@ void DropImage();
 // its number of colors.
 void CheckRecord(const char* harness);
 
+// Runs a reader under its operation code, as the file commands do, and marks the
+// image loaded when it succeeds; returns the reader's result.
+int ReadUnder(int operation, int (*reader)(const char*), const std::string& path);
+
 }  // namespace fuzz

@@ -39,13 +39,7 @@ void CheckRecord(const TImageWindow& w) {
     Fail("a picture above the limit loaded");
 }
 
-int Read(const std::string& path) {
-  MainWindow->SetOperation(OpReadJpeg);
-  const int loaded = ReadJPEG(path.c_str());
-  MainWindow->SetOperation(OpNone);
-  if (loaded) MainWindow->ImageLoaded = 1;
-  return loaded;
-}
+int Read(const std::string& path) { return fuzz::ReadUnder(OpReadJpeg, ReadJPEG, path); }
 
 }  // namespace
 

@@ -20,13 +20,7 @@ namespace {
   std::abort();
 }
 
-int Read(const std::string& path) {
-  MainWindow->SetOperation(OpReadPng);
-  const int loaded = ReadPNG(path.c_str());
-  MainWindow->SetOperation(OpNone);
-  if (loaded) MainWindow->ImageLoaded = 1;
-  return loaded;
-}
+int Read(const std::string& path) { return fuzz::ReadUnder(OpReadPng, ReadPNG, path); }
 
 std::uint32_t Be32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];

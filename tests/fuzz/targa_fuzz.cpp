@@ -30,13 +30,7 @@ void CheckRecord(const TImageWindow& w) {
   if (!w.Bits) Fail("no pixels");
 }
 
-int Read(const std::string& path) {
-  MainWindow->SetOperation(OpReadTarga);
-  const int loaded = ReadTarga(path.c_str());
-  MainWindow->SetOperation(OpNone);
-  if (loaded) MainWindow->ImageLoaded = 1;
-  return loaded;
-}
+int Read(const std::string& path) { return fuzz::ReadUnder(OpReadTarga, ReadTarga, path); }
 
 // Pictures the header claims beyond this many pixels are passed over: a file cut
 // short loads in full (its missing bytes read as 255), so an input of 18 bytes could

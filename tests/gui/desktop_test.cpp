@@ -247,9 +247,11 @@ TEST(MaximizeGui, MaximizeAndRestoreKeepBothBarsInsideAndTheLastPixelReachable) 
   }));
   // End scrolls to the last rows; the bottom-right pixel of the view is the picture's
   // last row.
-  h.Focus(main);
-  h.Key("End");
+  // The key is sent again while waiting: one that comes before the maximized size has
+  // settled scrolls within the old range.
   EXPECT_TRUE(gui::WaitFor([&] {
+    h.Focus(main);
+    h.Key("End");
     const QImage shot = h.ClientImage(main);
     return !shot.isNull() && gui::WhereFrom(shot.pixel(0, shot.height() - 1)).y() == 1399;
   }));

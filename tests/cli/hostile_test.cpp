@@ -170,6 +170,20 @@ TEST_F(ConvertHostileTest, AnInterruptNamesEveryFileLeftUndone) {
   EXPECT_FALSE(FileExists(TempPath("out/second.bmp")));
 }
 
+// Returns once the process stands still after a SIGSTOP, or is gone.
+void WaitUntilStopped(pid_t pid) {
+  for (int i = 0; i < 5000; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return;
+    const std::size_t end = line.rfind(')');
+    if (end == std::string::npos || end + 2 >= line.size()) return;
+    const char state = line[end + 2];
+    if (state == 'T' || state == 't' || state == 'Z' || state == 'X') return;
+    ::usleep(200);
+  }
+}
+
 // A worker killed in the middle of its save leaves its temporary file behind; the
 // batch removes it and says how the conversion stopped.
 TEST_F(ConvertHostileTest, AKilledWorkersTemporaryFileIsRemoved) {
@@ -189,18 +203,31 @@ TEST_F(ConvertHostileTest, AKilledWorkersTemporaryFileIsRemoved) {
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Once the save's temporary file is there, its worker is killed.
-  bool killed = false;
-  for (int i = 0; i < 60000 && !killed; ++i) {
-    bool temporary = false;
+  const auto temporaryThere = [&] {
     for (const auto& e : std::filesystem::directory_iterator(TempPath("out")))
-      if (e.path().filename().string().front() == '.') temporary = true;
-    if (temporary) {
+      if (e.path().filename().string().front() == '.') return true;
+    return false;
+  };
+  // Once the save's temporary file is there, its worker is stopped; if the file is
+  // still there with the worker standing still, the save has not been renamed into
+  // place and the kill lands in its middle. Otherwise the worker goes on.
+  bool killed = false;
+  bool finished = false;
+  for (int i = 0; i < 60000 && !killed && !finished; ++i) {
+    if (temporaryThere()) {
       std::ifstream children("/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children");
       pid_t worker = 0;
-      if (children >> worker && worker > 0) killed = ::kill(worker, SIGKILL) == 0;
+      if (children >> worker && worker > 0 && ::kill(worker, SIGSTOP) == 0) {
+        WaitUntilStopped(worker);
+        if (temporaryThere()) {
+          killed = ::kill(worker, SIGKILL) == 0;
+        } else {
+          ::kill(worker, SIGCONT);
+          finished = true;
+        }
+      }
     }
-    if (!killed) ::usleep(1000);
+    if (!killed && !finished) ::usleep(1000);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -375,13 +375,9 @@ void BmpReader::ReadQuantized() {
     TrueColorRow_.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(Width_) * 3]);
     if (!TrueColorRow_) FailNoMemory();
   }
-  int lastPercent = -1;
+  ProgressState progress;
   for (LONG row = 0; row < Height_; ++row) {
-    const int percent = static_cast<int>(static_cast<long long>(row) * 100 / Height_);
-    if (percent != lastPercent) {
-      lastPercent = percent;
-      ReportProgress(0, 1, percent);
-    }
+    progress.Row(row, Height_);
     const LONG inBlock = row % BlockRows_;
     if (inBlock == 0) ReadRows(std::min(BlockRows_, Height_ - row));
     const BYTE* fileRow = RowBuffer_.get() + static_cast<std::size_t>(inBlock) * FileRowBytes_;

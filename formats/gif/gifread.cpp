@@ -20,20 +20,6 @@ struct CloseFile {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-class ProgressState {
- public:
-  void Row(LONG row, LONG rows) {
-    const int percent = static_cast<int>(static_cast<std::int64_t>(row) * 100 / rows);
-    if (percent != Last_) {
-      Last_ = percent;
-      ReportProgress(0, 1, percent);
-    }
-  }
-
- private:
-  int Last_ = -1;
-};
-
 // Reads a color table of count entries into table from entry 0 on.
 void ReadColorTable(GifInput& input, int count, RGBQUAD* table) {
   BYTE rgb[3 * 256];

@@ -143,14 +143,10 @@ void Load(LoadState& state) {
   const TargaRowRoutine readRow = TargaRowRoutineFor(layout.Pixels, layout.RunLength);
   const std::size_t used = static_cast<std::size_t>(width) * (eightBit ? 1 : 3);
   const std::size_t padding = static_cast<std::size_t>(rowBytes) - used;
-  int lastPercent = -1;
+  ProgressState progress;
   try {
     for (LONG i = 0; i < height; ++i) {
-      const int percent = static_cast<int>(i * 100 / height);
-      if (percent != lastPercent) {
-        lastPercent = percent;
-        ReportProgress(0, 1, percent);
-      }
+      progress.Row(i, height);
       const LONG bufferRow = layout.TopDown ? height - 1 - i : i;
       BYTE* row = bits + static_cast<std::size_t>(bufferRow) * static_cast<std::size_t>(rowBytes);
       if (quantize) {

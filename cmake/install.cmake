@@ -65,7 +65,7 @@ set(CPACK_PACKAGE_VENDOR "The Paxim developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "image viewer, converter and editor")
 set(CPACK_PACKAGE_DESCRIPTION
     "Paxim shows one image at a time in a scrollable window, edits it (crop,\n\
-resize, flip, rotate, colors) and saves it as JPEG, BMP, GIF or Targa.\n\
+resize, flip, rotate, colors) and saves it as JPEG, BMP, GIF, Targa or PNG.\n\
 paxim-convert converts files from the command line with the same readers\n\
 and writers.")
 set(CPACK_PACKAGE_CONTACT "${PAXIM_PACKAGE_CONTACT}")

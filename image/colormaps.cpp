@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "image/rowbands.h"
+
 void AddClamped(std::int16_t& value, std::int16_t delta, std::int16_t lo, std::int16_t hi) {
   int sum = value + delta;
   if (sum < lo) sum = lo;
@@ -189,22 +191,24 @@ void AdjustHsvTable(const RGBQUAD* source, RGBQUAD* target, DWORD count, const H
 void AdjustHsvPixels(const PixelRows& rows, const HsvAdjustment& a) {
   const HsvAdjuster adjust(a);
   const ConversionTables& t = adjust.Conversion();
-  for (LONG y = 0; y < rows.height; ++y) {
-    const BYTE* s = rows.source + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
-    BYTE* d = rows.target + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
-    for (LONG x = 0; x < rows.width; ++x, s += 3, d += 3) {
-      const BYTE blue = s[0], green = s[1], red = s[2];
-      unsigned h, sat, val;
-      ToHsv(t, red, green, blue, h, sat, val);
-      if (val == 0) {  // black pixels stay as they are
-        d[0] = blue;
-        d[1] = green;
-        d[2] = red;
-        continue;
+  ForRowBands(rows.height, static_cast<std::size_t>(rows.rowBytes), [&](LONG first, LONG end) {
+    for (LONG y = first; y < end; ++y) {
+      const BYTE* s = rows.source + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
+      BYTE* d = rows.target + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
+      for (LONG x = 0; x < rows.width; ++x, s += 3, d += 3) {
+        const BYTE blue = s[0], green = s[1], red = s[2];
+        unsigned h, sat, val;
+        ToHsv(t, red, green, blue, h, sat, val);
+        if (val == 0) {  // black pixels stay as they are
+          d[0] = blue;
+          d[1] = green;
+          d[2] = red;
+          continue;
+        }
+        adjust.Apply(h, sat, val, d[2], d[1], d[0]);
       }
-      adjust.Apply(h, sat, val, d[2], d[1], d[0]);
     }
-  }
+  });
 }
 
 void MapChannelsTable(const RGBQUAD* source, RGBQUAD* target, DWORD count, const WORD* red, const WORD* green,
@@ -217,15 +221,17 @@ void MapChannelsTable(const RGBQUAD* source, RGBQUAD* target, DWORD count, const
 }
 
 void MapChannelsPixels(const PixelRows& rows, const WORD* red, const WORD* green, const WORD* blue) {
-  for (LONG y = 0; y < rows.height; ++y) {
-    const BYTE* s = rows.source + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
-    BYTE* d = rows.target + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
-    for (LONG x = 0; x < rows.width; ++x, s += 3, d += 3) {
-      d[0] = static_cast<BYTE>(blue[s[0]]);
-      d[1] = static_cast<BYTE>(green[s[1]]);
-      d[2] = static_cast<BYTE>(red[s[2]]);
+  ForRowBands(rows.height, static_cast<std::size_t>(rows.rowBytes), [&](LONG first, LONG end) {
+    for (LONG y = first; y < end; ++y) {
+      const BYTE* s = rows.source + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
+      BYTE* d = rows.target + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
+      for (LONG x = 0; x < rows.width; ++x, s += 3, d += 3) {
+        d[0] = static_cast<BYTE>(blue[s[0]]);
+        d[1] = static_cast<BYTE>(green[s[1]]);
+        d[2] = static_cast<BYTE>(red[s[2]]);
+      }
     }
-  }
+  });
 }
 
 void FillBalanceTable(WORD (&table)[256], std::int16_t delta) {
@@ -254,17 +260,19 @@ void ContrastTable(const RGBQUAD* source, RGBQUAD* target, DWORD count, std::int
 }
 
 void ContrastPixels(const PixelRows& rows, std::int16_t v) {
-  for (LONG y = 0; y < rows.height; ++y) {
-    const BYTE* s = rows.source + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
-    BYTE* d = rows.target + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
-    for (LONG x = 0; x < rows.width; ++x, s += 3, d += 3) {
-      const int b = s[0], g = s[1], r = s[2];
-      const int mean = (r + g + b) / 3;
-      d[0] = ContrastChannel(b, mean, v);
-      d[1] = ContrastChannel(g, mean, v);
-      d[2] = ContrastChannel(r, mean, v);
+  ForRowBands(rows.height, static_cast<std::size_t>(rows.rowBytes), [&](LONG first, LONG end) {
+    for (LONG y = first; y < end; ++y) {
+      const BYTE* s = rows.source + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
+      BYTE* d = rows.target + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
+      for (LONG x = 0; x < rows.width; ++x, s += 3, d += 3) {
+        const int b = s[0], g = s[1], r = s[2];
+        const int mean = (r + g + b) / 3;
+        d[0] = ContrastChannel(b, mean, v);
+        d[1] = ContrastChannel(g, mean, v);
+        d[2] = ContrastChannel(r, mean, v);
+      }
     }
-  }
+  });
 }
 
 float GammaOfPosition(std::int16_t position) { return static_cast<float>(position + 100) / 100.0f; }

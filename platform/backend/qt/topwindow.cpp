@@ -250,6 +250,20 @@ bool TopWindow::TakeFrame() {
   return true;
 }
 
+void TopWindow::FollowFrame() {
+  // The program sized the client area; the frame, once known, goes around it where
+  // the framed window fits the work area (the model's window grows, the client stays).
+  // A window too large for that keeps its size, and its client area gives way.
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QSize outer(width() + Frame_.left + Frame_.right, height() + Frame_.top + Frame_.bottom);
+  if (s && outer.width() <= s->availableGeometry().width() && outer.height() <= s->availableGeometry().height()) {
+    win::input::NativeResize(Window_, outer.width(), outer.height(), SIZE_RESTORED);
+    KeepOnScreen(size());
+  } else {
+    win::input::FrameChanged(Window_);
+  }
+}
+
 WPARAM TopWindow::SizeType() const {
   if (isMinimized()) return SIZE_MINIMIZED;
   if (isMaximized()) return SIZE_MAXIMIZED;
@@ -291,8 +305,7 @@ void TopWindow::Settle() {
     return;
   }
   if (framed && !stateDiffers && type == SIZE_RESTORED && size() == modelInner) {
-    // The frame became known: the window keeps the size the program gave it.
-    win::input::FrameChanged(Window_);
+    FollowFrame();
     return;
   }
   const QSize outer(width() + Frame_.left + Frame_.right, height() + Frame_.top + Frame_.bottom);
@@ -310,7 +323,7 @@ bool TopWindow::event(QEvent* e) {
   const bool handled = QWidget::event(e);
   // Where the window system frames a window as it shows, the frame is known now.
   if (e->type() == QEvent::Show && win::Lookup(Window_)) {
-    if (!isMaximized() && !isMinimized() && TakeFrame()) win::input::FrameChanged(Window_);
+    if (!isMaximized() && !isMinimized() && TakeFrame()) FollowFrame();
     SettleTimer_.start();
   }
   return handled;

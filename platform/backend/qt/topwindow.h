@@ -63,6 +63,8 @@ class TopWindow : public QWidget, public ModelView {
   void Settle();
   // Takes the frame Qt knows now; true when it differs from the one counted so far.
   bool TakeFrame();
+  // Counts a frame that has just become known (TakeFrame) around the window.
+  void FollowFrame();
   QSize WidgetSize() const;  // the model's window less the frame
   WPARAM SizeType() const;
 

@@ -8,10 +8,12 @@
 #include <thread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <string>
 
+#include "gui/configurelog.h"
 #include "gui/harness.h"
 #include "gui/picture.h"
 
@@ -92,6 +94,48 @@ TEST_P(DesktopGui, ALargePicturesWindowWithItsFrameLiesInsideTheScreen) {
   EXPECT_TRUE(ChildrenInside(main));
   ASSERT_TRUE(H.Close(main));
   EXPECT_EQ(H.WaitForExit(), 0);
+}
+
+// The first window of a run, before any frame was seen, fits a small picture exactly:
+// no scroll bar, nothing of the window beside or below the client area; and it gets
+// there without giving way to the frame first (no size that it comes back from).
+TEST_P(DesktopGui, TheFirstWindowOfARunFitsASmallPictureExactly) {
+  ASSERT_TRUE(H.ServerRunning());
+  struct Case {
+    int width, height;
+  };
+  for (const Case c : {Case{400, 300}, Case{100, 80}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    gui::ConfigureLog sizes(H);
+    ASSERT_TRUE(sizes.Listening());
+    const WindowId main = Open(c.width, c.height);
+    ASSERT_NE(main, 0u) << H.ProgramOutput();
+    Geometry window, client;
+    auto exact = [&] {
+      window = H.WindowGeometry(main);
+      client = H.ClientGeometry(main);
+      return client.width == c.width && client.height == c.height && window.width == client.x + client.width &&
+             window.height == client.y + client.height;
+    };
+    EXPECT_TRUE(gui::WaitFor(exact));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(exact()) << "window " << window.width << "x" << window.height << ", client " << client.x << ","
+                         << client.y << " " << client.width << "x" << client.height;
+    EXPECT_EQ(Shown(main, c.width - 1, c.height - 1), QPoint(c.width - 1, c.height - 1));
+    // The window as the screen has it: the window manager's frame, or the window itself.
+    const std::string tree = H.RunTool({"xwininfo", "-tree", "-id", std::to_string(main)});
+    std::smatch parent;
+    const bool framed =
+        H.HasWindowManager() && std::regex_search(tree, parent, std::regex(R"re(Parent window id: (0x[0-9a-fA-F]+))re"));
+    const WindowId outer = framed ? std::stoul(parent[1].str(), nullptr, 16) : main;
+    std::vector<std::string> seen = sizes.SizesOf(outer);
+    std::string shown;
+    for (const std::string& s : seen) shown += s + " ";
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "sizes " << shown;
+    ASSERT_TRUE(H.Close(main));
+    ASSERT_EQ(H.WaitForExit(), 0);
+  }
 }
 
 TEST_P(DesktopGui, PicturesThatOverflowOneWayShowTheirLastRowOrColumn) {

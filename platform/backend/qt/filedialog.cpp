@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/backend/qt/filefilters.h"
+#include "platform/backend/qt/frames.h"
 #include "platform/backend/qt/qtbackendimpl.h"
 
 namespace qtbackend {
@@ -16,6 +17,7 @@ bool QtBackend::FileDialog(bool save, OPENFILENAME& ofn) {
   QStringList nameFilters;
   for (const auto& f : filters) nameFilters << QtNameFilter(f);
 
+  AwaitPlaced(OwnerWidget(ofn.hwndOwner));
   QFileDialog dialog(OwnerWidget(ofn.hwndOwner));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::HideNameFilterDetails);

@@ -1,6 +1,10 @@
 #include "platform/backend/qt/frames.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 namespace qtbackend {
 
@@ -15,6 +19,19 @@ std::optional<backend::Frame> MeasuredFrame(const QWidget* window) {
 backend::Frame& LastFrame(bool dialog) {
   static backend::Frame frames[2];
   return frames[dialog ? 1 : 0];
+}
+
+void AwaitPlaced(QWidget* window) {
+  if (!window || !window->isVisible() || !window->windowHandle()) return;
+  // The window manager places a window when it maps it, and the window is exposed
+  // after that; user input waits for the dialog.
+  constexpr int kLongestMs = 1000;
+  QElapsedTimer waited;
+  waited.start();
+  while (!window->windowHandle()->isExposed() && waited.elapsed() < kLongestMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!window->windowHandle()->isExposed()) QThread::msleep(5);
+  }
 }
 
 }  // namespace qtbackend

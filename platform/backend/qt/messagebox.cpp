@@ -28,6 +28,8 @@ void MakeRoomForTitle(QMessageBox& box) {
 }  // namespace
 
 int QtBackend::MessageBox(HWND owner, const std::string& text, const std::string& title, UINT style) {
+  // Placed over its owner: over where the window manager has put it.
+  AwaitPlaced(OwnerWidget(owner));
   QMessageBox box(OwnerWidget(owner));
   box.setWindowFlags(DialogWindowFlags());
   box.setWindowModality(Qt::ApplicationModal);

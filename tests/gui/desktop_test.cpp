@@ -49,6 +49,28 @@ class DesktopGui : public ::testing::TestWithParam<Desktop> {
     return main;
   }
 
+  // Starts the program without a picture and opens a JPEG of that size through
+  // File > Open (its first filter); the window once the picture's caption shows.
+  WindowId OpenFromMenu(int width, int height) {
+    const std::string name = "m" + std::to_string(width) + "x" + std::to_string(height) + ".jpg";
+    const std::string path = H.TempDir() + "/" + name;
+    if (!gui::WritePicture(H.TempDir() + "/source.bmp", width, height).save(QString::fromStdString(path), "JPEG", 95))
+      return 0;
+    if (!H.StartProgram()) return 0;
+    const WindowId main = H.WaitForWindow("Paxim 1.5");
+    if (!main) return 0;
+    H.Focus(main);
+    H.Key("alt+f");
+    if (!gui::WaitFor([&] { return H.VisibleWindows().size() > 1; })) return 0;
+    H.Key("o");
+    const WindowId dialog = H.WaitForWindow("Open File");
+    if (!dialog) return 0;
+    H.Focus(dialog);
+    H.Type(path);
+    H.Key("Return");
+    return H.WaitForWindow(Caption(name, width, height));
+  }
+
   // Where in the picture the client area's pixel (x, y) comes from; (-1, -1) when the
   // screenshot fails or the pixel is not the picture's.
   QPoint Shown(WindowId main, int x, int y) {
@@ -103,12 +125,13 @@ TEST_P(DesktopGui, TheFirstWindowOfARunFitsASmallPictureExactly) {
   ASSERT_TRUE(H.ServerRunning());
   struct Case {
     int width, height;
+    bool fromMenu;  // File > Open; otherwise named on the command line
   };
-  for (const Case c : {Case{400, 300}, Case{100, 80}}) {
-    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+  for (const Case c : {Case{400, 300, false}, Case{100, 80, false}, Case{400, 300, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.fromMenu ? " from File > Open" : ""));
     gui::ConfigureLog sizes(H);
     ASSERT_TRUE(sizes.Listening());
-    const WindowId main = Open(c.width, c.height);
+    const WindowId main = c.fromMenu ? OpenFromMenu(c.width, c.height) : Open(c.width, c.height);
     ASSERT_NE(main, 0u) << H.ProgramOutput();
     Geometry window, client;
     auto exact = [&] {
@@ -121,7 +144,9 @@ TEST_P(DesktopGui, TheFirstWindowOfARunFitsASmallPictureExactly) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(exact()) << "window " << window.width << "x" << window.height << ", client " << client.x << ","
                          << client.y << " " << client.width << "x" << client.height;
-    EXPECT_EQ(Shown(main, c.width - 1, c.height - 1), QPoint(c.width - 1, c.height - 1));
+    if (!c.fromMenu) {
+      EXPECT_EQ(Shown(main, c.width - 1, c.height - 1), QPoint(c.width - 1, c.height - 1));
+    }
     // The window as the screen has it: the window manager's frame, or the window itself.
     const std::string tree = H.RunTool({"xwininfo", "-tree", "-id", std::to_string(main)});
     std::smatch parent;

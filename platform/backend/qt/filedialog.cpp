@@ -1,5 +1,6 @@
-// The Open and Save dialogs: QFileDialog (Qt's own, the same everywhere) with the
-// program's filter list and index, initial directory and name, sized for its columns.
+// The Open and Save dialogs: QFileDialog with the program's filter list and index,
+// initial directory and name. It is the desktop's own dialog where the platform theme
+// offers one (GTK's, the portal's), and Qt's own otherwise, sized for its columns.
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -19,7 +20,6 @@ bool QtBackend::FileDialog(bool save, OPENFILENAME& ofn) {
 
   AwaitPlaced(OwnerWidget(ofn.hwndOwner));
   QFileDialog dialog(OwnerWidget(ofn.hwndOwner));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

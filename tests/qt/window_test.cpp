@@ -16,6 +16,7 @@
 #include <QScrollBar>
 
 #include "platform/backend/qt/clientview.h"
+#include "platform/backend/qt/frames.h"
 #include "platform/backend/qt/reportingscrollbar.h"
 #include "platform/backend/qt/menubuilder.h"
 #include "platform/backend/qt/topwindow.h"
@@ -65,14 +66,17 @@ class WindowTest : public qttest::QtBackendTest {
 TEST_F(WindowTest, WidgetIsTheWindowInsideItsFrameAndTheClientSitsBelowTheMenuBar) {
   EXPECT_TRUE(Top->isVisible());
   EXPECT_EQ(Top->windowTitle(), "Test");
-  EXPECT_EQ(Top->size(), Inner(480, 320));
-  // The frame counted is the one the window system reports.
+  // The frame counted is the one the window system reports; a frame learned once the
+  // window showed goes around the widget, so the model's window is the widget and it.
   const QRect inner = Top->geometry(), outer = Top->frameGeometry();
   EXPECT_EQ(Top->Frame().left, inner.left() - outer.left());
   EXPECT_EQ(Top->Frame().top, inner.top() - outer.top());
+  RECT w;
+  GetWindowRect(Hwnd, &w);
+  EXPECT_EQ(Inner(w.right - w.left, w.bottom - w.top), Top->size());
   const int menu = Top->MenuBar()->height();
   EXPECT_GT(menu, 0);
-  EXPECT_EQ(menu, backend::Current().MenuBarHeight(Hwnd, 480));
+  EXPECT_EQ(menu, backend::Current().MenuBarHeight(Hwnd, w.right - w.left));
   RECT c;
   GetClientRect(Hwnd, &c);
   EXPECT_EQ(c.right, Top->width());
@@ -196,10 +200,48 @@ TEST_F(WindowTest, UserResizeIsReportedAndTheModelFollows) {
   EXPECT_EQ(Top->Client()->geometry(), ClientRectInWidget());
 }
 
+// A frame learned once a window shows goes around the client area the program sized
+// where the framed window fits the work area (nothing to report); a window too large
+// for that keeps its size, and its client area gives way, with WM_SIZE.
+TEST_F(WindowTest, AFrameLearnedLateGoesAroundTheClientWhereTheFramedWindowFits) {
+  const RECT work = backend::Current().WorkArea();
+  struct Case {
+    int width, height;
+    bool fits;
+  };
+  for (const Case c : {Case{300, 200, true}, Case{work.right - work.left, work.bottom - work.top, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    qtbackend::LastFrame(false) = backend::Frame{};  // as before the first window of a run
+    HWND h = MakeWindow(nullptr, WS_OVERLAPPEDWINDOW, c.width, c.height);
+    auto* top = Widget<qtbackend::TopWindow>(h);
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return top->Frame() != backend::Frame{}; })) << "the platform reports no frame";
+    const backend::Frame f = top->Frame();
+    const std::vector<MSG> sizes = TakeMessages(WM_SIZE);
+    RECT w, client;
+    GetWindowRect(h, &w);
+    GetClientRect(h, &client);
+    EXPECT_EQ(QSize(w.right - w.left - f.left - f.right, w.bottom - w.top - f.top - f.bottom), top->size());
+    if (c.fits) {
+      EXPECT_EQ(top->size(), QSize(c.width, c.height));
+      EXPECT_EQ(client.right, c.width);
+      EXPECT_TRUE(sizes.empty());
+    } else {
+      EXPECT_EQ(w.right - w.left, c.width);
+      EXPECT_EQ(client.right, c.width - f.left - f.right);
+      ASSERT_FALSE(sizes.empty());
+      EXPECT_EQ(LOWORD(sizes.back().lParam), client.right);
+    }
+    DestroyWindow(h);
+  }
+}
+
 TEST_F(WindowTest, MaximizingFromOutsideReportsTheNewClientSizeWithTheBarsInside) {
   SetScrollRange(Hwnd, SB_HORZ, 0, 2000, TRUE);
   SetScrollRange(Hwnd, SB_VERT, 0, 2000, TRUE);
   TakeMessages();
+  RECT before;
+  GetWindowRect(Hwnd, &before);
   Top->showMaximized();  // as the title bar's button would
   ASSERT_TRUE(RunUntil([&] { return IsZoomed(Hwnd); }));
   const std::vector<MSG> sizes = TakeMessages(WM_SIZE);
@@ -217,7 +259,7 @@ TEST_F(WindowTest, MaximizingFromOutsideReportsTheNewClientSizeWithTheBarsInside
   ASSERT_TRUE(RunUntil([&] { return !IsZoomed(Hwnd); }));
   RECT r;
   GetWindowRect(Hwnd, &r);
-  EXPECT_EQ(r.right - r.left, 480);
+  EXPECT_EQ(r.right - r.left, before.right - before.left);
 }
 
 TEST_F(WindowTest, KeysAndTheWheelScrollThroughTheScrollMessages) {

@@ -22,7 +22,12 @@ backend::Frame& LastFrame(bool dialog) {
 }
 
 void AwaitPlaced(QWidget* window) {
-  if (!window || !window->isVisible() || !window->windowHandle()) return;
+  // Only a window shown just now: one exposed before (since minimized, or on another
+  // desktop) has its place.
+  constexpr const char* kPlaced = "paximPlaced";
+  if (!window || !window->isVisible() || window->isMinimized() || !window->windowHandle() ||
+      window->property(kPlaced).toBool())
+    return;
   // The window manager places a window when it maps it, and the window is exposed
   // after that; user input waits for the dialog.
   constexpr int kLongestMs = 1000;
@@ -32,6 +37,7 @@ void AwaitPlaced(QWidget* window) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!window->windowHandle()->isExposed()) QThread::msleep(5);
   }
+  if (window->windowHandle()->isExposed()) window->setProperty(kPlaced, true);
 }
 
 }  // namespace qtbackend

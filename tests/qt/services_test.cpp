@@ -6,13 +6,17 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -127,6 +131,51 @@ TEST_F(ServicesTest, OpenDialogOffersTheFiltersAndReturnsPathTitleAndIndex) {
   EXPECT_EQ(ofn.lpstrFile, dir.filePath("d.JPEG").toStdString());
   EXPECT_EQ(ofn.lpstrFileTitle, "d.JPEG");
   EXPECT_EQ(ofn.nFilterIndex, 1u);
+}
+
+// Once a folder is read, the size, type and date columns are at least as wide as
+// what they show, so none is cut, whatever widths Qt kept from an earlier dialog.
+TEST_F(ServicesTest, OpenDialogColumnsFitWhatTheyShow) {
+  QTemporaryDir start, dir;
+  ASSERT_TRUE(start.isValid() && dir.isValid());
+  for (const char* name : {"photo.bmp", "picture.jpg"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(QByteArray(360000, 'x')), 360000);
+  }
+  const std::string initialDir = start.path().toStdString();
+  OPENFILENAME ofn;
+  ofn.hwndOwner = MakeWindow();
+  ofn.lpstrFilter = "All (*.*)\0*.*\0";
+  ofn.lpstrFile = "*.*";
+  ofn.lpstrInitialDir = initialDir.c_str();
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  std::vector<std::pair<int, int>> widths;  // shown, needed
+  WhenModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    for (int column = 1; column < 4; ++column) view->setColumnWidth(column, 8);
+    dialog->setDirectory(dir.path());
+    QElapsedTimer waited;
+    waited.start();
+    while (view->model()->rowCount(view->rootIndex()) < 2 && waited.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int column = 1; column < 4; ++column) {
+      int needed = 0;
+      for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+        const QString text = view->model()->index(row, column, view->rootIndex()).data().toString();
+        needed = std::max(needed, view->fontMetrics().horizontalAdvance(text));
+      }
+      widths.push_back({view->columnWidth(column), needed});
+    }
+    dialog->reject();
+  });
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  ASSERT_EQ(widths.size(), 3u);
+  for (std::size_t i = 0; i < widths.size(); ++i) EXPECT_GE(widths[i].first, widths[i].second) << "column " << i + 1;
 }
 
 TEST_F(ServicesTest, CancelledDialogReturnsFalseAndLeavesTheIndex) {

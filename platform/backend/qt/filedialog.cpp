@@ -2,6 +2,9 @@
 // initial directory and name. It is the desktop's own dialog where the platform theme
 // offers one (GTK's, the portal's), and Qt's own otherwise, sized for its columns.
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QScreen>
@@ -45,6 +48,16 @@ bool QtBackend::FileDialog(bool save, OPENFILENAME& ofn) {
   const QFontMetrics fm(dialog.font());
   dialog.resize(std::min(work.width() * 9 / 10, fm.averageCharWidth() * 130),
                 std::min(work.height() * 9 / 10, fm.height() * 30));
+  // In Qt's own dialog the size, type and date columns are as wide as what they show
+  // once a folder's entries are in, so none is cut; the name column takes the rest.
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  if (view && model) {
+    view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
+      for (int column = 1; column < view->header()->count(); ++column) view->resizeColumnToContents(column);
+    });
+  }
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;

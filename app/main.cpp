@@ -1,8 +1,21 @@
 // The desktop program: the Qt backend, then the program's own entry.
+#include <optional>
+
+#include "app/formattable.h"
 #include "app/imageapp.h"
+#include "app/settings.h"
+#include "formats/jpeg/jpegearly.h"
 #include "platform/backend/qt/qtbackend.h"
+#include "platform/win/paths.h"
 
 int main(int argc, char** argv) {
+  // A JPEG file named on the command line is decoded while the toolkit starts; the
+  // file command takes the picture when it gets there. (The toolkit may take its own
+  // options out of the arguments: the file command then names another path and
+  // reads the file itself.)
+  std::optional<EarlyJpegRead> early;
+  if (const std::string named = JoinArguments(argc, argv); FormatFromExtension(ExtensionOf(named)) == FormatJpeg)
+    early.emplace(named, SettingsFileOptions());
   if (!qtbackend::Install(argc, argv)) return 1;
   std::string commandLine = JoinArguments(argc, argv);
   return WinMain(nullptr, nullptr, commandLine.c_str(), SW_SHOWNORMAL);

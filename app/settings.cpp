@@ -75,13 +75,27 @@ std::string SettingsFilePath() {
   return dir + "paxim.ini";
 }
 
-std::vector<SettingCorrection> CheckSettingsFile() {
-  std::vector<SettingCorrection> corrected;
+namespace {
+
+ProgramOptions ReadSettingsFile(std::vector<SettingCorrection>& corrected) {
   const std::string path = SettingsFilePath();
   const ProfileSnapshot file(path.c_str());
   ProgramOptions options;
   if (file.State() == ProfileState::Read && IdentityMatches(file)) TakeOptions(file, options, corrected);
+  return options;
+}
+
+}  // namespace
+
+std::vector<SettingCorrection> CheckSettingsFile() {
+  std::vector<SettingCorrection> corrected;
+  ReadSettingsFile(corrected);
   return corrected;
+}
+
+ProgramOptions SettingsFileOptions() {
+  std::vector<SettingCorrection> corrected;
+  return ReadSettingsFile(corrected);
 }
 
 void TImageWindow::WriteSetting(std::int16_t value, const char* key) {

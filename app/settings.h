@@ -38,3 +38,8 @@ extern std::vector<SettingCorrection> SettingsCorrections;
 // What LoadOptions would correct in the settings file as it is now, without a
 // window: the converter says so once for a whole batch.
 std::vector<SettingCorrection> CheckSettingsFile();
+
+// The options the settings file holds, read without a window and without writing
+// (defaults where there is no file of the program's; "Read8Bit" off, as the display
+// is not known yet).
+ProgramOptions SettingsFileOptions();

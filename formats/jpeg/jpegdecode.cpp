@@ -1,0 +1,118 @@
+#include "formats/jpeg/jpegdecode.h"
+
+#include "app/codechost.h"
+
+void SelectJpegMethods(JpegReadSession& s, const ProgramOptions& w) {
+  jpeg_decompress_struct& d = s.Info;
+  d.quantize_colors = s.Quantize ? TRUE : FALSE;
+  d.two_pass_quantize = w.Quant2Pass ? TRUE : FALSE;
+  d.dither_mode = w.FloydStDithering ? JDITHER_FS : JDITHER_NONE;
+  d.desired_number_of_colors = w.NColorsQuant;
+  d.out_color_space = (d.jpeg_color_space == JCS_GRAYSCALE || w.GrayScaleLoad) ? JCS_GRAYSCALE : JCS_RGB;
+}
+
+bool JpegOutputSize(const JpegReadSession& s, LONG& rowBytes, DWORD& imageSize) {
+  const JDIMENSION width = s.Info.output_width, height = s.Info.output_height;
+  if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return false;
+  return ImageSizeFor(static_cast<LONG>(width), static_cast<LONG>(height), s.Quantize ? 8 : 24, rowBytes,
+                      imageSize);
+}
+
+bool JpegOutputSupported(const JpegReadSession& s) {
+  return s.Info.quantize_colors != FALSE || s.Info.output_components == 1 || s.Info.output_components == 3;
+}
+
+bool StartJpegOutput(JpegReadSession& s) {
+  LONG rowBytes = 0;
+  DWORD imageSize = 0;
+  if (!JpegOutputSize(s, rowBytes, imageSize)) return false;
+  InitDibHeader(s.Header, static_cast<LONG>(s.Info.output_width), static_cast<LONG>(s.Info.output_height),
+                s.Quantize ? 8 : 24);
+  s.Bits = AllocImageBits(static_cast<std::size_t>(imageSize) + 100);
+  if (!s.Bits) return false;
+  s.RowStride = rowBytes;
+  s.RowPosition = static_cast<LONG>(imageSize) - rowBytes;
+  return true;
+}
+
+void CopyJpegColorMap(JpegReadSession& s) {
+  const jpeg_decompress_struct& d = s.Info;
+  int n = d.actual_number_of_colors;
+  if (n < 0) n = 0;
+  if (n > 256) n = 256;
+  JSAMPARRAY map = d.colormap;
+  const bool gray = d.out_color_components == 1;
+  for (int i = 0; i < n; ++i) {
+    RGBQUAD& entry = s.Colors[i];
+    if (gray) {
+      entry.rgbBlue = entry.rgbGreen = entry.rgbRed = map[0][i];
+    } else {
+      entry.rgbBlue = map[2][i];
+      entry.rgbGreen = map[1][i];
+      entry.rgbRed = map[0][i];
+    }
+    entry.rgbReserved = 0;
+  }
+  s.Header.biClrUsed = s.Header.biClrImportant = static_cast<DWORD>(n);
+  s.NumColors = static_cast<DWORD>(n);
+}
+
+namespace {
+
+constexpr int MaxRowsPerCall = 4;
+
+int RowsPerCall(const jpeg_decompress_struct& d) {
+  const int rows = d.rec_outbuf_height;
+  return rows < 1 ? 1 : rows > MaxRowsPerCall ? MaxRowsPerCall : rows;
+}
+
+// Color indexes go straight into the rows of Bits.
+void ReadIndexRows(JpegReadSession& s) {
+  jpeg_decompress_struct& d = s.Info;
+  const int perCall = RowsPerCall(d);
+  JSAMPROW rows[MaxRowsPerCall];
+  while (d.output_scanline < d.output_height) {
+    JDIMENSION left = d.output_height - d.output_scanline;
+    const int count = left < static_cast<JDIMENSION>(perCall) ? static_cast<int>(left) : perCall;
+    for (int i = 0; i < count; ++i) rows[i] = s.Bits + (s.RowPosition - i * s.RowStride);
+    const JDIMENSION got = jpeg_read_scanlines(&d, rows, static_cast<JDIMENSION>(count));
+    s.RowPosition -= static_cast<LONG>(got) * s.RowStride;
+  }
+}
+
+// Gray or RGB samples become blue, green, red pixels.
+void ReadPixelRows(JpegReadSession& s) {
+  jpeg_decompress_struct& d = s.Info;
+  const JDIMENSION width = d.output_width;
+  const bool gray = d.output_components == 1;
+  const int perCall = RowsPerCall(d);
+  JSAMPARRAY buffer = d.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
+                                          width * static_cast<JDIMENSION>(d.output_components),
+                                          static_cast<JDIMENSION>(perCall));
+  while (d.output_scanline < d.output_height) {
+    const JDIMENSION got = jpeg_read_scanlines(&d, buffer, static_cast<JDIMENSION>(perCall));
+    for (JDIMENSION r = 0; r < got; ++r) {
+      const JSAMPLE* src = buffer[r];
+      BYTE* dst = s.Bits + s.RowPosition;
+      if (gray) {
+        for (JDIMENSION x = 0; x < width; ++x, dst += 3) dst[0] = dst[1] = dst[2] = src[x];
+      } else {
+        for (JDIMENSION x = 0; x < width; ++x, src += 3, dst += 3) {
+          dst[0] = src[2];
+          dst[1] = src[1];
+          dst[2] = src[0];
+        }
+      }
+      s.RowPosition -= s.RowStride;
+    }
+  }
+}
+
+}  // namespace
+
+void StoreJpegRows(JpegReadSession& s) {
+  if (s.Info.quantize_colors)
+    ReadIndexRows(s);
+  else
+    ReadPixelRows(s);
+}

@@ -1,0 +1,203 @@
+#include "formats/jpeg/jpegearly.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "app/codechost.h"
+#include "formats/inputfile.h"
+#include "formats/jpeg/jpeg.h"
+#include "formats/jpeg/jpegdecode.h"
+
+namespace {
+
+struct EarlyState {
+  JpegReadSession Session{};
+  std::string Path;
+  ProgramOptions Options;
+  std::thread Worker;
+  std::atomic<bool> Stop{false};
+  // The worker's progress and end, under Lock; Changed tells the GUI thread.
+  std::mutex Lock;
+  std::condition_variable Changed;
+  int Pass = 0, Passes = 1, Percent = 0;
+  bool Done = false;
+  bool Succeeded = false;
+
+  ~EarlyState() {
+    Stop = true;
+    if (Worker.joinable()) Worker.join();
+    if (Session.Created) jpeg_destroy_decompress(&Session.Info);
+    if (Session.File) std::fclose(Session.File);
+    FreeImageBits(Session.Bits);
+  }
+};
+
+std::unique_ptr<EarlyState> Pending;
+
+EarlyState& StateOf(j_common_ptr cinfo) { return *static_cast<EarlyState*>(cinfo->client_data); }
+
+[[noreturn]] void Escape(j_common_ptr cinfo) { std::longjmp(StateOf(cinfo).Session.Glue.Escape, 1); }
+
+// Nothing is shown from here: an error or a warning ends the early read, and the
+// usual read shows it.
+[[noreturn]] void QuietError(j_common_ptr cinfo) { Escape(cinfo); }
+void QuietMessage(j_common_ptr cinfo, int level) {
+  if (level < 0) Escape(cinfo);
+}
+void NoOutput(j_common_ptr) {}
+
+void PublishProgress(EarlyState& e, int pass, int passes, int percent) {
+  std::lock_guard<std::mutex> lock(e.Lock);
+  if (pass == e.Pass && passes == e.Passes && percent == e.Percent) return;
+  e.Pass = pass;
+  e.Passes = passes;
+  e.Percent = percent;
+  e.Changed.notify_one();
+}
+
+void WorkerProgress(j_common_ptr cinfo) {
+  EarlyState& e = StateOf(cinfo);
+  if (e.Stop.load(std::memory_order_relaxed) ||
+      reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxJpegScans)
+    Escape(cinfo);
+  const jpeg_progress_mgr& p = e.Session.Glue.Progress;
+  const int percent =
+      p.pass_limit > 0 ? static_cast<int>(static_cast<long long>(p.pass_counter) * 100 / p.pass_limit) : 0;
+  PublishProgress(e, p.completed_passes, p.total_passes, percent);
+}
+
+// On the starting thread: opens the decompression, reads the header and settles the
+// output (the library reads its environment and sets up its SIMD routines here,
+// before the worker runs). False when the early read cannot go on.
+bool Prepare(EarlyState& e) {
+  JpegReadSession& s = e.Session;
+  s.Info.err = jpeg_std_error(&s.Glue.Errors);
+  s.Glue.Errors.error_exit = QuietError;
+  s.Glue.Errors.emit_message = QuietMessage;
+  s.Glue.Errors.output_message = NoOutput;
+  s.Glue.Errors.trace_level = 0;
+  s.Info.client_data = &e;
+  if (setjmp(s.Glue.Escape)) return false;
+  jpeg_create_decompress(&s.Info);
+  s.Created = true;
+  jpeg_stdio_src(&s.Info, s.File);
+  jpeg_read_header(&s.Info, TRUE);
+  SelectJpegMethods(s, e.Options);
+  jpeg_calc_output_dimensions(&s.Info);
+  LONG rowBytes = 0;
+  DWORD imageSize = 0;
+  if (!JpegOutputSize(s, rowBytes, imageSize)) return false;
+  const unsigned long long limit = MaxImagePixels();
+  if (limit != 0 && static_cast<unsigned long long>(s.Info.output_width) * s.Info.output_height > limit)
+    return false;
+  std::memset(&s.Glue.Progress, 0, sizeof s.Glue.Progress);
+  s.Glue.Progress.progress_monitor = WorkerProgress;
+  s.Info.progress = &s.Glue.Progress;
+  return true;
+}
+
+// On the worker: the decompression into the session's own pixel block.
+bool Decode(EarlyState& e) {
+  JpegReadSession& s = e.Session;
+  if (setjmp(s.Glue.Escape)) return false;
+  jpeg_start_decompress(&s.Info);
+  if (!JpegOutputSupported(s) || !StartJpegOutput(s)) return false;
+  if (s.Info.quantize_colors) CopyJpegColorMap(s);
+  StoreJpegRows(s);
+  jpeg_finish_decompress(&s.Info);
+  return true;
+}
+
+void Work(EarlyState& e) {
+  const bool ok = Decode(e);
+  std::lock_guard<std::mutex> lock(e.Lock);
+  e.Succeeded = ok;
+  e.Done = true;
+  e.Changed.notify_one();
+}
+
+bool SameReadingOptions(const ProgramOptions& a, const ProgramOptions& b) {
+  return a.Read8Bit == b.Read8Bit && a.Quant2Pass == b.Quant2Pass && a.FloydStDithering == b.FloydStDithering &&
+         a.NColorsQuant == b.NColorsQuant && a.GrayScaleLoad == b.GrayScaleLoad;
+}
+
+// A report with an unchanged percentage still goes out after this long, as the
+// usual read's does, so that a cancel gets in while a pass stands still.
+constexpr auto QuietInterval = std::chrono::milliseconds(50);
+
+// Reports the worker's progress until it has ended. The report pumps the window's
+// messages; the cancel step throws out of it.
+void WaitReporting(EarlyState& e) {
+  std::unique_lock<std::mutex> lock(e.Lock);
+  int pass = -1, passes = -1, percent = -1;
+  auto last = std::chrono::steady_clock::time_point{};
+  while (!e.Done) {
+    const auto now = std::chrono::steady_clock::now();
+    if (e.Pass != pass || e.Passes != passes || e.Percent != percent || now - last >= QuietInterval) {
+      pass = e.Pass;
+      passes = e.Passes;
+      percent = e.Percent;
+      last = now;
+      lock.unlock();
+      ReportProgress(pass, passes, percent);
+      lock.lock();
+      continue;
+    }
+    e.Changed.wait_for(lock, QuietInterval);
+  }
+}
+
+}  // namespace
+
+EarlyJpegRead::EarlyJpegRead(const std::string& path, const ProgramOptions& options) {
+  Pending.reset();
+  auto e = std::make_unique<EarlyState>();
+  e->Path = path;
+  e->Options = options;
+  e->Session.Quantize = options.Read8Bit != 0;
+  e->Session.File = OpenInputFile(path.c_str());
+  if (!e->Session.File || !Prepare(*e)) return;
+  EarlyState* state = e.get();
+  try {
+    e->Worker = std::thread([state] { Work(*state); });
+  } catch (const std::system_error&) {
+    return;  // no thread: the usual read does it all
+  }
+  Pending = std::move(e);
+}
+
+EarlyJpegRead::~EarlyJpegRead() { Pending.reset(); }
+
+int TakeEarlyJpegRead(const char* path) {
+  const std::unique_ptr<EarlyState> e = std::move(Pending);
+  if (!e || !path || e->Path != path || !SameReadingOptions(e->Options, MainOptions())) return -1;
+  ImageRecord& w = MainImage();
+  // The file was opened and recognized: the image on display goes, as in the usual read.
+  w.DiscardImage();
+  {
+    OperationGuard operation(OpReadJpeg);
+    try {
+      WaitReporting(*e);
+    } catch (const OperationAbandoned&) {
+      return 0;
+    } catch (const std::bad_alloc&) {
+      ReportNoMemoryQuietly();
+      return 0;
+    } catch (...) {
+      return 0;
+    }
+  }
+  e->Worker.join();
+  if (!e->Succeeded) return -1;
+  JpegReadSession& s = e->Session;
+  InstallImage(w, s.Header, s.Colors, s.NumColors, s.Bits);
+  s.Bits = nullptr;  // the record's now
+  return 1;
+}

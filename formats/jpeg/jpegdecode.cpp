@@ -9,6 +9,11 @@ void SelectJpegMethods(JpegReadSession& s, const ProgramOptions& w) {
   d.dither_mode = w.FloydStDithering ? JDITHER_FS : JDITHER_NONE;
   d.desired_number_of_colors = w.NColorsQuant;
   d.out_color_space = (d.jpeg_color_space == JCS_GRAYSCALE || w.GrayScaleLoad) ? JCS_GRAYSCALE : JCS_RGB;
+#ifdef JCS_EXTENSIONS
+  // Unquantized color comes out of the library in the record's own order, blue, green,
+  // red, and goes into the rows without a copy; the values are those of RGB output.
+  if (!s.Quantize && d.out_color_space == JCS_RGB) d.out_color_space = JCS_EXT_BGR;
+#endif
 }
 
 bool JpegOutputSize(const JpegReadSession& s, LONG& rowBytes, DWORD& imageSize) {
@@ -66,8 +71,8 @@ int RowsPerCall(const jpeg_decompress_struct& d) {
   return rows < 1 ? 1 : rows > MaxRowsPerCall ? MaxRowsPerCall : rows;
 }
 
-// Color indexes go straight into the rows of Bits.
-void ReadIndexRows(JpegReadSession& s) {
+// Color indexes, or blue-green-red pixels, go straight into the rows of Bits.
+void ReadDirectRows(JpegReadSession& s) {
   jpeg_decompress_struct& d = s.Info;
   const int perCall = RowsPerCall(d);
   JSAMPROW rows[MaxRowsPerCall];
@@ -108,11 +113,18 @@ void ReadPixelRows(JpegReadSession& s) {
   }
 }
 
+bool DirectRows(const jpeg_decompress_struct& d) {
+#ifdef JCS_EXTENSIONS
+  if (d.out_color_space == JCS_EXT_BGR) return true;
+#endif
+  return d.quantize_colors != FALSE;
+}
+
 }  // namespace
 
 void StoreJpegRows(JpegReadSession& s) {
-  if (s.Info.quantize_colors)
-    ReadIndexRows(s);
+  if (DirectRows(s.Info))
+    ReadDirectRows(s);
   else
     ReadPixelRows(s);
 }

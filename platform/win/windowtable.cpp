@@ -1,5 +1,6 @@
 // The records of all windows, addressed by small-number handles.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -121,17 +122,34 @@ std::uint32_t ToPixel(COLORREF c) {
          GetBValue(c);
 }
 
+// The part both sizes share keeps its pixels, the rest takes the background. The rows
+// move within the same block, so a window resized step after step (fitted to a
+// picture, then given its scroll bars) reuses its memory instead of faulting in a
+// fresh block each time.
 void ResizeFramebuffer(WindowRec& w, int oldWidth, int oldHeight) {
-  int nw = w.clientWidth, nh = w.clientHeight;
-  std::uint32_t fill = w.background ? ToPixel(w.background->color) : 0xFFFFFF;
-  std::vector<std::uint32_t> px(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh), fill);
-  int cw = std::min(nw, oldWidth), ch = std::min(nh, oldHeight);
-  if (static_cast<std::size_t>(oldWidth) * static_cast<std::size_t>(oldHeight) == w.pixels.size()) {
-    for (int y = 0; y < ch; ++y)
-      std::copy_n(w.pixels.begin() + static_cast<std::ptrdiff_t>(y) * oldWidth, cw,
-                  px.begin() + static_cast<std::ptrdiff_t>(y) * nw);
+  const std::size_t nw = static_cast<std::size_t>(w.clientWidth), nh = static_cast<std::size_t>(w.clientHeight);
+  const std::uint32_t fill = w.background ? ToPixel(w.background->color) : 0xFFFFFF;
+  const std::size_t ow = static_cast<std::size_t>(std::max(oldWidth, 0));
+  const std::size_t oh = static_cast<std::size_t>(std::max(oldHeight, 0));
+  if (ow * oh != w.pixels.size()) {
+    w.pixels.assign(nw * nh, fill);
+    return;
   }
-  w.pixels.swap(px);
+  const std::size_t cw = std::min(nw, ow), ch = std::min(nh, oh);
+  if (nw * nh > w.pixels.size()) w.pixels.resize(nw * nh);
+  std::uint32_t* p = w.pixels.data();
+  if (nw <= ow) {
+    // Narrower: each row moves towards the block's start, so top to bottom.
+    for (std::size_t y = 1; y < ch; ++y) std::memmove(p + y * nw, p + y * ow, cw * sizeof *p);
+  } else {
+    // Wider: each row moves towards the block's end, so bottom to top.
+    for (std::size_t y = ch; y-- > 0;) {
+      if (y > 0) std::memmove(p + y * nw, p + y * ow, cw * sizeof *p);
+      std::fill_n(p + y * nw + cw, nw - cw, fill);
+    }
+  }
+  std::fill(p + ch * nw, p + nh * nw, fill);
+  w.pixels.resize(nw * nh);
 }
 
 bool RefreshClientSize(WindowRec& w) {

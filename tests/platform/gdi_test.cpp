@@ -161,6 +161,56 @@ TEST_F(GdiTest, BeginPaintErasesWithTheClassBrush) {
   EXPECT_EQ(Px(a, 15, 5), 0u);
 }
 
+// Resizing keeps the pixels of the part both sizes share and gives the rest the class
+// background, whichever way each side changes, one resize after another.
+TEST_F(GdiTest, ResizingKeepsTheSharedPartAndFillsTheRest) {
+  HWND a = MakeWindow(200, 150);
+  ValidateRect(a, nullptr);
+  RECT c;
+  GetClientRect(a, &c);
+  const int frameW = 200 - c.right, frameH = 150 - c.bottom;
+  // Client sizes in turn: narrower, wider, shorter, taller, both smaller, both larger.
+  struct Size {
+    int cx, cy;
+  };
+  const Size sizes[] = {{120, 80}, {190, 80}, {190, 40}, {140, 160}, {100, 50}, {250, 210}};
+  for (const Size& size : sizes) {
+    GetClientRect(a, &c);
+    const int ow = c.right, oh = c.bottom;
+    // Every pixel its own value.
+    const size_t rowBytes = (static_cast<size_t>(ow) * 3 + 3) / 4 * 4;
+    std::vector<BYTE> bits(rowBytes * oh);
+    for (int y = 0; y < oh; ++y)
+      for (int x = 0; x < ow; ++x) {
+        BYTE* p = &bits[static_cast<size_t>(oh - 1 - y) * rowBytes + static_cast<size_t>(x) * 3];
+        p[0] = static_cast<BYTE>(x);
+        p[1] = static_cast<BYTE>(y);
+        p[2] = static_cast<BYTE>(x + y);
+      }
+    BITMAPINFOHEADER h{40, ow, oh, 1, 24, 0, 0, 0, 0, 0, 0};
+    HDC dc = GetDC(a);
+    SetDIBitsToDevice(dc, 0, 0, ow, oh, 0, 0, 0, oh, bits.data(), reinterpret_cast<const BITMAPINFO*>(&h),
+                      DIB_RGB_COLORS);
+    ReleaseDC(a, dc);
+    ASSERT_EQ(Px(a, ow - 1, oh - 1), (static_cast<std::uint32_t>(BYTE(ow - 1 + oh - 1)) << 16) |
+                                         (static_cast<std::uint32_t>(BYTE(oh - 1)) << 8) | BYTE(ow - 1));
+
+    SetWindowPos(a, nullptr, 0, 0, size.cx + frameW, size.cy + frameH, SWP_NOMOVE | SWP_NOZORDER);
+    GetClientRect(a, &c);
+    ASSERT_EQ(c.right, size.cx);
+    ASSERT_EQ(c.bottom, size.cy);
+    int wrong = 0;
+    for (int y = 0; y < size.cy; ++y)
+      for (int x = 0; x < size.cx; ++x) {
+        const std::uint32_t want = x < ow && y < oh ? (static_cast<std::uint32_t>(BYTE(x + y)) << 16) |
+                                                          (static_cast<std::uint32_t>(BYTE(y)) << 8) | BYTE(x)
+                                                    : 0xC0C0C0u;
+        if (Px(a, x, y) != want) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << "from " << ow << " x " << oh << " to " << size.cx << " x " << size.cy;
+  }
+}
+
 class LowColorGdiTest : public GdiTest {
   void SetUp() override {
     GdiTest::SetUp();

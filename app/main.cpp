@@ -9,6 +9,7 @@
 #include "platform/win/paths.h"
 
 int main(int argc, char** argv) {
+  qtbackend::SetUpEnvironment();
   // A JPEG file named on the command line is decoded while the toolkit starts; the
   // file command takes the picture when it gets there. (The toolkit may take its own
   // options out of the arguments: the file command then names another path and

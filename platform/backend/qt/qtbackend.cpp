@@ -283,6 +283,9 @@ double FirstScreenFactor(const QByteArray& factors) {
 // environment asks for becomes the fonts' dots per inch, by which the style sizes its
 // bars, frames and icons too. (A desktop that sets Xft.dpi is followed by Qt itself.)
 void FollowDesktopScale() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   double scale = 1.0;
   if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
     bool ok = false;
@@ -300,9 +303,15 @@ void FollowDesktopScale() {
 
 }  // namespace
 
+void SetUpEnvironment() { FollowDesktopScale(); }
+
 bool Install(int& argc, char** argv) {
   if (!QApplication::instance()) {
     FollowDesktopScale();
+    // Only the client area is a native window of its own (tools find it by name); the
+    // menu bar and the scroll bars beside it stay in the frame's window, so showing a
+    // bar creates no window on the display and waits for no reply from it.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     new QApplication(argc, argv);  // lives for the whole run
     // Task bars find the icon and the name through the desktop entry paxim.desktop.
     QApplication::setApplicationName(QStringLiteral("paxim"));

@@ -161,10 +161,6 @@ bool SameReadingOptions(const ProgramOptions& a, const ProgramOptions& b) {
          a.NColorsQuant == b.NColorsQuant && a.GrayScaleLoad == b.GrayScaleLoad;
 }
 
-// A report with an unchanged percentage still goes out after this long, as the
-// usual read's does, so that a cancel gets in while a pass stands still.
-constexpr auto QuietInterval = std::chrono::milliseconds(50);
-
 // Reports the worker's progress until it has ended. The report pumps the window's
 // messages; the cancel step throws out of it.
 void WaitReporting(EarlyState& e) {
@@ -173,7 +169,7 @@ void WaitReporting(EarlyState& e) {
   auto last = std::chrono::steady_clock::time_point{};
   while (!e.Done) {
     const auto now = std::chrono::steady_clock::now();
-    if (e.Pass != pass || e.Passes != passes || e.Percent != percent || now - last >= QuietInterval) {
+    if (e.Pass != pass || e.Passes != passes || e.Percent != percent || now - last >= JpegQuietInterval) {
       pass = e.Pass;
       passes = e.Passes;
       percent = e.Percent;
@@ -183,7 +179,7 @@ void WaitReporting(EarlyState& e) {
       lock.lock();
       continue;
     }
-    e.Changed.wait_for(lock, QuietInterval);
+    e.Changed.wait_for(lock, JpegQuietInterval);
   }
 }
 

@@ -74,11 +74,6 @@ void MessageHook(j_common_ptr cinfo, int level) {
 // Nothing goes to the standard error stream.
 void OutputHook(j_common_ptr) {}
 
-// A report with an unchanged percentage still goes out after this long, so that the
-// cancel command and an interrupt are seen while a pass stands still (a file of many
-// scans, a slow row).
-constexpr auto QuietInterval = std::chrono::milliseconds(50);
-
 void ProgressHook(j_common_ptr cinfo) {
   JpegGlue& glue = GlueOf(cinfo);
   if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxJpegScans) {
@@ -92,7 +87,7 @@ void ProgressHook(j_common_ptr cinfo) {
   const int passes = p.total_passes;
   const auto now = std::chrono::steady_clock::now();
   if (pass == glue.LastPass && passes == glue.LastPasses && percent == glue.LastPercent &&
-      now - glue.LastReport < QuietInterval)
+      now - glue.LastReport < JpegQuietInterval)
     return;
   glue.LastPass = pass;
   glue.LastPasses = passes;

@@ -33,6 +33,11 @@ struct JpegGlue {
   std::chrono::steady_clock::time_point LastReport;
 };
 
+// A progress report with an unchanged percentage still goes out after this long, so
+// that the cancel command and an interrupt are seen while a pass stands still (a file
+// of many scans, a slow row).
+constexpr auto JpegQuietInterval = std::chrono::milliseconds(50);
+
 // Files of more scans than this are refused: every scan of a progressive file is
 // one more pass over the whole picture, so a small file of thousands of scans would
 // run for minutes.

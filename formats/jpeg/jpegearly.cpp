@@ -1,11 +1,8 @@
 #include "formats/jpeg/jpegearly.h"
 
-#include <sys/mman.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -25,7 +22,6 @@ struct EarlyState {
   std::string Path;
   ProgramOptions Options;
   std::thread Worker;
-  std::thread Prefault;
   std::atomic<bool> Stop{false};
   // The worker's progress and end, under Lock; Changed tells the GUI thread.
   std::mutex Lock;
@@ -37,7 +33,6 @@ struct EarlyState {
   ~EarlyState() {
     Stop = true;
     if (Worker.joinable()) Worker.join();
-    if (Prefault.joinable()) Prefault.join();
     if (Session.Created) jpeg_destroy_decompress(&Session.Info);
     if (Session.File) std::fclose(Session.File);
     FreeImageBits(Session.Bits);
@@ -108,39 +103,12 @@ bool Prepare(EarlyState& e) {
   return true;
 }
 
-// The part of the pixel block that the decoder reaches last (its first rows: the
-// picture's bottom) has its pages faulted in on a thread of its own while the decoder
-// fills the rest, so that the kernel clears them on another core. Populating writes
-// nothing: the block stays the zeroed block the decoder writes into, wherever the
-// two meet.
-constexpr int PrefaultThirds = 2;
-
-void StartPrefault(EarlyState& e) {
-#ifdef MADV_POPULATE_WRITE
-  const JpegReadSession& s = e.Session;
-  const std::size_t size = static_cast<std::size_t>(s.RowPosition) + static_cast<std::size_t>(s.RowStride);
-  constexpr std::uintptr_t page = 4096;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(s.Bits) + page - 1) & ~(page - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(s.Bits) + size / 3 * PrefaultThirds) & ~(page - 1);
-  if (end <= begin) return;
-  try {
-    e.Prefault = std::thread(
-        [begin, end] { ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE); });
-  } catch (const std::system_error&) {
-    // Without the thread the decoder faults the pages in itself.
-  }
-#else
-  (void)e;
-#endif
-}
-
 // On the worker: the decompression into the session's own pixel block.
 bool Decode(EarlyState& e) {
   JpegReadSession& s = e.Session;
   if (setjmp(s.Glue.Escape)) return false;
   jpeg_start_decompress(&s.Info);
   if (!JpegOutputSupported(s) || !StartJpegOutput(s)) return false;
-  StartPrefault(e);
   if (s.Info.quantize_colors) CopyJpegColorMap(s);
   StoreJpegRows(s);
   jpeg_finish_decompress(&s.Info);
@@ -149,7 +117,6 @@ bool Decode(EarlyState& e) {
 
 void Work(EarlyState& e) {
   const bool ok = Decode(e);
-  if (e.Prefault.joinable()) e.Prefault.join();
   std::lock_guard<std::mutex> lock(e.Lock);
   e.Succeeded = ok;
   e.Done = true;

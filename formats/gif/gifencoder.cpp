@@ -10,7 +10,12 @@ bool GifLzwEncoder::AllocateTables() {
 
 void GifLzwEncoder::ReleaseTables() { Table_.reset(); }
 
-void GifLzwEncoder::ClearTable() { std::memset(Table_.get(), 0, TableSlots * sizeof Table_[0]); }
+void GifLzwEncoder::ClearTable() {
+  std::memset(Table_.get(), 0, TableSlots * sizeof Table_[0]);
+  std::memset(RunLonger_, 0, sizeof RunLonger_);
+  std::memset(RunPixel_, 0, sizeof RunPixel_);
+  for (int pixel = 0; pixel < ClearCode_; ++pixel) RunPixel_[pixel] = static_cast<std::uint16_t>(pixel + 1);
+}
 
 void GifLzwEncoder::Start(int initialBits) {
   InitialBits_ = initialBits;
@@ -29,30 +34,17 @@ void GifLzwEncoder::Start(int initialBits) {
   Emit(ClearCode_);
 }
 
-inline void GifLzwEncoder::Add(int pixel) {
-  if (NoPending_) {
-    Pending_ = pixel;
-    NoPending_ = false;
-    return;
-  }
-  // The key is the string (prefix, pixel); the probe steps one slot at a time, and
-  // with at most 4096 of 16384 slots in use the runs stay short.
-  const std::uint32_t key = static_cast<std::uint32_t>(Pending_) << 8 | static_cast<std::uint32_t>(pixel);
-  std::uint32_t i = (key * 2654435761u) >> (32 - 14);
-  for (;;) {
-    const std::uint32_t slot = Table_[i];
-    if (slot == 0) break;
-    if (slot >> 12 == key) {
-      Pending_ = static_cast<int>(slot & 0xFFF);
-      return;
-    }
-    i = (i + 1) & (TableSlots - 1);
-  }
-
-  // A new string: slot i is empty.
+// A new string, the one in progress followed by pixel, whose slot i was found empty:
+// the one in progress is emitted and the new string gets the next code (or the table
+// is cleared when full); pixel starts the next string.
+void GifLzwEncoder::AddString(std::uint32_t i, std::uint32_t key, int pixel) {
   Emit(Pending_);
   if (NextFree_ < MaxCodes) {
     Table_[i] = key << 12 | static_cast<std::uint32_t>(NextFree_);
+    if (RunPixel_[Pending_] == pixel + 1) {
+      RunPixel_[NextFree_] = static_cast<std::uint16_t>(pixel + 1);
+      RunLonger_[Pending_] = static_cast<std::uint16_t>(NextFree_);
+    }
     ++NextFree_;
   } else {
     ClearTable();
@@ -65,7 +57,37 @@ inline void GifLzwEncoder::Add(int pixel) {
 }
 
 void GifLzwEncoder::CompressRow(const BYTE* row, LONG count) {
-  for (LONG x = 0; x < count; ++x) Add(row[x]);
+  LONG x = 0;
+  if (NoPending_ && count > 0) {
+    Pending_ = row[x++];
+    NoPending_ = false;
+  }
+  // A string already in the table, the common case, runs on locals; the string in
+  // progress goes back to the member only when a new one is added.
+  const std::uint32_t* table = Table_.get();
+  std::uint32_t pending = static_cast<std::uint32_t>(Pending_);
+  for (; x < count; ++x) {
+    const std::uint32_t pixel = row[x];
+    // A run that goes on, while the table holds the longer run: no search.
+    if (RunPixel_[pending] == pixel + 1 && RunLonger_[pending] != 0) {
+      pending = RunLonger_[pending];
+      continue;
+    }
+    // The key is the string (prefix, pixel); the probe steps one slot at a time, and
+    // with at most 4096 of 16384 slots in use the runs stay short.
+    const std::uint32_t key = pending << 8 | pixel;
+    std::uint32_t i = (key * 2654435761u) >> (32 - 14);
+    std::uint32_t slot;
+    while ((slot = table[i]) != 0 && slot >> 12 != key) i = (i + 1) & (TableSlots - 1);
+    if (slot != 0) {
+      pending = slot & 0xFFF;
+      continue;
+    }
+    Pending_ = static_cast<int>(pending);
+    AddString(i, key, static_cast<int>(pixel));
+    pending = static_cast<std::uint32_t>(Pending_);
+  }
+  Pending_ = static_cast<int>(pending);
 }
 
 inline void GifLzwEncoder::Emit(int code) {

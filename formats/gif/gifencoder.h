@@ -1,7 +1,8 @@
 // The LZW compressor of the GIF writer: codes of up to 12 bits, a clear code as soon
 // as the table is full, and the data written out in sub-blocks of 255 bytes. The
 // strings are found in an open-addressed table of 16384 slots (at most a quarter
-// full), each slot one word holding the string's prefix, last pixel and code.
+// full), each slot one word holding the string's prefix, last pixel and code; the
+// strings of runs of one value also by a per-code link to the run one longer.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +31,7 @@ class GifLzwEncoder {
   void Finish();
 
  private:
-  void Add(int pixel);
+  void AddString(std::uint32_t slot, std::uint32_t key, int pixel);
   void Emit(int code);
   void AppendByte(BYTE b);
   void WritePacket();
@@ -41,6 +42,11 @@ class GifLzwEncoder {
 
   // Slot: prefix << 20 | pixel << 12 | code; 0 is empty (no stored code is 0).
   std::unique_ptr<std::uint32_t[]> Table_;
+  // Runs of one pixel value: for a code whose string is that value repeated, the
+  // value + 1 (0 for any other string), and the code of the run one longer (0 while
+  // the table has none). Flat areas go through them without a search.
+  std::uint16_t RunPixel_[MaxCodes] = {};
+  std::uint16_t RunLonger_[MaxCodes] = {};
 
   int InitialBits_ = 3;
   int CodeWidth_ = 3;

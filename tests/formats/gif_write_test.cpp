@@ -198,6 +198,31 @@ TEST_F(GifWriteTest, TheCodeStreamOfAMixedPictureIsFixed) {
   EXPECT_EQ(Fnv1a64(file.data() + start, file.size() - start), 0x229d04519b106672ull);
 }
 
+// Long runs of one value, some longer than every run string the table can hold before
+// it clears, among bands of two values and noise: pinned as well, since the
+// compressor takes the strings of runs by a shortcut of their own.
+TEST_F(GifWriteTest, TheCodeStreamOfLongRunsIsFixed) {
+  constexpr LONG width = 1000, height = 1200;
+  const std::vector<BYTE> noise = Noise(width * height, 256, 3);
+  std::vector<BYTE> pixels(noise.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const std::size_t band = i / 150000;
+    if (band % 4 == 0) pixels[i] = static_cast<BYTE>(band);  // 150000 of one value
+    else if (band % 4 == 1) pixels[i] = static_cast<BYTE>((i / 37) % 2 ? 200 : 201);
+    else if (band % 4 == 2) pixels[i] = (i / 500) % 5 == 0 ? noise[i] : static_cast<BYTE>((i / 900) % 3);
+    else pixels[i] = noise[i];
+  }
+  PlaceImage(width, height, 8, pixels, Quads(256));
+  const std::string path = TempPath("runs.gif");
+  SaveAs(path);
+  const Bytes file = ReadFileBytes(path);
+  ASSERT_GT(file.size(), 13u + 768u + 11u);
+  const std::size_t start = 13 + 768 + 11;
+  EXPECT_EQ(file.size() - start, 515336u);
+  EXPECT_EQ(Fnv1a64(file.data() + start, file.size() - start), 0x0f6704de7cd01685ull);
+  ExpectRoundTrip("runs.gif");
+}
+
 TEST_F(GifWriteTest, FilesReadBackThroughOurReaderAndPillow) {
   struct Case {
     const char* name;

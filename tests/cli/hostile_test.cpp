@@ -29,6 +29,25 @@ class ConvertHostileTest : public ConvertTest {
     return RunConvert(args, options);
   }
 
+  // Starts the converter in the test's folder with its standard error into errFile,
+  // and returns its process id (negative when it could not start).
+  pid_t StartConvert(const std::vector<std::string>& args, const std::string& errFile) {
+    std::vector<char*> argv{const_cast<char*>(PAXIM_CONVERT_PATH)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string dir = TempDir();  // nothing is allocated after the fork
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(err, STDERR_FILENO);
+      execv(PAXIM_CONVERT_PATH, argv.data());
+      _exit(127);
+    }
+    return child;
+  }
+
   // The status of the converter run by the shell with its standard output on
   // /dev/full; its standard error is kept in err.
   int RunIntoFullStream(const std::string& args, std::string& err) {
@@ -137,17 +156,8 @@ TEST_F(ConvertHostileTest, AnInterruptNamesEveryFileLeftUndone) {
   ASSERT_TRUE(MakePicture(TempPath("second.bmp"), FormatWindowsBmp));
   ASSERT_TRUE(MakePicture(TempPath("third.bmp"), FormatWindowsBmp));
   const std::string errFile = TempPath("stderr.txt");
-  std::fflush(nullptr);
-  const pid_t child = fork();
+  const pid_t child = StartConvert({"--to", "bmp", "-j", "1", "-o", "out", "first.tga", "second.bmp", "third.bmp"}, errFile);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (chdir(TempDir().c_str()) != 0) _exit(127);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(err, STDERR_FILENO);
-    execl(PAXIM_CONVERT_PATH, PAXIM_CONVERT_PATH, "--to", "bmp", "-j", "1", "-o", "out", "first.tga", "second.bmp",
-          "third.bmp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
   // Opens once the worker reads it.
   const int writer = ::open(fifo.c_str(), O_WRONLY);
   ASSERT_GE(writer, 0);
@@ -192,17 +202,8 @@ TEST_F(ConvertHostileTest, AKilledWorkersTemporaryFileIsRemoved) {
   ASSERT_TRUE(MakePicture(TempPath("big.bmp"), FormatWindowsBmp, 3000, 3000));
   ASSERT_EQ(::mkdir(TempPath("out").c_str(), 0700), 0);
   const std::string errFile = TempPath("stderr.txt");
-  std::fflush(nullptr);
-  const pid_t child = fork();
+  const pid_t child = StartConvert({"--to", "jpg", "-j", "1", "-o", "out", "big.bmp"}, errFile);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (chdir(TempDir().c_str()) != 0) _exit(127);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(err, STDERR_FILENO);
-    execl(PAXIM_CONVERT_PATH, PAXIM_CONVERT_PATH, "--to", "jpg", "-j", "1", "-o", "out", "big.bmp",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
   const auto temporaryThere = [&] {
     for (const auto& e : std::filesystem::directory_iterator(TempPath("out")))
       if (e.path().filename().string().front() == '.') return true;

@@ -81,6 +81,18 @@ class GifWriteTest : public ProgramTest {
   // Saves the 8-bit image on display, then checks that our reader and Pillow read
   // the file back to the same indexes, with the colors extended by black entries to
   // a power of two.
+  // Saves the image as name and checks what follows the 256-color header, the color
+  // table and the image descriptor: its length and its FNV-1a hash.
+  void ExpectCodeStream(const std::string& name, std::size_t bytes, std::uint64_t hash) {
+    const std::string path = TempPath(name);
+    SaveAs(path);
+    const Bytes file = ReadFileBytes(path);
+    const std::size_t start = 13 + 768 + 11;
+    ASSERT_GT(file.size(), start);
+    EXPECT_EQ(file.size() - start, bytes);
+    EXPECT_EQ(Fnv1a64(file.data() + start, file.size() - start), hash);
+  }
+
   void ExpectRoundTrip(const std::string& name) {
     const TImageWindow& w = Window();
     const std::vector<BYTE> pixels = TopDownIndexes(w);
@@ -189,13 +201,7 @@ TEST_F(GifWriteTest, TheCodeStreamOfAMixedPictureIsFixed) {
   for (std::size_t i = 0; i < pixels.size(); ++i)
     pixels[i] = (i / 7) % 3 == 0 ? noise[i] : static_cast<BYTE>((i / 13 + i / 4000) % 6);
   PlaceImage(width, height, 8, pixels, Quads(256));
-  const std::string path = TempPath("mixed.gif");
-  SaveAs(path);
-  const Bytes file = ReadFileBytes(path);
-  ASSERT_GT(file.size(), 13u + 768u + 11u);
-  const std::size_t start = 13 + 768 + 11;
-  EXPECT_EQ(file.size() - start, 71433u);
-  EXPECT_EQ(Fnv1a64(file.data() + start, file.size() - start), 0x229d04519b106672ull);
+  ExpectCodeStream("mixed.gif", 71433u, 0x229d04519b106672ull);
 }
 
 // Long runs of one value, some longer than every run string the table can hold before
@@ -213,13 +219,7 @@ TEST_F(GifWriteTest, TheCodeStreamOfLongRunsIsFixed) {
     else pixels[i] = noise[i];
   }
   PlaceImage(width, height, 8, pixels, Quads(256));
-  const std::string path = TempPath("runs.gif");
-  SaveAs(path);
-  const Bytes file = ReadFileBytes(path);
-  ASSERT_GT(file.size(), 13u + 768u + 11u);
-  const std::size_t start = 13 + 768 + 11;
-  EXPECT_EQ(file.size() - start, 515336u);
-  EXPECT_EQ(Fnv1a64(file.data() + start, file.size() - start), 0x0f6704de7cd01685ull);
+  ExpectCodeStream("runs.gif", 515336u, 0x0f6704de7cd01685ull);
   ExpectRoundTrip("runs.gif");
 }
 

@@ -163,6 +163,19 @@ inline BYTE ContrastChannel(int c, int mean, int v) {
   return static_cast<BYTE>(x);
 }
 
+// Every pixel of a 24-bit block through map(source pixel, target pixel), bytes blue,
+// green, red, in bands of rows on several cores; the padding is never written.
+template <typename PixelMap>
+void MapPixels(const PixelRows& rows, PixelMap map) {
+  ForRowBands(rows.height, static_cast<std::size_t>(rows.rowBytes), [&](LONG first, LONG end) {
+    for (LONG y = first; y < end; ++y) {
+      const BYTE* s = rows.source + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
+      BYTE* d = rows.target + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
+      for (LONG x = 0; x < rows.width; ++x, s += 3, d += 3) map(s, d);
+    }
+  });
+}
+
 }  // namespace
 
 void RgbToHsv(BYTE r, BYTE g, BYTE b, WORD& h, BYTE& s, BYTE& v) {
@@ -191,23 +204,17 @@ void AdjustHsvTable(const RGBQUAD* source, RGBQUAD* target, DWORD count, const H
 void AdjustHsvPixels(const PixelRows& rows, const HsvAdjustment& a) {
   const HsvAdjuster adjust(a);
   const ConversionTables& t = adjust.Conversion();
-  ForRowBands(rows.height, static_cast<std::size_t>(rows.rowBytes), [&](LONG first, LONG end) {
-    for (LONG y = first; y < end; ++y) {
-      const BYTE* s = rows.source + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
-      BYTE* d = rows.target + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
-      for (LONG x = 0; x < rows.width; ++x, s += 3, d += 3) {
-        const BYTE blue = s[0], green = s[1], red = s[2];
-        unsigned h, sat, val;
-        ToHsv(t, red, green, blue, h, sat, val);
-        if (val == 0) {  // black pixels stay as they are
-          d[0] = blue;
-          d[1] = green;
-          d[2] = red;
-          continue;
-        }
-        adjust.Apply(h, sat, val, d[2], d[1], d[0]);
-      }
+  MapPixels(rows, [&](const BYTE* s, BYTE* d) {
+    const BYTE blue = s[0], green = s[1], red = s[2];
+    unsigned h, sat, val;
+    ToHsv(t, red, green, blue, h, sat, val);
+    if (val == 0) {  // black pixels stay as they are
+      d[0] = blue;
+      d[1] = green;
+      d[2] = red;
+      return;
     }
+    adjust.Apply(h, sat, val, d[2], d[1], d[0]);
   });
 }
 
@@ -221,16 +228,10 @@ void MapChannelsTable(const RGBQUAD* source, RGBQUAD* target, DWORD count, const
 }
 
 void MapChannelsPixels(const PixelRows& rows, const WORD* red, const WORD* green, const WORD* blue) {
-  ForRowBands(rows.height, static_cast<std::size_t>(rows.rowBytes), [&](LONG first, LONG end) {
-    for (LONG y = first; y < end; ++y) {
-      const BYTE* s = rows.source + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
-      BYTE* d = rows.target + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
-      for (LONG x = 0; x < rows.width; ++x, s += 3, d += 3) {
-        d[0] = static_cast<BYTE>(blue[s[0]]);
-        d[1] = static_cast<BYTE>(green[s[1]]);
-        d[2] = static_cast<BYTE>(red[s[2]]);
-      }
-    }
+  MapPixels(rows, [&](const BYTE* s, BYTE* d) {
+    d[0] = static_cast<BYTE>(blue[s[0]]);
+    d[1] = static_cast<BYTE>(green[s[1]]);
+    d[2] = static_cast<BYTE>(red[s[2]]);
   });
 }
 
@@ -260,18 +261,12 @@ void ContrastTable(const RGBQUAD* source, RGBQUAD* target, DWORD count, std::int
 }
 
 void ContrastPixels(const PixelRows& rows, std::int16_t v) {
-  ForRowBands(rows.height, static_cast<std::size_t>(rows.rowBytes), [&](LONG first, LONG end) {
-    for (LONG y = first; y < end; ++y) {
-      const BYTE* s = rows.source + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
-      BYTE* d = rows.target + static_cast<std::ptrdiff_t>(y) * rows.rowBytes;
-      for (LONG x = 0; x < rows.width; ++x, s += 3, d += 3) {
-        const int b = s[0], g = s[1], r = s[2];
-        const int mean = (r + g + b) / 3;
-        d[0] = ContrastChannel(b, mean, v);
-        d[1] = ContrastChannel(g, mean, v);
-        d[2] = ContrastChannel(r, mean, v);
-      }
-    }
+  MapPixels(rows, [&](const BYTE* s, BYTE* d) {
+    const int b = s[0], g = s[1], r = s[2];
+    const int mean = (r + g + b) / 3;
+    d[0] = ContrastChannel(b, mean, v);
+    d[1] = ContrastChannel(g, mean, v);
+    d[2] = ContrastChannel(r, mean, v);
   });
 }
 

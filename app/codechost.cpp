@@ -16,3 +16,5 @@ void ReportProgress(int pass, int passes, int percent) {
 void ReportOutOfMemory() {
   if (MainWindow) MainWindow->ReportNoMemory();
 }
+
+CodecReport& MainReport() { return MainWindow->Report(); }

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "formats/codec.h"
 #include "app/abandon.h"
 #include "app/longops.h"
 #include "app/messages.h"
@@ -21,25 +22,7 @@ HWND MainHwnd();
 // out-of-memory message; neither does anything without a main window.
 void ReportProgress(int pass, int passes, int percent);
 void ReportOutOfMemory();
+// The main window's codec report (there must be a main window).
+CodecReport& MainReport();
 
-// Reports a pass's progress by rows, only when the whole-number percentage changes.
-class ProgressState {
- public:
-  void SetPass(int pass, int passes) {
-    Pass_ = pass;
-    Passes_ = passes;
-    Last_ = -1;
-  }
-  void Row(std::int64_t row, std::int64_t rows) {
-    const int percent = static_cast<int>(row * 100 / rows);
-    if (percent != Last_) {
-      Last_ = percent;
-      ReportProgress(Pass_, Passes_, percent);
-    }
-  }
 
- private:
-  int Pass_ = 0;
-  int Passes_ = 1;
-  int Last_ = -1;
-};

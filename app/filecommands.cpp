@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "app/abandon.h"
-#include "app/formattable.h"
+#include "app/longops.h"
+#include "formats/formattable.h"
 #include "app/imagewindow.h"
 #include "app/messages.h"
 #include "image/imagerecord.h"
@@ -17,33 +17,6 @@
 namespace {
 
 constexpr const char* NotRecognized = "File type not recognized";
-
-// Runs the reader or writer of a format as its long operation. An abandon that a
-// codec let pass still ends here, so the command always finishes its last steps.
-int RunCodec(TImageWindow& w, int (*codec)(const char*), int operation, const std::string& path) {
-  if (!codec) {
-    ErrorBox(w.HWindow, "%s", NotRecognized);
-    return 0;
-  }
-  w.SetOperation(operation);
-  try {
-    return codec(path.c_str());
-  } catch (const OperationAbandoned&) {
-  } catch (const std::bad_alloc&) {
-    w.ReportNoMemory();
-  }
-  return 0;
-}
-
-int RunReader(TImageWindow& w, int code, const std::string& path) {
-  const FileFormatEntry* f = FindFileFormat(code);
-  return RunCodec(w, f ? f->reader : nullptr, f ? f->readOperation : 0, path);
-}
-
-int RunWriter(TImageWindow& w, int code, const std::string& path) {
-  const FileFormatEntry* f = FindFileFormat(code);
-  return RunCodec(w, f ? f->writer : nullptr, f ? f->writeOperation : 0, path);
-}
 
 // After a successful load: the palette of an 8-bit image is built and realized.
 void ShowNewPalette(TImageWindow& w) {
@@ -58,7 +31,7 @@ void TImageWindow::CMFileOpen(RTMessage) {
   const FileFormatEntry* entry = FindFileFormat(OpenFilterIndex);
   std::string file = entry ? entry->openPattern : "*.*";
   std::string title = FileTitle;
-  if (!ChooseOpenFile(HWindow, file, "Open File", OpenFilterList, &OpenFilterIndex, title, CurrentDir.c_str()))
+  if (!ChooseOpenFile(HWindow, file, "Open File", OpenFilterList(), &OpenFilterIndex, title, CurrentDir.c_str()))
     return;
 
   HasSelection = 0;
@@ -89,7 +62,7 @@ void TImageWindow::CMFileSaveAs(RTMessage) {
   const FileFormatEntry* entry = FindFileFormat(SaveFilterIndex);
   std::string file = entry ? entry->savePattern : "*.*";
   std::string title = FileTitle;
-  if (!ChooseSaveFile(HWindow, file, "Save File as", SaveFilterList, &SaveFilterIndex, title, CurrentDir.c_str()))
+  if (!ChooseSaveFile(HWindow, file, "Save File as", SaveFilterList(), &SaveFilterIndex, title, CurrentDir.c_str()))
     return;
 
   WaitCursor();
@@ -136,7 +109,7 @@ namespace {
 // Reads the file by its extension and keeps the file state; the caption, cursor,
 // menu and window are the caller's.
 int LoadNamedFile(TImageWindow& w, const std::string& given) {
-  const int remembered = w.Operation;
+  const int remembered = w.Operation.Code();
   const std::string oldTitle = w.FileTitle;
   w.HasSelection = 0;
   w.FileTitle = GetFileTitleString(given.c_str());
@@ -147,7 +120,7 @@ int LoadNamedFile(TImageWindow& w, const std::string& given) {
   if (!extension.empty()) {
     code = FormatFromExtension(extension);
     const FileFormatEntry* f = FindFileFormat(code);
-    if (f && f->reader)
+    if (f && (f->reader || f->legacyReader))
       result = RunReader(w, code, given);
     else
       ErrorBox(w.HWindow, "%s", NotRecognized);

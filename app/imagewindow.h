@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/longops.h"
 #include "app/options.h"
 #include "image/imagerecord.h"
 #include "platform/owl/owl.h"
@@ -26,8 +27,12 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   std::int16_t FileFormat = 1;
 
   // --- Long operations (app/longops.cpp) ---
-  std::int16_t Operation = 0;
-  std::int16_t CancelRequested = 0;
+  LongOperation Operation;
+  // The report the codecs run with: the window's own, or one a caller installs (the
+  // converter's); Report() gives the one in force.
+  CodecReport* CodecReporter = nullptr;
+  CodecReport& Report() { return CodecReporter ? *CodecReporter : OwnReport; }
+  WindowReport OwnReport{*this};
 
   // --- Display (image/display.cpp) ---
   HCURSOR CurrentCursor = nullptr;

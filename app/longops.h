@@ -1,34 +1,89 @@
-// Long operations: the operation codes and the cancel step each one names.
+// The long operation under way in the main window (a codec's read or write, a
+// slideshow's pause), and the one way a codec runs as one.
 #pragma once
+#include <string>
+
+#include "formats/codec.h"
+#include "formats/formattable.h"
 #include "platform/win/types.h"
 
-enum OperationCode : int {
-  OpNone = 0,
-  OpWriteJpeg = 1,
-  OpWriteBmp = 2,
-  OpWriteGif = 3,
-  OpWriteTarga = 4,
-  OpReadJpeg = 5,
-  OpReadBmp = 6,
-  OpReadGif = 7,
-  OpReadTarga = 8,
-  OpSlideshowPause = 9,
-  OpWritePng = 10,
-  OpReadPng = 11,
+class TImageWindow;
+
+// What runs: its code (OpNone when nothing does), whether a cancel can stop it, and
+// a cancel the user asked for. A cancel clears the code at once (the menu and later
+// clicks see nothing running); the operation itself unwinds at its next progress
+// report, from inside the codec to the codec's entry.
+class LongOperation {
+ public:
+  int Code() const { return Code_; }
+  bool Running() const { return Code_ != OpNone; }
+  // A new operation (or none): a cancel asked for earlier is forgotten.
+  void Set(int code, bool cancellable = false) {
+    Code_ = code;
+    Cancellable_ = cancellable;
+    CancelRequested_ = false;
+    CancelPending_ = false;
+  }
+  // The code alone, keeping a cancel asked for (formats not yet on the codec
+  // interface set their code for the time of their entry frame).
+  void SetCode(int code) { Code_ = code; }
+  void Cancel() {
+    CancelRequested_ = true;
+    CancelPending_ = Cancellable_ && Code_ != OpNone;
+    Code_ = OpNone;
+  }
+  // Whether a cancel was asked for since the last Set.
+  bool CancelRequested() const { return CancelRequested_; }
+  // Called by the progress reports: unwinds to the operation's entry when a cancel is
+  // pending.
+  void CheckCancel() {
+    if (!CancelPending_) return;
+    CancelPending_ = false;
+    AbandonOperation();
+  }
+
+ private:
+  int Code_ = OpNone;
+  bool Cancellable_ = false;
+  bool CancelRequested_ = false;
+  bool CancelPending_ = false;
 };
 
-// A cancel step runs inside the progress report of its codec and unwinds to the
-// codec's abandon point (it throws OperationAbandoned), or returns when that codec
-// has nothing under way. The steps are listed beside the formats in the format table.
+// The codec report of the main window: errors and warnings in message boxes (error
+// boxes kept by an ErrorCollector while one exists), questions in a Yes/No box,
+// progress in the caption with the message pump (where a cancel gets in), and the
+// picture on display dropped once a reader recognizes its file.
+class WindowReport : public CodecReport {
+ public:
+  explicit WindowReport(TImageWindow& window) : Window_(window) {}
+  void Recognized() override;
+  void Message(MessageKind kind, const std::string& text) override;
+  bool Ask(const std::string& text) override;
+  void Progress(int pass, int passes, int percent) override;
+  void OutOfMemory() override;
+
+ protected:
+  TImageWindow& Window_;
+};
+
+// The window's reading and writing options.
+ReadOptions ReadOptionsOf(const TImageWindow& w);
+WriteOptions WriteOptionsOf(const TImageWindow& w);
+
+// Runs a format's reader or writer as the window's long operation, reporting to the
+// window's codec report. A read picture is installed into the record (ImageLoaded
+// and the file state are the caller's); a writer's reduced colors go into the
+// record. 1 when done; 0 after a failure (reported) or a cancel, and for a code
+// that has no reader or writer ("File type not recognized").
+int RunReader(TImageWindow& w, int code, const std::string& path);
+int RunWriter(TImageWindow& w, int code, const std::string& path);
+
+// Dispatches every message waiting for that window (WM_PAINT through UpdateWindow).
+void PumpMessages(HWND window);
+
+// Formats not yet moved to the codec interface: their cancel steps.
 using CancelStep = void (*)();
-
-// The cancel step that an operation code names in the format table; null for none.
 CancelStep FindCancelStep(int operationCode);
-
-// A codec's long operation for the time of its entry frame: sets the window's
-// operation code and marks that code as under way; when the frame ends, the code is
-// under way no more and the window's code goes back to what it was before, unless a
-// cancel has cleared it. CancelRequested is left to SetOperation and CancelOperation.
 class OperationGuard {
  public:
   explicit OperationGuard(int operationCode);
@@ -41,10 +96,4 @@ class OperationGuard {
   int OuterUnderway_;
   int OuterOperation_;
 };
-
-// The cancel step of every codec: abandons the operation of that code when it is
-// under way, else returns.
 void AbandonIfUnderway(int operationCode);
-
-// Dispatches every message waiting for that window (WM_PAINT through UpdateWindow).
-void PumpMessages(HWND window);

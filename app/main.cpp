@@ -1,7 +1,7 @@
 // The desktop program: the Qt backend, then the program's own entry.
 #include <optional>
 
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "app/imageapp.h"
 #include "app/settings.h"
 #include "formats/jpeg/jpegearly.h"

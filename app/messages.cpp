@@ -13,16 +13,6 @@ namespace {
 
 ErrorCollector* ActiveCollector = nullptr;
 
-std::string VFormat(const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n <= 0) return std::string();
-  std::vector<char> buffer(static_cast<std::size_t>(n) + 1);
-  std::vsnprintf(buffer.data(), buffer.size(), format, args);
-  return std::string(buffer.data(), static_cast<std::size_t>(n));
-}
 
 std::string Title(const char* kind) {
   const char* name = ::MainWindow ? ::MainWindow->GetAppName() : AppName;
@@ -89,13 +79,6 @@ int Choose(bool save, HWND owner, std::string& file, const char* title, const ch
 
 }  // namespace
 
-std::string FormatText(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string s = VFormat(format, args);
-  va_end(args);
-  return s;
-}
 
 ErrorCollector::ErrorCollector() : Outer_(ActiveCollector) { ActiveCollector = this; }
 
@@ -111,33 +94,7 @@ void ErrorBox(HWND owner, const char* format, ...) {
   va_end(args);
 }
 
-std::string ShownName(const std::string& path) {
-  static const char* const Hex = "0123456789abcdef";
-  std::string out;
-  out.reserve(path.size());
-  for (const char c : path) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u != 0x7F) {
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      out += "\\x";
-      out += Hex[u >> 4];
-      out += Hex[u & 15];
-    }
-  }
-  return out;
-}
 
-std::string WithReason(std::string message, const std::string& reason) {
-  if (!reason.empty()) message += "\n" + reason + ".";
-  return message;
-}
 
 void FileErrorBox(HWND owner, const char* format, const std::string& path, const std::string& reason) {
   ErrorBox(owner, "%s", WithReason(FormatText(format, ShownName(path).c_str()), reason).c_str());
@@ -171,3 +128,15 @@ int ChooseSaveFile(HWND owner, std::string& file, const char* title, const char*
 void TImageWindow::ReportNoMemory() { ErrorBox(HWindow, "%s", "Not enough memory for this operation ..."); }
 
 void TImageWindow::CMHelpContents(RTMessage) { WinHelp(HWindow, HelpPath.c_str(), HELP_CONTENTS, 0); }
+
+bool CheckImageSize(LONG width, LONG height) {
+  if (ImageSizeAllowed(width, height)) return true;
+  ErrorBox(::MainWindow ? ::MainWindow->HWindow : nullptr, "%s", ImageTooLargeMessage(width, height).c_str());
+  return false;
+}
+
+bool CheckImageForSave(const ImageRecord& w) {
+  if (ImageRecordSound(w)) return true;
+  ErrorBox(::MainWindow ? ::MainWindow->HWindow : nullptr, "%s", UnsoundImageText);
+  return false;
+}

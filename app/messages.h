@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/text.h"
+#include "image/imagerecord.h"
 #include "platform/win/types.h"
 
 // printf-style texts (%s, %d, %ld, %c, %02x, %3d%%), formatted without a fixed buffer.
@@ -43,15 +45,13 @@ int ChooseOpenFile(HWND owner, std::string& file, const char* title, const char*
 int ChooseSaveFile(HWND owner, std::string& file, const char* title, const char* filter,
                    std::int16_t* filterIndex, std::string& fileTitle, const char* initialDir);
 
-// printf into a string.
-std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// A file name as messages show it: control characters (and DEL) escaped as \n, \t or
-// \xHH, so that a name cannot forge lines or terminal sequences.
-std::string ShownName(const std::string& path);
 // An error about a file: format holds one %s, the file's name (as ShownName gives
 // it); the system's reason for the failure, when there is one, follows on a line of
 // its own ("Permission denied.").
 void FileErrorBox(HWND owner, const char* format, const std::string& path, const std::string& reason = {});
-// A message with the system's reason on a line of its own (unchanged without one).
-std::string WithReason(std::string message, const std::string& reason);
+
+// The image size limit's and the save check's error boxes, for the operations that
+// make or save a picture outside a codec.
+bool CheckImageSize(LONG width, LONG height);
+bool CheckImageForSave(const ImageRecord& w);

@@ -1,14 +1,11 @@
 // The compress batch: each dropped file is opened and written again as a JPEG file
 // beside it, with the JPEG options of the moment.
-#include <new>
 #include <string>
 
-#include "app/abandon.h"
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "app/imagewindow.h"
 #include "app/longops.h"
 #include "batch/batch.h"
-#include "formats/jpeg/jpeg.h"
 
 namespace {
 
@@ -21,16 +18,6 @@ std::string CompressedName(const std::string& path) {
   const bool hasExtension = dot != std::string::npos && dot > nameStart;
   if (hasExtension && FormatFromExtension(path.substr(dot + 1)) == FormatJpeg) return path;
   return (hasExtension ? path.substr(0, dot) : path) + ".jpg";
-}
-
-void WriteCompressed(TImageWindow& w, const std::string& path) {
-  w.SetOperation(OpWriteJpeg);
-  try {
-    WriteJPEG(path.c_str());
-  } catch (const OperationAbandoned&) {
-  } catch (const std::bad_alloc&) {
-    w.ReportNoMemory();
-  }
 }
 
 }  // namespace
@@ -46,9 +33,9 @@ void TImageWindow::CompressDropped(HDROP drop) {
       AssignMenu("COMPRESS_MENU");
       WaitCursor();
       // The open has made FilePath and LastPath the file's absolute path.
-      WriteCompressed(*this, CompressedName(FilePath));
+      RunWriter(*this, FormatJpeg, CompressedName(FilePath));
       // A cancelled write has left the file as it was; the batch ends here.
-      if (CancelRequested) StopRequested = 1;
+      if (Operation.CancelRequested()) StopRequested = 1;
       ArrowCursor();
     }
   }

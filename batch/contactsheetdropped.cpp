@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "app/imagewindow.h"
 #include "app/messages.h"
 #include "batch/batch.h"

@@ -19,7 +19,7 @@ namespace {
 // dialog is up (the window is disabled then; a color dialog holds a saved copy of
 // the image).
 bool DropsRefused(const TImageWindow& w) {
-  return w.BatchRunning || w.Operation != 0 || !IsWindowEnabled(w.HWindow);
+  return w.BatchRunning || w.Operation.Running() || !IsWindowEnabled(w.HWindow);
 }
 
 // The end of a batch, however it ends: the drop released, drops accepted again, the

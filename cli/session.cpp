@@ -4,7 +4,7 @@
 #include <new>
 
 #include "app/abandon.h"
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "app/messages.h"
 #include "batch/contactsheet.h"
 #include "cli/editsteps.h"
@@ -102,18 +102,11 @@ bool Session::Save(const NamedFile& file, int format) {
   File_ = file.shown;
   Lines_ = 0;
   const FileFormatEntry* f = FindFileFormat(format);
-  if (!f || !f->writer) {
+  if (!f || !(f->writer || f->legacyWriter)) {
     Report(NotRecognized);
     return false;
   }
-  int ok = 0;
-  Window_->SetOperation(f->writeOperation);
-  try {
-    ok = f->writer(file.path.c_str());
-  } catch (const OperationAbandoned&) {
-  } catch (const std::bad_alloc&) {
-    Window_->ReportNoMemory();
-  }
+  const int ok = RunWriter(*Window_, format, file.path);
   Window_->SetOperation(0);
   return ok ? true : ReportFailure();
 }

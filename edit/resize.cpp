@@ -1,6 +1,7 @@
 // "Re&size": the Resize dialog, then the image resampled to the size chosen there.
 #include <new>
 
+#include "app/messages.h"
 #include "app/imagewindow.h"
 #include "edit/recordblock.h"
 #include "edit/resizedialog.h"

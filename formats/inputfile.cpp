@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "formats/codec.h"
+
 std::FILE* OpenInputFile(const char* path) {
   if (!path) {
     errno = ENOENT;
@@ -21,4 +23,13 @@ std::FILE* OpenInputFile(const char* path) {
   return f;
 }
 
-std::string SystemReason(int error) { return error ? std::strerror(error) : std::string(); }
+
+std::FILE* OpenSource(const ImageSource& source) {
+  if (!source.InMemory()) return OpenInputFile(source.Path.c_str());
+  // An empty buffer is an empty file; fmemopen refuses a size of 0.
+  static const std::uint8_t none = 0;
+  std::FILE* f = source.Size ? ::fmemopen(const_cast<std::uint8_t*>(source.Data), source.Size, "rb")
+                             : ::fmemopen(const_cast<std::uint8_t*>(&none), 1, "rb");
+  if (f && !source.Size) std::fgetc(f);
+  return f;
+}

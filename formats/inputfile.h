@@ -6,5 +6,9 @@
 // The file as a buffered stream opened "rb"; null when it cannot be opened or is a
 // folder (errno says why: EISDIR for a folder).
 std::FILE* OpenInputFile(const char* path);
-// The system's reason for errno, for a message ("No such file or directory").
-std::string SystemReason(int error);
+// The source as a buffered stream opened "rb": the file (null when it cannot be
+// opened or is a folder, errno saying why), or a stream over the bytes in memory.
+struct ImageSource;
+std::FILE* OpenSource(const ImageSource& source);
+
+#include "platform/win/text.h"

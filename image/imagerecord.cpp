@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/codechost.h"
+#include "platform/win/text.h"
 #include "platform/win/globalmem.h"
 #include "platform/win/palettes.h"
 
@@ -124,13 +124,15 @@ void SetMaxImagePixels(unsigned long long limit) {
   LimitSet = true;
 }
 
-bool CheckImageSize(LONG width, LONG height) {
+bool ImageSizeAllowed(LONG width, LONG height) {
   const unsigned long long limit = MaxImagePixels();
   const unsigned long long pixels =
       static_cast<unsigned long long>(width > 0 ? width : 0) * static_cast<unsigned long long>(height > 0 ? height : 0);
-  if (limit == 0 || pixels <= limit) return true;
-  ErrorBox(MainHwnd(), ImageTooLargeText, static_cast<long>(width), static_cast<long>(height), limit);
-  return false;
+  return limit == 0 || pixels <= limit;
+}
+
+std::string ImageTooLargeMessage(LONG width, LONG height) {
+  return FormatText(ImageTooLargeText, static_cast<long>(width), static_cast<long>(height), MaxImagePixels());
 }
 
 BYTE* AllocImageBits(std::size_t size) {
@@ -163,6 +165,10 @@ void InstallImage(ImageRecord& w, const BITMAPINFOHEADER& header, const RGBQUAD*
   UpdateImagePalette(w);
 }
 
+void InstallImage(ImageRecord& w, Picture&& picture) {
+  InstallImage(w, picture.Header, picture.Colors, picture.NumColors, picture.Bits.release());
+}
+
 void ImageRecord::DiscardImage() {
   if (Bits) FreeImageBits(Bits);
   Bits = nullptr;
@@ -191,11 +197,6 @@ bool ImageRecordSound(const ImageRecord& w) {
          imageSize <= w.ImageSize;
 }
 
-bool CheckImageForSave(const ImageRecord& w) {
-  if (ImageRecordSound(w)) return true;
-  ErrorBox(MainHwnd(), "%s", UnsoundImageText);
-  return false;
-}
 
 BYTE LargestIndex(const BYTE* bits, LONG rowBytes, LONG width, LONG height) {
   BYTE largest = 0;

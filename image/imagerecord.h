@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "platform/win/types.h"
 
@@ -48,11 +49,11 @@ bool ImageSizeFor(LONG width, LONG height, LONG bitsPerPixel, LONG& rowBytes, DW
 constexpr unsigned long long DefaultMaxImagePixels = 1ull << 28;
 unsigned long long MaxImagePixels();
 void SetMaxImagePixels(unsigned long long limit);
-// Every reader calls it with its header's width and height (positive) before it
-// allocates anything for the picture, and so do the operations that make a new one:
-// true within the limit, else the error box "Image too large: W x H pixels (limit N)."
-// and false.
-bool CheckImageSize(LONG width, LONG height);
+// Every reader checks its header's width and height (positive) against it before it
+// allocates anything for the picture, and so do the operations that make a new one.
+bool ImageSizeAllowed(LONG width, LONG height);
+// The message for a picture over the limit.
+std::string ImageTooLargeMessage(LONG width, LONG height);
 constexpr const char* ImageTooLargeText = "Image too large: %ld x %ld pixels (limit %llu).";
 
 // The pixel block: AllocImageBits gives null when the size cannot be had.
@@ -66,6 +67,16 @@ struct ImageBitsDeleter {
   void operator()(BYTE* p) const { FreeImageBits(p); }
 };
 using ImageBitsBlock = std::unique_ptr<BYTE, ImageBitsDeleter>;
+
+// A picture of its own, as a reader returns it: the header (8 or 24 bits, a
+// positive width and height), the whole 256-entry color table with NumColors in
+// use (8 bits only), and the pixel block of the header's rows.
+struct Picture {
+  BITMAPINFOHEADER Header{};
+  RGBQUAD Colors[256]{};
+  DWORD NumColors = 0;
+  ImageBitsBlock Bits;
+};
 
 // Size of the logical palette block: 256 entries.
 constexpr std::size_t LogPaletteBytes = 4 + 256 * 4;
@@ -81,6 +92,8 @@ void FreeLogPalette(LOGPALETTE* p);
 // width and height. ImageLoaded is the caller's to set.
 void InstallImage(ImageRecord& w, const BITMAPINFOHEADER& header, const RGBQUAD* colors, DWORD numColors,
                   BYTE* bits);
+// The same for a picture a reader returned; the picture's block passes to the record.
+void InstallImage(ImageRecord& w, Picture&& picture);
 
 // Makes LogPalette and Palette follow ColorTable for an 8-bit image, creating them
 // when missing; 0 for a 24-bit image or when they cannot be had.
@@ -89,9 +102,7 @@ int UpdateImagePalette(ImageRecord& w);
 // Whether the record holds an image that describes its own pixel block: loaded, with
 // a block, a positive size, 8 or 24 bits, rows of DibRowBytes and at most 256 colors.
 bool ImageRecordSound(const ImageRecord& w);
-// The check every writer runs first: true for a sound record, else the error box with
-// UnsoundImageText and false.
-bool CheckImageForSave(const ImageRecord& w);
+// Writers refuse an unsound record with this text.
 constexpr const char* UnsoundImageText = "There is no image to save, or it is damaged.";
 
 // The largest pixel value of an 8-bit block of height rows (width bytes used of each).

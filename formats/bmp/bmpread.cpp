@@ -375,7 +375,7 @@ void BmpReader::ReadQuantized() {
     TrueColorRow_.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(Width_) * 3]);
     if (!TrueColorRow_) FailNoMemory();
   }
-  ProgressState progress;
+  ProgressState progress(MainReport());
   for (LONG row = 0; row < Height_; ++row) {
     progress.Row(row, Height_);
     const LONG inBlock = row % BlockRows_;

@@ -95,7 +95,7 @@ ImageDescriptor ReadHeaders(GifInput& input) {
 }
 
 void DecodePixels(GifLzwDecoder& decoder, const ImageDescriptor& image, BYTE* bits, LONG rowBytes) {
-  ProgressState progress;
+  ProgressState progress(MainReport());
   const GifRowOrder order(image.Height, image.Interlaced);
   const std::size_t padding = static_cast<std::size_t>(rowBytes - image.Width);
   for (LONG j = 0; j < image.Height; ++j) {
@@ -141,7 +141,7 @@ int ReadGIF(const char* path) {
     FileErrorBox(MainHwnd(), "Can't open '%s'", path, SystemReason(errno));
     return 0;
   }
-  WindowReport report;
+  GifWindowReport report;
   GifInput input(file.get(), report);
   GifLzwDecoder decoder(input);
   if (!decoder.AllocateTables()) {

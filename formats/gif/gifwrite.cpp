@@ -67,9 +67,9 @@ struct CloseStream {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-void Save(std::FILE* f, WindowReport& report) {
+void Save(std::FILE* f, GifWindowReport& report) {
   ImageRecord& w = MainImage();
-  ProgressState progress;
+  ProgressState progress(MainReport());
   GifLzwEncoder encoder(f, report);
   if (!encoder.AllocateTables()) report.Error("Not enough memory");
 
@@ -140,7 +140,7 @@ int WriteGIF(const char* path) {
   }
   if (buffer) std::setvbuf(file.get(), buffer.get(), _IOFBF, bufferSize);
 
-  WindowReport report;
+  GifWindowReport report;
   try {
     OperationGuard operation(OpWriteGif);
     Save(file.get(), report);

@@ -6,7 +6,7 @@
 #include "app/codechost.h"
 #include "formats/gif/gifreport.h"
 
-class WindowReport : public GifReport {
+class GifWindowReport : public GifReport {
  public:
   [[noreturn]] void Error(const std::string& message) override {
     ErrorBox(MainHwnd(), "%s", message.c_str());

@@ -207,7 +207,7 @@ void DecodeSequential(RowDecoder& rows, const PngFile& file, PngRowConverter con
                       BYTE* quantizeRow) {
   const PngHeader& h = file.Header;
   const std::size_t rowBytes = static_cast<std::size_t>(PngRowBytes(h, h.Width));
-  ProgressState progress;
+  ProgressState progress(MainReport());
   for (std::uint32_t y = 0; y < h.Height; ++y) {
     progress.Row(y, h.Height);
     const BYTE* row = rows.Next(rowBytes, y == 0);
@@ -230,7 +230,7 @@ void DecodeInterlaced(RowDecoder& rows, const PngFile& file, PngRowConverter con
   for (const PngPass& p : PngAdam7)
     if (PngPassWidth(p, h.Width)) total += PngPassHeight(p, h.Height);
   std::int64_t done = 0;
-  ProgressState progress;
+  ProgressState progress(MainReport());
   progress.SetPass(0, passes);
   for (const PngPass& p : PngAdam7) {
     const std::uint32_t width = PngPassWidth(p, h.Width);
@@ -327,7 +327,7 @@ void Load(LoadState& state, const char* path) {
       if (!picture) LoadNoMemory();
       const RowTarget full{picture.get(), static_cast<std::ptrdiff_t>(pictureRow)};
       DecodeInterlaced(rows, file, convert, full, 3, passRow.get(), 2);
-      ProgressState progress;
+      ProgressState progress(MainReport());
       progress.SetPass(1, 2);
       for (LONG y = 0; y < height; ++y) {
         progress.Row(y, height);

@@ -143,7 +143,7 @@ void Load(LoadState& state) {
   const TargaRowRoutine readRow = TargaRowRoutineFor(layout.Pixels, layout.RunLength);
   const std::size_t used = static_cast<std::size_t>(width) * (eightBit ? 1 : 3);
   const std::size_t padding = static_cast<std::size_t>(rowBytes) - used;
-  ProgressState progress;
+  ProgressState progress(MainReport());
   try {
     for (LONG i = 0; i < height; ++i) {
       progress.Row(i, height);

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "app/commands.h"
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "app/longops.h"
 #include "tests/support/fixture.h"
 
@@ -102,7 +102,7 @@ TEST_F(FileCommandsTest, OpenThroughTheDialogRecordsTheFileAndItsDirectory) {
   EXPECT_EQ(WorkingDir(), TempPath("pics"));
   EXPECT_EQ(Caption(), "Paxim 1.5 - pic.bmp: 127x64x252");
   EXPECT_EQ(BarText(0), "&File");
-  EXPECT_EQ(w.Operation, 0);
+  EXPECT_EQ(w.Operation.Code(), 0);
   EXPECT_TRUE(Headless().MessageBoxes().empty());
 }
 
@@ -115,7 +115,7 @@ TEST_F(FileCommandsTest, OpeningByNameTakesTheExtensionWithoutCase) {
   EXPECT_EQ(Caption(), "Paxim 1.5 - X.BMP: 127x64x12");
   EXPECT_NE(Window().OpenNamedFile(dib.c_str()), 0);
   EXPECT_EQ(Caption(), "Paxim 1.5 - y.Dib: 127x64x2");
-  EXPECT_EQ(Window().Operation, 0);
+  EXPECT_EQ(Window().Operation.Code(), 0);
   EXPECT_TRUE(Headless().MessageBoxes().empty());
 }
 
@@ -250,7 +250,7 @@ TEST_F(FileCommandsTest, SaveAsRecordsTheNewFileAndSaveWritesThereAgain) {
   // The menu was swapped for the save and back.
   EXPECT_FALSE(GetMenuState(GetMenu(Hwnd()), CM_FILEDELETE, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_EQ(BarText(0), "&File");
-  EXPECT_EQ(Window().Operation, 0);
+  EXPECT_EQ(Window().Operation.Code(), 0);
 
   ::unlink(path.c_str());
   Command(CM_FILESAVE);
@@ -281,7 +281,7 @@ TEST_F(FileCommandsTest, ACancelledQuantizingLoadLeavesNoImage) {
   Window().Read8Bit = 1;
   PlaceImage(2, 1, 8, {0, 1}, {{0, 0, 0, 0}, {255, 255, 255, 0}});
   std::string menuDuringLoad, captionDuringLoad;
-  Headless().When([&] { return Window().Operation == OpReadBmp && Caption().find("%") != std::string::npos; },
+  Headless().When([&] { return Window().Operation.Code() == OpReadBmp && Caption().find("%") != std::string::npos; },
                   [&] {
                     menuDuringLoad = BarText(0);
                     captionDuringLoad = Caption();
@@ -298,7 +298,7 @@ TEST_F(FileCommandsTest, ACancelledQuantizingLoadLeavesNoImage) {
   EXPECT_EQ(Caption(), "Paxim 1.5");
   EXPECT_EQ(Window().FileTitle, "");
   EXPECT_EQ(Window().LastPath, "");
-  EXPECT_EQ(Window().Operation, 0);
+  EXPECT_EQ(Window().Operation.Code(), 0);
   EXPECT_EQ(BarText(0), "&File");
 
   // Loaded again without a cancel, the same file gives the reduced picture.
@@ -348,11 +348,11 @@ TEST(FormatTableTest, ExtensionsAndFilterLists) {
     for (const char* p = list; *p; p += out.back().size() + 1) out.emplace_back(p);
     return out;
   };
-  EXPECT_EQ(split(SaveFilterList),
+  EXPECT_EQ(split(SaveFilterList()),
             (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
                                       "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a (*.gif)", "*.gif",
                                       "TARGA (*.tga)", "*.tga", "PNG (*.png)", "*.png"}));
-  EXPECT_EQ(split(OpenFilterList)[6], "GIF 87a/89a (*.gif)");
+  EXPECT_EQ(split(OpenFilterList())[6], "GIF 87a/89a (*.gif)");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "image/imagerecord.h"
 #include "platform/win/input.h"
 #include "platform/win/paths.h"
@@ -49,7 +49,7 @@ class FormatContractTest : public ProgramTest, public ::testing::WithParamInterf
   }
   int Save(const std::string& path) {
     Window().SetOperation(Row().writeOperation);
-    const int result = Row().writer(path.c_str());
+    const int result = RunWriter(Window(), Row().code, path);
     Window().SetOperation(0);
     return result;
   }
@@ -118,7 +118,7 @@ TEST_P(FormatContractTest, AFullDiskKeepsTheEarlierFileByteForByte) {
 }
 
 TEST_P(FormatContractTest, ACancelledSaveLeavesNoNewFile) {
-  if (!Row().writeCancel) GTEST_SKIP() << "this writer reports no progress and cannot be cancelled";
+  if (!Row().writeCancellable) GTEST_SKIP() << "this writer reports no progress and cannot be cancelled";
   // Large enough that every writer reports progress more than once (PNG reports per band of rows).
   PlaceNoise(1000, 1000, 24);
   Headless().QueueMessageBoxAnswer(IDYES);

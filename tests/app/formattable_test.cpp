@@ -1,7 +1,7 @@
 // The format table's rows: a GIF save leaves a record every writer takes, and every
 // operation code names the cancel step of its codec (the codecs' common contract is
 // in formatcontract_test.cpp).
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "app/longops.h"
 #include "formats/bmp/bmp.h"
 #include "formats/gif/gif.h"
@@ -23,7 +23,7 @@ TEST_F(FormatRowsTest, AfterAGifSaveOfTrueColorEveryWriterStillWrites) {
   EXPECT_EQ(Window().NumColors, 256u);
   for (int code = FormatJpeg; code <= FormatPng; ++code) {
     const std::string path = TempPath("again" + std::to_string(code));
-    EXPECT_EQ(FindFileFormat(code)->writer(path.c_str()), 1) << "format " << code;
+    EXPECT_EQ(RunWriter(Window(), code, path), 1) << "format " << code;
     EXPECT_TRUE(FileExists(path));
   }
   EXPECT_TRUE(Headless().MessageBoxes().empty());

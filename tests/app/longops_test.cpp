@@ -72,7 +72,7 @@ class LongOperationTest : public ProgramTest {
 TEST_F(LongOperationTest, TheOneItemMenuReplacesTheBarAndComesBack) {
   std::string item;
   int items = -1;
-  Headless().When([this] { return Window().Operation != 0; },
+  Headless().When([this] { return Window().Operation.Code() != 0; },
                   [&] {
                     HMENU bar = GetMenu(Hwnd());
                     items = GetMenuItemCount(bar);
@@ -82,7 +82,7 @@ TEST_F(LongOperationTest, TheOneItemMenuReplacesTheBarAndComesBack) {
   EXPECT_EQ(items, 1);
   EXPECT_EQ(item, "&Loading (click here to cancel)...");
   EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4);
-  EXPECT_EQ(Window().Operation, 0);
+  EXPECT_EQ(Window().Operation.Code(), 0);
 }
 
 TEST_F(LongOperationTest, TheCaptionShowsPassAndPercentRightAligned) {
@@ -132,7 +132,7 @@ TEST_F(LongOperationTest, CancelAnsweredYesUnwindsToTheAbandonPoint) {
   EXPECT_EQ(LiveBuffers, 0);
   EXPECT_EQ(Window().ImageLoaded, 0);
   EXPECT_EQ(Caption(), "Paxim 1.5");
-  EXPECT_EQ(Window().Operation, 0);
+  EXPECT_EQ(Window().Operation.Code(), 0);
   EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4);
   EXPECT_EQ(Headless().MessageBoxes().size(), 1u);  // a cancel shows no message
 }
@@ -170,62 +170,50 @@ TEST_F(LongOperationTest, ClosingDuringAnOperationOnYesEndsTheProgramAfterTheUnw
 TEST_F(LongOperationTest, CancelOfAnOperationWithoutACancelStepOnlySetsTheFlags) {
   Window().SetOperation(OpWriteBmp);
   Window().CancelOperation();
-  EXPECT_EQ(Window().CancelRequested, 1);
-  EXPECT_EQ(Window().Operation, 0);
+  EXPECT_EQ(Window().Operation.CancelRequested(), 1);
+  EXPECT_EQ(Window().Operation.Code(), 0);
   Window().BatchRunning = 1;
   Window().SetOperation(OpSlideshowPause);
   Window().CancelOperation();
   EXPECT_EQ(Window().StopRequested, 1);
   Window().SetOperation(0);
-  EXPECT_EQ(Window().CancelRequested, 0);
+  EXPECT_EQ(Window().Operation.CancelRequested(), 0);
 }
 
 }  // namespace
 
 namespace {
 
-using OperationGuardTest = ProgramTest;
-
-bool Abandons(int code) {
-  try {
-    AbandonIfUnderway(code);
-  } catch (const OperationAbandoned&) {
-    return true;
-  }
-  return false;
-}
-
-TEST_F(OperationGuardTest, SetsTheCodeForItsFrameAndGivesBackTheOuterOne) {
-  TImageWindow& w = Window();
-  w.SetOperation(OpWriteGif);  // as the file command does before the call
-  {
-    OperationGuard outer(OpWriteGif);
-    EXPECT_EQ(w.Operation, OpWriteGif);
-    {
-      OperationGuard inner(OpReadTarga);
-      EXPECT_EQ(w.Operation, OpReadTarga);
-      EXPECT_TRUE(Abandons(OpReadTarga));
-      EXPECT_FALSE(Abandons(OpWriteGif));  // only the innermost operation is under way
+// The operation's own state: a cancel clears the code at once and unwinds the next
+// progress check only when the operation can be cancelled; a new operation forgets it.
+TEST(LongOperationState, ACancelIsPendingOnlyForACancellableOperation) {
+  struct Case {
+    int code;
+    bool cancellable;
+    bool unwinds;
+  };
+  const Case cases[] = {
+      {OpReadPng, true, true},
+      {OpWriteBmp, false, false},
+      {OpNone, true, false},
+  };
+  for (const Case& c : cases) {
+    LongOperation op;
+    op.Set(c.code, c.cancellable);
+    op.Cancel();
+    EXPECT_FALSE(op.Running()) << c.code;
+    EXPECT_TRUE(op.CancelRequested()) << c.code;
+    bool unwound = false;
+    try {
+      op.CheckCancel();
+    } catch (const OperationAbandoned&) {
+      unwound = true;
     }
-    EXPECT_EQ(w.Operation, OpWriteGif);
-    EXPECT_TRUE(Abandons(OpWriteGif));
-    EXPECT_FALSE(Abandons(OpReadTarga));
+    EXPECT_EQ(unwound, c.unwinds) << c.code;
+    EXPECT_NO_THROW(op.CheckCancel()) << "a cancel unwinds once";
+    op.Set(c.code, c.cancellable);
+    EXPECT_FALSE(op.CancelRequested()) << c.code;
   }
-  EXPECT_EQ(w.Operation, OpWriteGif);
-  EXPECT_FALSE(Abandons(OpWriteGif));
-  EXPECT_FALSE(Abandons(OpNone));
-}
-
-TEST_F(OperationGuardTest, ACancelInsideTheFrameKeepsTheCodeClearedAndTheRequest) {
-  TImageWindow& w = Window();
-  w.SetOperation(OpReadJpeg);
-  {
-    OperationGuard operation(OpReadJpeg);
-    w.Operation = 0;  // what CancelOperation does before it runs the step
-    w.CancelRequested = 1;
-  }
-  EXPECT_EQ(w.Operation, 0);
-  EXPECT_EQ(w.CancelRequested, 1);
 }
 
 }  // namespace

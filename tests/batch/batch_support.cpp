@@ -4,15 +4,15 @@
 #include <new>
 
 #include "app/abandon.h"
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "app/longops.h"
 #include "batch/batch.h"
 #include "platform/win/input.h"
 
 namespace batchtest {
 
-Picture Pattern24(LONG width, LONG height, int seed) {
-  Picture p{width, height, 24, {}, {}};
+TestPicture Pattern24(LONG width, LONG height, int seed) {
+  TestPicture p{width, height, 24, {}, {}};
   p.pixels.reserve(static_cast<std::size_t>(width * height * 3));
   for (LONG y = 0; y < height; ++y)
     for (LONG x = 0; x < width; ++x) {
@@ -23,8 +23,8 @@ Picture Pattern24(LONG width, LONG height, int seed) {
   return p;
 }
 
-Picture Pattern8(LONG width, LONG height, int seed) {
-  Picture p{width, height, 8, {}, {}};
+TestPicture Pattern8(LONG width, LONG height, int seed) {
+  TestPicture p{width, height, 8, {}, {}};
   for (int i = 0; i < 64; ++i)
     p.colors.push_back(RGBQUAD{static_cast<BYTE>(i * 4), static_cast<BYTE>(255 - i * 3), static_cast<BYTE>(i * 13 + seed), 0});
   for (LONG y = 0; y < height; ++y)
@@ -38,22 +38,22 @@ void BatchTest::SetUp() {
       [this] {
         TImageWindow& w = Window();
         HMENU bar = GetMenu(Hwnd());
-        Samples_.push_back(Sample{Headless().NowMs(), w.Operation, w.WaitingForNext != 0, w.FileTitle,
+        Samples_.push_back(Sample{Headless().NowMs(), w.Operation.Code(), w.WaitingForNext != 0, w.FileTitle,
                                   GetMenuText(bar, 0, MF_BYPOSITION), GetMenuItemCount(bar)});
         return false;
       },
       [] {});
 }
 
-std::string BatchTest::MakeFile(const std::string& name, const Picture& picture) {
+std::string BatchTest::MakeFile(const std::string& name, const TestPicture& picture) {
   PlaceImage(picture.width, picture.height, picture.bits, picture.pixels, picture.colors);
   const std::string path = TempPath(name);
   const std::size_t dot = name.find_last_of('.');
   const FileFormatEntry* f = FindFileFormat(FormatFromExtension(name.substr(dot + 1)));
-  EXPECT_TRUE(f && f->writer) << name;
-  if (f && f->writer) {
+  EXPECT_TRUE(f && (f->writer || f->legacyWriter)) << name;
+  if (f && (f->writer || f->legacyWriter)) {
     Window().SetOperation(f->writeOperation);
-    EXPECT_EQ(f->writer(path.c_str()), 1) << name;
+    EXPECT_EQ(RunWriter(Window(), f->code, path), 1) << name;
     Window().SetOperation(0);
   }
   Window().DiscardImage();

@@ -22,7 +22,7 @@ struct Sample {
 
 // The source picture a file is made from: 24-bit B, G, R, or 8-bit indexes into
 // colors, top row first.
-struct Picture {
+struct TestPicture {
   LONG width = 0;
   LONG height = 0;
   int bits = 24;
@@ -31,9 +31,9 @@ struct Picture {
 };
 
 // A 24-bit pattern that differs from pixel to pixel and from seed to seed.
-Picture Pattern24(LONG width, LONG height, int seed = 0);
+TestPicture Pattern24(LONG width, LONG height, int seed = 0);
 // An 8-bit pattern over 64 distinct colors.
-Picture Pattern8(LONG width, LONG height, int seed = 0);
+TestPicture Pattern8(LONG width, LONG height, int seed = 0);
 
 class BatchTest : public ProgramTest {
  protected:
@@ -41,7 +41,7 @@ class BatchTest : public ProgramTest {
 
   // Writes the picture to the test's directory with the writer its extension names
   // and returns the full path; the window is left without an image.
-  std::string MakeFile(const std::string& name, const Picture& picture);
+  std::string MakeFile(const std::string& name, const TestPicture& picture);
   std::string MakeFile(const std::string& name, LONG width = 40, LONG height = 30, int seed = 0);
 
   // Drops the files on the window (as a file manager would) and runs until idle,

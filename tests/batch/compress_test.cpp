@@ -78,7 +78,7 @@ TEST_F(CompressTest, FilesAreLoadedInFullColorAndTheEightBitOptionComesBack) {
   const std::string b = MakeFile("b.jpg", 40, 30);
   Window().Read8Bit = 1;
   std::vector<int> eightBit;
-  When([this] { return Window().Operation == OpWriteJpeg; },
+  When([this] { return Window().Operation.Code() == OpWriteJpeg; },
        [&] { eightBit.push_back(Window().Read8Bit * 10 + Window().Is8Bit); });
   Drop({a, b});
   EXPECT_EQ(eightBit, std::vector<int>{0});
@@ -118,7 +118,7 @@ TEST_F(CompressTest, ACancelDuringTheSecondOfFiveLeavesItAndTheRestAsTheyWere) {
   }
   Window().JpegQuality = 40;
   // The cancel item is chosen while the second file is being written.
-  When([this] { return Window().Operation == OpWriteJpeg && Window().FileTitle == "2.jpg"; },
+  When([this] { return Window().Operation.Code() == OpWriteJpeg && Window().FileTitle == "2.jpg"; },
        [this] { ChooseCancel(); });
   Drop(files);
 
@@ -129,7 +129,7 @@ TEST_F(CompressTest, ACancelDuringTheSecondOfFiveLeavesItAndTheRestAsTheyWere) {
   EXPECT_EQ(Names(TempDir()), std::set<std::string>(names.begin(), names.end()));
   EXPECT_EQ(Window().StopRequested, 1);
   EXPECT_EQ(Window().BatchRunning, 0);
-  EXPECT_EQ(Window().Operation, 0);
+  EXPECT_EQ(Window().Operation.Code(), 0);
   EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4);
   EXPECT_TRUE(AcceptsDroppedFiles(Hwnd()));
 }

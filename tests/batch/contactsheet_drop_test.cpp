@@ -12,8 +12,8 @@ namespace {
 using namespace batchtest;
 
 // A picture of one color.
-Picture Plain(LONG width, LONG height, BYTE b, BYTE g, BYTE r) {
-  Picture p{width, height, 24, {}, {}};
+TestPicture Plain(LONG width, LONG height, BYTE b, BYTE g, BYTE r) {
+  TestPicture p{width, height, 24, {}, {}};
   for (LONG i = 0; i < width * height; ++i) p.pixels.insert(p.pixels.end(), {b, g, r});
   return p;
 }
@@ -25,7 +25,7 @@ class ContactSheetDropTest : public BatchTest {
     Window().DropMode = 2;
   }
   // The image's pixels match the reference thumbnail of the picture at cell i.
-  void ExpectThumbnailAt(std::size_t i, int columns, const Picture& p) {
+  void ExpectThumbnailAt(std::size_t i, int columns, const TestPicture& p) {
     const ReferenceThumbnail r = ReferenceThumbnailOf(p);
     LONG left, top;
     ReferencePlace(i, columns, r.width, r.height, left, top);
@@ -50,7 +50,7 @@ TEST_F(ContactSheetDropTest, SheetsOfOneFiveAndNineFiles) {
   } cases[] = {{1, 176, 136}, {5, 680, 264}, {9, 680, 392}};
   for (const Case& c : cases) {
     std::vector<std::string> paths;
-    std::vector<Picture> pictures;
+    std::vector<TestPicture> pictures;
     for (std::size_t i = 0; i < c.files; ++i) {
       // Each file its own size and colors, in BMP and GIF files.
       const bool gif = i % 3 == 1;
@@ -159,7 +159,7 @@ TEST_F(ContactSheetDropTest, WhenNoFileCanBeReadThereIsNoSheetAndOneList) {
 TEST_F(ContactSheetDropTest, ACancelMakesNoSheet) {
   const std::string a = MakeFile("a.jpg", 200, 160, 1);
   const std::string b = MakeFile("b.jpg", 200, 160, 2);
-  When([this] { return Window().Operation == OpReadJpeg && Window().FileTitle == "b.jpg"; }, [this] { ChooseCancel(); });
+  When([this] { return Window().Operation.Code() == OpReadJpeg && Window().FileTitle == "b.jpg"; }, [this] { ChooseCancel(); });
   Drop({a, b});
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Are you sure you want to cancel ?"});
   EXPECT_EQ(Window().ImageLoaded, 0);
@@ -169,7 +169,7 @@ TEST_F(ContactSheetDropTest, ACancelMakesNoSheet) {
 }
 
 TEST_F(ContactSheetDropTest, PicturesAreReadInFullColorAndTheOptionComesBack) {
-  const Picture p = Pattern24(90, 70, 4);
+  const TestPicture p = Pattern24(90, 70, 4);
   const std::string a = MakeFile("a.bmp", p);
   Window().Read8Bit = 1;
   Drop({a});
@@ -195,7 +195,7 @@ TEST_F(ContactSheetDropTest, DropsAreAcceptedAgainAfterEachBatch) {
     EXPECT_EQ(Window().BatchRunning, 0) << mode;
     EXPECT_TRUE(AcceptsDroppedFiles(Hwnd())) << mode;
     EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4) << mode;
-    EXPECT_EQ(Window().Operation, 0) << mode;
+    EXPECT_EQ(Window().Operation.Code(), 0) << mode;
   }
   Window().DropMode = 2;
   Drop({a});

@@ -2,7 +2,7 @@
 
 namespace batchtest {
 
-void SourceColor(const Picture& p, LONG x, LONG y, int bgr[3]) {
+void SourceColor(const TestPicture& p, LONG x, LONG y, int bgr[3]) {
   const std::size_t i = static_cast<std::size_t>(y * p.width + x);
   if (p.bits == 8) {
     const RGBQUAD& c = p.colors[p.pixels[i]];
@@ -14,7 +14,7 @@ void SourceColor(const Picture& p, LONG x, LONG y, int bgr[3]) {
   }
 }
 
-ReferenceThumbnail ReferenceThumbnailOf(const Picture& p) {
+ReferenceThumbnail ReferenceThumbnailOf(const TestPicture& p) {
   // s = num / den, the smallest of 160 / w, 120 / h and 1 / 1.
   long long num = 1, den = 1;
   auto consider = [&](long long n, long long d) {

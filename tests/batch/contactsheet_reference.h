@@ -9,7 +9,7 @@
 namespace batchtest {
 
 // B, G, R of the picture's pixel (x, y), y from the top; 8-bit ones through their colors.
-void SourceColor(const Picture& p, LONG x, LONG y, int bgr[3]);
+void SourceColor(const TestPicture& p, LONG x, LONG y, int bgr[3]);
 
 struct ReferenceThumbnail {
   LONG width = 0, height = 0;
@@ -18,7 +18,7 @@ struct ReferenceThumbnail {
 
 // s = min(160 / w, 120 / h, 1) as an exact fraction; tw, th = max(1, floor(size * s));
 // each pixel the rounded average of its block.
-ReferenceThumbnail ReferenceThumbnailOf(const Picture& p);
+ReferenceThumbnail ReferenceThumbnailOf(const TestPicture& p);
 
 // Where thumbnail i of that size goes on a sheet with that many columns.
 void ReferencePlace(std::size_t i, int columns, LONG tw, LONG th, LONG& left, LONG& top);

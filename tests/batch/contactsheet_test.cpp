@@ -13,7 +13,7 @@ using namespace batchtest;
 
 class ContactSheetTest : public BatchTest {
  protected:
-  Thumbnail ThumbnailOf(const Picture& p) {
+  Thumbnail ThumbnailOf(const TestPicture& p) {
     PlaceImage(p.width, p.height, p.bits, p.pixels, p.colors);
     return MakeThumbnail(Window());
   }
@@ -37,11 +37,11 @@ TEST_F(ContactSheetTest, ThumbnailsFitACellAndAreNeverEnlarged) {
 }
 
 TEST_F(ContactSheetTest, EachThumbnailPixelIsTheRoundedAverageOfItsBlock) {
-  const Picture pictures[] = {
+  const TestPicture pictures[] = {
       Pattern24(7, 5, 1),     Pattern24(333, 77, 2), Pattern24(161, 3, 3), Pattern24(90, 500, 4),
       Pattern24(1000, 3, 5),  Pattern8(200, 150, 6), Pattern8(163, 241, 7),
   };
-  for (const Picture& p : pictures) {
+  for (const TestPicture& p : pictures) {
     const Thumbnail t = ThumbnailOf(p);
     const ReferenceThumbnail r = ReferenceThumbnailOf(p);
     ASSERT_EQ(t.Width, r.width);
@@ -52,7 +52,7 @@ TEST_F(ContactSheetTest, EachThumbnailPixelIsTheRoundedAverageOfItsBlock) {
 
 TEST_F(ContactSheetTest, AveragesRoundHalfUp) {
   // 161 columns into 160: only the last thumbnail pixel covers two, 159 and 160.
-  Picture p = Pattern24(161, 1);
+  TestPicture p = Pattern24(161, 1);
   auto set = [&](int x, BYTE v) { p.pixels[x * 3] = p.pixels[x * 3 + 1] = p.pixels[x * 3 + 2] = v; };
   set(159, 10);
   set(160, 11);  // 21 / 2 = 10.5: 11
@@ -86,9 +86,9 @@ TEST_F(ContactSheetTest, TheLayoutFollowsTheColumnsAndTheNumberOfPictures) {
 }
 
 TEST_F(ContactSheetTest, TheSheetPutsEachThumbnailInItsCellOnGray) {
-  std::vector<Picture> pictures{Pattern24(320, 100, 1), Pattern8(40, 200, 2), Pattern24(161, 121, 3)};
+  std::vector<TestPicture> pictures{Pattern24(320, 100, 1), Pattern8(40, 200, 2), Pattern24(161, 121, 3)};
   std::vector<Thumbnail> thumbnails;
-  for (const Picture& p : pictures) thumbnails.push_back(ThumbnailOf(p));
+  for (const TestPicture& p : pictures) thumbnails.push_back(ThumbnailOf(p));
   ASSERT_TRUE(InstallContactSheet(Window(), thumbnails, 2));
   const TImageWindow& w = Window();
   ASSERT_EQ(w.Width, 344);

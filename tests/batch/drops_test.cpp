@@ -26,7 +26,7 @@ TEST_F(DropsTest, ADropDuringALoadIsReleasedAndIgnored) {
   const std::string big = MakeFile("big.jpg", 200, 160, 1);
   const std::string other = MakeFile("other.bmp", 10, 10, 2);
   HDROP late = nullptr;
-  When([this] { return Window().Operation == OpReadJpeg; }, [&] { late = PostDrop({other}); });
+  When([this] { return Window().Operation.Code() == OpReadJpeg; }, [&] { late = PostDrop({other}); });
   EXPECT_EQ(Window().OpenNamedFile(big.c_str()), 1);
   RunUntilIdle();
   ASSERT_NE(late, nullptr);

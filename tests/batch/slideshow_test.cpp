@@ -105,8 +105,8 @@ TEST_F(SlideshowTest, OneFileCyclingIsHeldAndReloadedUntilStopped) {
   int reads = 0;
   int lastOperation = 0;
   When([&] {
-    if (Window().Operation == OpReadJpeg && lastOperation != OpReadJpeg) ++reads;
-    lastOperation = Window().Operation;
+    if (Window().Operation.Code() == OpReadJpeg && lastOperation != OpReadJpeg) ++reads;
+    lastOperation = Window().Operation.Code();
     return false;
   }, [] {});
   StopAtHold(3);
@@ -149,7 +149,7 @@ TEST_F(SlideshowTest, TheRightButtonAnsweredNoChangesNothingAndYesStopsAtOnce) {
   EXPECT_EQ(Now(), 5000);
   EXPECT_EQ(Window().StopRequested, 1);
   EXPECT_EQ(Window().BatchRunning, 0);
-  EXPECT_EQ(Window().Operation, 0);
+  EXPECT_EQ(Window().Operation.Code(), 0);
   EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "cli_support.h"
 
 namespace clitest {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "app/imagewindow.h"
 
 namespace clitest {
@@ -138,7 +138,7 @@ std::vector<std::string> OptionsForFormat(int code) {
 
 bool ConvertTest::HasCodecs(int code) {
   const FileFormatEntry* f = FindFileFormat(code);
-  return f && f->reader && f->writer;
+  return f && (f->reader || f->legacyReader) && (f->writer || f->legacyWriter);
 }
 
 void ConvertTest::PlacePicture(LONG width, LONG height) {
@@ -165,9 +165,9 @@ void ConvertTest::PlacePalettePicture(LONG width, LONG height, int colors) {
 
 bool ConvertTest::SaveAs(const std::string& path, int code) {
   const FileFormatEntry* f = FindFileFormat(code);
-  if (!f || !f->writer) return false;
+  if (!f || !(f->writer || f->legacyWriter)) return false;
   Window().SetOperation(f->writeOperation);
-  const int ok = f->writer(path.c_str());
+  const int ok = RunWriter(Window(), f->code, path);
   Window().SetOperation(0);
   return ok != 0;
 }

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "batch/contactsheet.h"
 #include "cli_support.h"
 

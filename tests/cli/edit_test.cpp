@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "cli_support.h"
 
 namespace clitest {

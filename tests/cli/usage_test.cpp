@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "cli_support.h"
 
 namespace clitest {

@@ -381,7 +381,7 @@ TEST_F(BmpQuantizingTest, CancelLeavesNoImageAndTheNextReadStartsAfresh) {
   ASSERT_EQ(Headless().MessageBoxes().size(), 1u);
   EXPECT_EQ(Headless().MessageBoxes()[0].text, "Are you sure you want to cancel ?");
   EXPECT_TRUE(ErrorTexts().empty());
-  EXPECT_EQ(Window().CancelRequested, 1);
+  EXPECT_EQ(Window().Operation.CancelRequested(), 1);
 
   // The cube was ended: a new read gives what a first read gives.
   Window().SetOperation(OpReadBmp);

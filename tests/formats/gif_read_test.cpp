@@ -242,7 +242,7 @@ TEST_F(GifReadTest, CancelDuringTheLoadLeavesNoImageAndNoOpenFile) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Are you sure you want to cancel ?"});
   ExpectNoImage();
   EXPECT_EQ(CountOpenFiles(), filesBefore);
-  EXPECT_EQ(Window().Operation, 0);
+  EXPECT_EQ(Window().Operation.Code(), 0);
 
   // The cancel step does nothing once no load is under way.
   AbortGIFRead();

@@ -347,7 +347,7 @@ TEST_F(GifWriteTest, ACancelledSaveLeavesNothingAndKeepsAnEarlierFile) {
       EXPECT_EQ(ReadFileBytes(path), earlier);
     }
     EXPECT_EQ(Window().ImageLoaded, 1);
-    EXPECT_EQ(Window().Operation, 0);
+    EXPECT_EQ(Window().Operation.Code(), 0);
   }
   // The cancel step does nothing once no save is under way.
   AbortGIFWrite();

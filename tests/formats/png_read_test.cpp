@@ -254,7 +254,7 @@ TEST_F(PngReadTest, ACancelledLoadLeavesNoImage) {
     EXPECT_EQ(Messages(), std::vector<std::string>{"Are you sure you want to cancel ?"});
     EXPECT_FALSE(Window().ImageLoaded);
     EXPECT_EQ(Window().Bits, nullptr);
-    EXPECT_EQ(Window().Operation, 0);
+    EXPECT_EQ(Window().Operation.Code(), 0);
   }
   // With no load under way the cancel step does nothing.
   AbortPNGRead();

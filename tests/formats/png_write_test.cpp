@@ -215,7 +215,7 @@ TEST_F(PngWriteTest, ACancelledSaveLeavesTheEarlierFileAsItWas) {
       EXPECT_EQ(ReadFileBytes(path), earlier);
     }
     EXPECT_EQ(Window().ImageLoaded, 1);
-    EXPECT_EQ(Window().Operation, 0);
+    EXPECT_EQ(Window().Operation.Code(), 0);
   }
   AbortPNGWrite();
 }

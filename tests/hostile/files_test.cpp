@@ -283,9 +283,9 @@ TEST(ImageSizeLimit, CountsPixelsAgainstTheLimitAndZeroMeansNone) {
   EXPECT_EQ(MaxImagePixels(), DefaultMaxImagePixels);
   setenv(path.c_str(), "0", 1);
   EXPECT_EQ(MaxImagePixels(), 0u);
-  EXPECT_TRUE(CheckImageSize(65535, 65535));
+  EXPECT_TRUE(ImageSizeAllowed(65535, 65535));
   unsetenv(path.c_str());
-  EXPECT_TRUE(CheckImageSize(16384, 16384));
+  EXPECT_TRUE(ImageSizeAllowed(16384, 16384));
 }
 
 }  // namespace

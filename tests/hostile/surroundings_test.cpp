@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/formattable.h"
+#include "formats/formattable.h"
 #include "app/settings.h"
 #include "platform/win/safesave.h"
 #include "tests/hostile/hostile_support.h"
@@ -135,7 +135,7 @@ class SaveTargetTest : public ProgramTest {
     std::vector<Writer> out;
     for (int code = FormatJpeg; code <= FormatTarga; ++code) {
       const FileFormatEntry* f = FindFileFormat(code);
-      if (!f || !f->writer || code == FormatOs2Bmp) continue;
+      if (!f || !(f->writer || f->legacyWriter) || code == FormatOs2Bmp) continue;
       static const char* const extensions[] = {"", "jpg", "bmp", "bmp", "gif", "tga"};
       out.push_back({code, extensions[code]});
     }
@@ -149,7 +149,7 @@ class SaveTargetTest : public ProgramTest {
       Headless().ClearLogs();
       const FileFormatEntry* f = FindFileFormat(code);
       Window().SetOperation(f->writeOperation);
-      const int saved = f->writer(path.c_str());
+      const int saved = RunWriter(Window(), f->code, path);
       Window().SetOperation(0);
       if (saved) return "the save succeeded";
       const auto& boxes = Headless().MessageBoxes();
@@ -214,7 +214,7 @@ TEST_F(SaveTargetTest, ADanglingLinkGetsItsFileAndStaysALink) {
     ::unlink(named.c_str());
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(named.c_str(), link.c_str()), 0);
-    ASSERT_EQ(FindFileFormat(w.code)->writer(link.c_str()), 1);
+    ASSERT_EQ(RunWriter(Window(), w.code, link), 1);
     EXPECT_TRUE(S_ISLNK(Lstat(link).st_mode));
     EXPECT_TRUE(S_ISREG(Lstat(named).st_mode));
   }
@@ -228,7 +228,7 @@ TEST_F(SaveTargetTest, TheReplacedFileKeepsItsOwnerGroupAndMode) {
     WriteText(path, "earlier");
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
-    ASSERT_EQ(FindFileFormat(w.code)->writer(path.c_str()), 1);
+    ASSERT_EQ(RunWriter(Window(), w.code, path), 1);
     const struct stat st = Lstat(path);
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);

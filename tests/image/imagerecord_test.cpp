@@ -117,10 +117,10 @@ TEST_F(ImageRecordTest, SoundnessNamesEveryWayARecordCanBeBroken) {
 
 TEST_F(ImageRecordTest, TheSaveCheckShowsItsMessageOnlyForAnUnsoundRecord) {
   PlaceImage(2, 2, 24, std::vector<BYTE>(12, 9));
-  EXPECT_TRUE(CheckImageForSave(Window()));
+  EXPECT_TRUE(CheckImageForSave(Window(), Window().Report()));
   EXPECT_TRUE(Headless().MessageBoxes().empty());
   Window().DiscardImage();
-  EXPECT_FALSE(CheckImageForSave(Window()));
+  EXPECT_FALSE(CheckImageForSave(Window(), Window().Report()));
   ASSERT_EQ(Headless().MessageBoxes().size(), 1u);
   EXPECT_EQ(Headless().MessageBoxes()[0].text, UnsoundImageText);
 }

@@ -1,0 +1,153 @@
+// What every reader and writer shares: the picture a reader returns, the options
+// it reads and writes with, the report through which it tells its caller what
+// happens (messages, a question, progress, the moment its file is recognized), and
+// the results. A codec never reaches the window: the caller supplies the report
+// (the window shows boxes and the caption, the converter prints lines, the fuzzers
+// ignore everything), and installs the picture itself.
+#pragma once
+#include <cstdint>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "image/imagerecord.h"
+
+// A codec's long operation is abandoned: thrown by a progress report when a cancel
+// is pending, and by a codec's own error paths; caught at the codec's entry. Every
+// frame between (the report, the window's message pump, dispatch, handlers) lets
+// it pass; no C library frame sees it.
+struct OperationAbandoned {};
+[[noreturn]] inline void AbandonOperation() { throw OperationAbandoned{}; }
+
+enum class MessageKind { Error, Warning };
+
+class CodecReport {
+ public:
+  // The file is the codec's own format and will be read: from here on a failure
+  // leaves the caller with no picture (the window drops the one on display).
+  virtual void Recognized() = 0;
+  // A message: an error ends the operation (the codec returns Failed after it), a
+  // warning does not.
+  virtual void Message(MessageKind kind, const std::string& text) = 0;
+  // A question the user may answer Yes (true) or No: a damaged file's "continue?".
+  // The text is the whole question as the window shows it.
+  virtual bool Ask(const std::string& text) = 0;
+  // A pass's progress, called when the whole-number percentage changes. May throw
+  // OperationAbandoned (a cancel is pending), which unwinds to the codec's entry.
+  virtual void Progress(int pass, int passes, int percent) = 0;
+  // The memory for the operation could not be had (then the codec returns Failed).
+  virtual void OutOfMemory() = 0;
+
+ protected:
+  ~CodecReport() = default;
+};
+
+// A report that shows nothing and answers every question No (fuzzers, probes).
+class SilentReport : public CodecReport {
+ public:
+  void Recognized() override {}
+  void Message(MessageKind, const std::string&) override {}
+  bool Ask(const std::string&) override { return false; }
+  void Progress(int, int, int) override {}
+  void OutOfMemory() override {}
+};
+
+enum class CodecStatus {
+  Done,       // the picture was read or the file written
+  Failed,     // an error, reported through the report
+  Cancelled,  // abandoned: a cancel, or a question answered No
+};
+
+// What the readers read with. Equal options give equal pictures (the early JPEG
+// read compares them), so every option a reader looks at belongs here.
+struct ReadOptions {
+  bool Read8Bit = false;  // true-color pictures are reduced to 256 colors
+  // JPEG's reduction and output: two-pass quantizer, its number of colors,
+  // Floyd-Steinberg dithering; gray output.
+  bool Quant2Pass = true;
+  int NColorsQuant = 256;
+  bool FloydStDithering = true;
+  bool GrayScaleLoad = false;
+
+  bool operator==(const ReadOptions&) const = default;
+};
+
+// What the writers write with.
+struct WriteOptions {
+  int JpegQuality = 75;
+  int SmoothFactor = 0;
+  int SamplingFactors = 155;
+  bool OptimizeEntropy = true;
+  bool GrayScaleSave = false;
+  bool Write14Bmps = true;  // images of few colors as 1- or 4-bit BMP files
+  int PngLevel = 6;
+
+  bool operator==(const WriteOptions&) const = default;
+};
+
+// Where a reader reads: a file by its path, or bytes in memory (the fuzzers, tests).
+struct ImageSource {
+  std::string Path;                   // the file; for memory, the name messages show
+  const std::uint8_t* Data = nullptr;  // non-null: the bytes in memory
+  std::size_t Size = 0;
+
+  static ImageSource File(std::string path) { return ImageSource{std::move(path), nullptr, 0}; }
+  static ImageSource Memory(const void* data, std::size_t size, std::string name = "memory") {
+    return ImageSource{std::move(name), static_cast<const std::uint8_t*>(data), size};
+  }
+  bool InMemory() const { return Data != nullptr; }
+};
+
+struct ReadResult {
+  CodecStatus Status = CodecStatus::Failed;
+  Picture Image;  // the picture read; empty unless Status is Done
+};
+
+struct WriteResult {
+  CodecStatus Status = CodecStatus::Failed;
+  // A writer that reduced the picture's colors to write it (GIF from 24 bits) gives
+  // the colors it wrote; the window puts them into the record.
+  bool ColorsChanged = false;
+  RGBQUAD Colors[256]{};
+  DWORD NumColors = 0;
+};
+
+using ReaderFunction = ReadResult (*)(const ImageSource& source, const ReadOptions& options, CodecReport& report);
+using WriterFunction = WriteResult (*)(const ImageRecord& image, const WriteOptions& options, const std::string& path,
+                                       CodecReport& report);
+
+// Reports a pass's progress by rows, only when the whole-number percentage changes.
+class ProgressState {
+ public:
+  explicit ProgressState(CodecReport& report) : Report_(report) {}
+  void SetPass(int pass, int passes) {
+    Pass_ = pass;
+    Passes_ = passes;
+    Last_ = -1;
+  }
+  void Row(std::int64_t row, std::int64_t rows) {
+    const int percent = static_cast<int>(row * 100 / rows);
+    if (percent != Last_) {
+      Last_ = percent;
+      Report_.Progress(Pass_, Passes_, percent);
+    }
+  }
+
+ private:
+  CodecReport& Report_;
+  int Pass_ = 0;
+  int Passes_ = 1;
+  int Last_ = -1;
+};
+
+// The messages every codec gives the same way.
+// "Image too large: W x H pixels (limit N)." when the picture is over the size
+// limit (reported as an error); true within it.
+bool CheckImageSize(LONG width, LONG height, CodecReport& report);
+// The check every writer runs first: true for a sound record, else the error
+// UnsoundImageText.
+bool CheckImageForSave(const ImageRecord& image, CodecReport& report);
+// An error about a file: format holds one %s, the file's name as messages show it;
+// the system's reason, when there is one, follows on a line of its own.
+void ReportFileError(CodecReport& report, const char* format, const std::string& path,
+                     const std::string& reason = {});

@@ -1,0 +1,89 @@
+// The formats the program reads and writes: one row per format code, in dialog order.
+#include "formats/formattable.h"
+
+#include <iterator>
+
+#include "formats/bmp/bmp.h"
+#include "formats/gif/gif.h"
+#include "formats/jpeg/jpeg.h"
+#include "formats/png/png.h"
+#include "formats/targa/targa.h"
+
+namespace {
+
+int WriteWindowsBmp(const char* path) { return WriteBMP(path, BmpWindowsForm); }
+int WriteOs2Bmp(const char* path) { return WriteBMP(path, BmpOs2Form); }
+
+const FileFormatEntry Formats[] = {
+    {FormatJpeg, "JPEG", "jpg;jpeg", "JPEG (*.jpg)", "*.jpg", "JPEG (*.jpg)", "*.jpg", nullptr, nullptr, OpReadJpeg,
+     OpWriteJpeg, true, FormatOptions::Jpeg, ReadJPEG, AbortJPEGRead, WriteJPEG, AbortJPEGWrite},
+    {FormatWindowsBmp, "Windows BMP", "bmp;dib", "Windows (*.bmp,*.dib)", "*.bmp;*.dib", "Windows (*.bmp,*.dib)",
+     "*.bmp;*.dib", nullptr, nullptr, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, ReadBMP, AbortBMPRead,
+     WriteWindowsBmp, nullptr},
+    {FormatOs2Bmp, "OS/2 BMP", "bmp;dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib",
+     nullptr, nullptr, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, ReadBMP, AbortBMPRead, WriteOs2Bmp, nullptr},
+    {FormatGif, "GIF", "gif", "GIF 87a/89a (*.gif)", "*.gif", "GIF 87a (*.gif)", "*.gif", nullptr, nullptr, OpReadGif,
+     OpWriteGif, true, FormatOptions::None, ReadGIF, AbortGIFRead, WriteGIF, AbortGIFWrite},
+    {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", nullptr, nullptr, OpReadTarga,
+     OpWriteTarga, true, FormatOptions::None, ReadTarga, AbortTargaRead, WriteTarga, AbortTargaWrite},
+    {FormatPng, "PNG", "png", "PNG (*.png)", "*.png", "PNG (*.png)", "*.png", nullptr, nullptr, OpReadPng, OpWritePng,
+     true, FormatOptions::Png, ReadPNG, AbortPNGRead, WritePNG, AbortPNGWrite},
+};
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = LowerAscii(c);
+  return text;
+}
+
+// Pairs of entry and pattern, ended by the string's own terminator after the last.
+std::string FilterList(bool save) {
+  std::string list;
+  for (const FileFormatEntry& f : Formats) {
+    const char* text = save ? f.saveText : f.openText;
+    if (!text) continue;
+    list += text;
+    list += '\0';
+    list += save ? f.savePattern : f.openPattern;
+    list += '\0';
+  }
+  return list;
+}
+
+}  // namespace
+
+const FileFormatEntry* FindFileFormat(int code) {
+  for (const FileFormatEntry& f : Formats)
+    if (f.code == code) return &f;
+  return nullptr;
+}
+
+const FileFormatEntry* FileFormatsBegin() { return std::begin(Formats); }
+const FileFormatEntry* FileFormatsEnd() { return std::end(Formats); }
+
+int FormatFromExtension(const std::string& extension) {
+  std::string ext = Lower(extension);
+  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+  if (ext.empty()) return 0;
+  for (const FileFormatEntry& f : Formats)
+    if ((";" + std::string(f.extensions) + ";").find(";" + ext + ";") != std::string::npos) return f.code;
+  return 0;
+}
+
+std::string WrittenExtension(int code) {
+  const FileFormatEntry* f = FindFileFormat(code);
+  if (!f) return {};
+  const std::string all = f->extensions;
+  return all.substr(0, all.find(';'));
+}
+
+const char* OpenFilterList() {
+  static const std::string list = FilterList(false);
+  return list.c_str();
+}
+
+const char* SaveFilterList() {
+  static const std::string list = FilterList(true);
+  return list.c_str();
+}

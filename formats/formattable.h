@@ -1,0 +1,69 @@
+// The file formats, one row each: code, name, extensions, the Open and Save
+// dialogs' entries, reader, writer, operation codes and option set. Everything
+// else that lists formats (the dialogs' filter lists, FormatFromExtension, the
+// converter's extensions and usage text) is made from the rows. The filter index
+// of a file dialog equals the format code.
+#pragma once
+#include <string>
+
+#include "formats/codec.h"
+
+enum FormatCode : int { FormatJpeg = 1, FormatWindowsBmp = 2, FormatOs2Bmp = 3, FormatGif = 4, FormatTarga = 5, FormatPng = 6 };
+
+// The codes of the long operations: a format's read and write, and the
+// slideshow's pause between pictures.
+enum OperationCode : int {
+  OpNone = 0,
+  OpWriteJpeg = 1,
+  OpWriteBmp = 2,
+  OpWriteGif = 3,
+  OpWriteTarga = 4,
+  OpReadJpeg = 5,
+  OpReadBmp = 6,
+  OpReadGif = 7,
+  OpReadTarga = 8,
+  OpSlideshowPause = 9,
+  OpWritePng = 10,
+  OpReadPng = 11,
+};
+
+// The options a format's writer takes beyond the common ones (the menus and the
+// converter's flags that concern it).
+enum class FormatOptions { None, Jpeg, Bmp, Png };
+
+struct FileFormatEntry {
+  int code;
+  const char* name;         // "JPEG"
+  const char* extensions;   // "jpg;jpeg": the names it is chosen by, the first one written
+  const char* openText;     // the Open dialog's entry
+  const char* openPattern;  // and its patterns
+  const char* saveText;     // the Save dialog's entry (null: the format is not written)
+  const char* savePattern;
+  ReaderFunction reader;
+  WriterFunction writer;
+  int readOperation;
+  int writeOperation;
+  bool writeCancellable;  // the writer reports progress, so a cancel can stop it
+  FormatOptions options;
+  // A format not yet moved to the codec interface: its entry points of the window.
+  int (*legacyReader)(const char* path);
+  void (*legacyReadCancel)();
+  int (*legacyWriter)(const char* path);
+  void (*legacyWriteCancel)();
+};
+
+// The entry of a format code, null for any other.
+const FileFormatEntry* FindFileFormat(int code);
+// Every row, in code order (the dialogs' order).
+const FileFormatEntry* FileFormatsBegin();
+const FileFormatEntry* FileFormatsEnd();
+// The format of a file name extension (any of a row's extensions, without regard to
+// case, with or without the dot); 0 when not recognized. Formats that share an
+// extension give the first row's code.
+int FormatFromExtension(const std::string& extension);
+// The extension a format's files are written with ("jpg").
+std::string WrittenExtension(int code);
+
+// The filter lists of the Open and Save dialogs (pairs of strings, double-terminated).
+const char* OpenFilterList();
+const char* SaveFilterList();

@@ -46,7 +46,7 @@ void WindowReport::Progress(int pass, int passes, int percent) {
 
 void WindowReport::OutOfMemory() { Window_.ReportNoMemory(); }
 
-ReadOptions ReadOptionsOf(const TImageWindow& w) {
+ReadOptions ReadOptionsOf(const ProgramOptions& w) {
   ReadOptions o;
   o.Read8Bit = w.Read8Bit != 0;
   o.Quant2Pass = w.Quant2Pass != 0;
@@ -56,7 +56,7 @@ ReadOptions ReadOptionsOf(const TImageWindow& w) {
   return o;
 }
 
-WriteOptions WriteOptionsOf(const TImageWindow& w) {
+WriteOptions WriteOptionsOf(const ProgramOptions& w) {
   WriteOptions o;
   o.JpegQuality = w.JpegQuality;
   o.SmoothFactor = w.SmoothFactor;

@@ -8,6 +8,7 @@
 #include "platform/win/types.h"
 
 class TImageWindow;
+struct ProgramOptions;
 
 // What runs: its code (OpNone when nothing does), whether a cancel can stop it, and
 // a cancel the user asked for. A cancel clears the code at once (the menu and later
@@ -66,9 +67,9 @@ class WindowReport : public CodecReport {
   TImageWindow& Window_;
 };
 
-// The window's reading and writing options.
-ReadOptions ReadOptionsOf(const TImageWindow& w);
-WriteOptions WriteOptionsOf(const TImageWindow& w);
+// The reading and writing options of the program's options.
+ReadOptions ReadOptionsOf(const ProgramOptions& w);
+WriteOptions WriteOptionsOf(const ProgramOptions& w);
 
 // Runs a format's reader or writer as the window's long operation, reporting to the
 // window's codec report. A read picture is installed into the record (ImageLoaded

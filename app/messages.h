@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win/text.h"
+#include "formats/codec.h"
 #include "image/imagerecord.h"
 #include "platform/win/types.h"
 
@@ -34,8 +35,6 @@ class ErrorCollector {
   std::vector<std::string> Texts_;
 };
 
-// Appended to a reader's warning when the user may overrule it.
-constexpr const char* ContinueQuestion = "\n\nDo you want to continue ?";
 
 // The common dialogs. file: in, the initial name or pattern; out, the chosen full
 // path. fileTitle: out, the chosen name. filterIndex may be null. 1 when a file was

@@ -21,6 +21,9 @@ struct OperationAbandoned {};
 
 enum class MessageKind { Error, Warning };
 
+// Ends a reader's warning that the user may overrule (CodecReport::Ask).
+constexpr const char* ContinueQuestion = "\n\nDo you want to continue ?";
+
 class CodecReport {
  public:
   // The file is the codec's own format and will be read: from here on a failure

@@ -120,6 +120,31 @@ void CheckRecord(const char* harness) {
   }
 }
 
+void CheckPicture(const char* harness, const Picture& p) {
+  const BITMAPINFOHEADER& h = p.Header;
+  const char* why = nullptr;
+  LONG rowBytes = 0;
+  DWORD imageSize = 0;
+  const bool eightBit = h.biBitCount == 8;
+  if (h.biBitCount != 8 && h.biBitCount != 24) why = "bad bit count";
+  else if (h.biWidth <= 0 || h.biHeight <= 0) why = "bad size";
+  else if (!ImageSizeFor(h.biWidth, h.biHeight, h.biBitCount, rowBytes, imageSize)) why = "bad image size";
+  else if (eightBit ? (p.NumColors < 1 || p.NumColors > 256) : p.NumColors != 0) why = "bad colors";
+  else if (eightBit && h.biClrUsed != p.NumColors) why = "bad color counts";
+  else if (!p.Bits) why = "no pixels";
+  if (!why && eightBit)
+    for (LONG y = 0; y < h.biHeight && !why; ++y)
+      for (LONG x = 0; x < h.biWidth; ++x)
+        if (p.Bits.get()[static_cast<std::size_t>(y) * rowBytes + x] >= p.NumColors) {
+          why = "an index without its color";
+          break;
+        }
+  if (why) {
+    std::fprintf(stderr, "%s: %s\n", harness, why);
+    std::abort();
+  }
+}
+
 headless::HeadlessBackend& Backend() { return *Backend_; }
 
 void DropImage() {

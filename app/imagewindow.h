@@ -34,7 +34,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   CodecReport& Report() { return CodecReporter ? *CodecReporter : OwnReport; }
   WindowReport OwnReport{*this};
 
-  // --- Display (image/display.cpp) ---
+  // --- Display (app/display.cpp) ---
   HCURSOR CurrentCursor = nullptr;
 
   // --- Selection (edit/selection.cpp): image pixels, both corners inclusive ---
@@ -69,47 +69,48 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void SetupWindow() override;
   void Paint(HDC hdc, PAINTSTRUCT& ps) override;
 
-  // --- The window's own virtual operations, in their slot order ---
-  virtual void CancelOperation();                              // 1   app/longops.cpp
-  virtual void SetOperation(int code);                         // 2
+  // --- The window's own operations ---
+  void CancelOperation();                              // app/longops.cpp
+  void SetOperation(int code);
   // The color operations take bar positions. While a color dialog runs they compute
   // from SavedCopy; otherwise they change the image in place (edit/).
-  virtual void AdjustColorBalance(std::int16_t r, std::int16_t g, std::int16_t b);  // 3  edit/colorbalance.cpp
-  virtual void AdjustContrast(std::int16_t v);                                      // 4  edit/contrast.cpp
-  virtual void AdjustHSV(std::int16_t h, std::int16_t s, std::int16_t v);           // 5  edit/hsvadjust.cpp
-  virtual void CommitSavedCopy();                                                   // 6  edit/colorcommand.cpp
-  virtual void AdjustGamma(std::int16_t r, std::int16_t g, std::int16_t b);         // 7  edit/gamma.cpp
-  virtual int RealizeImagePalette();                           // 8   image/display.cpp
-  virtual int UpdatePalette();                                 // 9
-  virtual void CompressDropped(HDROP drop);                    // 10  batch/
-  virtual void SlideshowDropped(HDROP drop);                   // 11
-  virtual void ContactSheetDropped(HDROP drop);                // 12
-  virtual void ArrowCursor();                                  // 13
-  virtual void WaitCursor();                                   // 14
-  virtual int StartTimer(UINT periodMs);                       // 15  batch/windowtimer.cpp
-  virtual void StopTimer();                                    // 16
-  virtual void PaintBackground();                              // 17  image/display.cpp
-  virtual void DrawSelection();                                // 18  edit/selection.cpp
-  virtual void RedrawSelection(LONG left, LONG top, LONG right, LONG bottom);  // 19
-  virtual void ClientToImage(LONG& x, LONG& y);                // 20
-  virtual void DragTick();                                     // 21
-  virtual void DragTo(POINT point);                            // 22
-  virtual const char* GetAppName();                            // 23  app/imagewindow.cpp
-  virtual void UpdateCaption();                                // 24  image/display.cpp
-  virtual void ShowSelectionSize(LONG w, LONG h);              // 25  edit/selection.cpp
-  virtual void ShowProgress(int pass, int passes, int percent);  // 26  app/longops.cpp
-  virtual int PasteFromClipboard();                            // 27  edit/clipboard.cpp
-  virtual void CopyToClipboard();                              // 28
-  virtual void FitWindow();                                    // 29  image/display.cpp
-  virtual int ResizeImage(LONG cols, LONG rows);               // 30  edit/resize.cpp; 1 when done
-  virtual void ReportNoMemory();                               // 31  app/messages.cpp
-  virtual int OpenNamedFile(const char* path);                 // 32  app/filecommands.cpp
-  virtual void WriteSetting(std::int16_t value, const char* key);    // 33  app/settings.cpp
-  virtual void ReadSetting(const char* key, std::int16_t& value);    // 34
-  virtual void DefaultOptions();                               // 35
-  virtual void LoadOptions();                                  // 36
-  virtual int Rotate(std::int16_t clockwise);                  // 37  edit/rotate.cpp; 1 when done
-  virtual void SetCurrentDir(const char* path);                // 38  app/filecommands.cpp
+  void AdjustColorBalance(std::int16_t r, std::int16_t g, std::int16_t b);  // edit/colorbalance.cpp
+  void AdjustContrast(std::int16_t v);                                      // edit/contrast.cpp
+  void AdjustHSV(std::int16_t h, std::int16_t s, std::int16_t v);           // edit/hsvadjust.cpp
+  void CommitSavedCopy();                                                   // edit/colorcommand.cpp
+  void AdjustGamma(std::int16_t r, std::int16_t g, std::int16_t b);         // edit/gamma.cpp
+  int RealizeImagePalette();                           // app/display.cpp
+  int UpdatePalette();
+  void CompressDropped(HDROP drop);                    // batch/
+  void SlideshowDropped(HDROP drop);
+  void ContactSheetDropped(HDROP drop);
+  void ArrowCursor();
+  void WaitCursor();
+  int StartTimer(UINT periodMs);                       // batch/windowtimer.cpp
+  void StopTimer();
+  void PaintBackground();                              // app/display.cpp
+  void DrawSelection();                                // edit/selection.cpp
+  void RedrawSelection(LONG left, LONG top, LONG right, LONG bottom);
+  void ClientToImage(LONG& x, LONG& y);
+  void DragTick();
+  void DragTo(POINT point);
+  const char* GetAppName();                            // app/imagewindow.cpp
+  void UpdateCaption();                                // app/display.cpp
+  void ShowSelectionSize(LONG w, LONG h);              // edit/selection.cpp
+  // The converter's window shows progress on its terminal too.
+  virtual void ShowProgress(int pass, int passes, int percent);  // app/longops.cpp
+  int PasteFromClipboard();                            // edit/clipboard.cpp
+  void CopyToClipboard();
+  void FitWindow();                                    // app/display.cpp
+  int ResizeImage(LONG cols, LONG rows);               // edit/resize.cpp; 1 when done
+  void ReportNoMemory();                               // app/messages.cpp
+  int OpenNamedFile(const char* path);                 // app/filecommands.cpp
+  void WriteSetting(std::int16_t value, const char* key);    // app/settings.cpp
+  void ReadSetting(const char* key, std::int16_t& value);
+  void DefaultOptions();
+  void LoadOptions();
+  int Rotate(std::int16_t clockwise);                  // edit/rotate.cpp; 1 when done
+  void SetCurrentDir(const char* path);                // app/filecommands.cpp
 
   // --- Command handlers ---
   void CMFileOpen(RTMessage msg);       // app/filecommands.cpp
@@ -148,7 +149,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
 
   // --- Message handlers ---
   void WMInitMenu(RTMessage msg);       // app/menustate.cpp
-  void WMSize(RTMessage msg);           // image/display.cpp
+  void WMSize(RTMessage msg);           // app/display.cpp
   void WMSetCursor(RTMessage msg);
   void WMQueryNewPalette(RTMessage msg);
   void WMPaletteChanged(RTMessage msg);

@@ -49,10 +49,14 @@ Session::Session(const RunSettings& settings, Reporter& reporter) : Settings_(se
   RegisterProgramResources();
   Window_.reset(MakeConvertWindow(Reporter_, File_));
   ::MainWindow = Window_.get();
+  CodecReport_ = std::make_unique<CodecLines>(*Window_, *this);
+  Window_->CodecReporter = CodecReport_.get();
   for (const OptionOverride& o : Settings_.overrides) Window_.get()->*o.first = o.second;
 }
 
 Session::~Session() {
+  Window_->CodecReporter = nullptr;
+  CodecReport_.reset();
   Window_.reset();
   ::MainWindow = nullptr;
 }
@@ -62,21 +66,26 @@ void Session::Report(const std::string& message) {
   Reporter_.Line(std::string(ProgramName) + ": " + ShownName(File_) + ": " + message);
 }
 
-int Session::OnMessageBox(const headless::MessageBoxCall& call) {
-  if (call.style & MB_YESNO) {
-    // A warning the user may overrule: --yes goes on, otherwise the file fails.
-    std::string text = call.text;
-    if (EndsWith(text, ContinueQuestion)) text.erase(text.size() - std::string(ContinueQuestion).size());
-    text = OneLine(text);
-    if (Settings_.yes) {
-      if (!Settings_.quiet) Report(text + " (going on)");
-      return IDYES;
-    }
-    Report(text + " (not converted; --yes goes on)");
-    return IDNO;
+bool Session::AnswerQuestion(std::string text) {
+  if (EndsWith(text, ContinueQuestion)) text.erase(text.size() - std::string(ContinueQuestion).size());
+  text = OneLine(text);
+  if (Settings_.yes) {
+    if (!Settings_.quiet) Report(text + " (going on)");
+    return true;
   }
-  const bool error = EndsWith(call.title, " Error");
-  if (error || !Settings_.quiet) Report(OneLine(call.text));
+  Report(text + " (not converted; --yes goes on)");
+  return false;
+}
+
+void Session::ReportMessage(bool error, const std::string& text) {
+  if (error || !Settings_.quiet) Report(OneLine(text));
+}
+
+// The boxes of the window's own operations (the editing steps, the contact sheet):
+// codecs report through CodecLines instead.
+int Session::OnMessageBox(const headless::MessageBoxCall& call) {
+  if (call.style & MB_YESNO) return AnswerQuestion(call.text) ? IDYES : IDNO;
+  ReportMessage(EndsWith(call.title, " Error"), call.text);
   return IDOK;
 }
 

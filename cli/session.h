@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/longops.h"
 #include "cli/convertwindow.h"
 #include "cli/options.h"
 #include "cli/reporter.h"
@@ -65,12 +66,30 @@ class Session {
   bool ReportFailure();
   void Report(const std::string& message);
   int OnMessageBox(const headless::MessageBoxCall& call);
+  // A reader's warning the user may overrule: --yes goes on, otherwise the file fails.
+  bool AnswerQuestion(std::string text);
+  void ReportMessage(bool error, const std::string& text);
+
+  // The codecs' report: the window's (progress, cancel, the picture dropped once a
+  // file is recognized), with messages as lines and questions answered by --yes.
+  class CodecLines : public WindowReport {
+   public:
+    CodecLines(TImageWindow& window, Session& session) : WindowReport(window), Session_(session) {}
+    void Message(MessageKind kind, const std::string& text) override {
+      Session_.ReportMessage(kind == MessageKind::Error, text);
+    }
+    bool Ask(const std::string& text) override { return Session_.AnswerQuestion(text); }
+
+   private:
+    Session& Session_;
+  };
 
   RunSettings Settings_;
   Reporter& Reporter_;
   std::string File_;  // the file being read or written, as shown
   int Lines_ = 0;     // lines reported for it
   std::unique_ptr<TConvertWindow> Window_;
+  std::unique_ptr<CodecLines> CodecReport_;
 };
 
 }  // namespace cli

@@ -1,6 +1,8 @@
 // TApplication: makes the main window and runs the message loop.
 #include "platform/owl/application.h"
 
+#include <memory>
+
 #include "platform/owl/dialog.h"
 
 namespace {
@@ -64,12 +66,9 @@ TWindowsObject* TApplication::MakeWindow(TWindowsObject* object) {
 }
 
 int TApplication::ExecDialog(TWindowsObject* dialog) {
+  // Owned from here, so that a dialog whose Execute unwinds is freed too.
+  std::unique_ptr<TWindowsObject> owned(dialog);
   auto* d = dynamic_cast<TDialog*>(dialog);
-  if (!d) {
-    delete dialog;
-    return -1;
-  }
-  int result = d->Execute();
-  delete d;
-  return result;
+  if (!d) return -1;
+  return d->Execute();
 }

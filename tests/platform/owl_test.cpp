@@ -98,6 +98,23 @@ TEST_F(OwlTest, EscapeCancelsWithZeroAndTheOwnerIsEnabledAgain) {
   EXPECT_TRUE(IsWindowEnabled(App->MainWindow->HWindow));
 }
 
+// A dialog that leaves by an exception (a long operation abandoned under it) is
+// freed, and its owner is usable again.
+TEST_F(OwlTest, ADialogWhoseRunUnwindsIsFreed) {
+  struct Unwind {};
+  static int alive = 0;
+  struct CountedDialog : ProbeDialog {
+    explicit CountedDialog(TWindowsObject* parent) : ProbeDialog(parent) { ++alive; }
+    ~CountedDialog() override { --alive; }
+  };
+  Headless->OnDialog("PROBE", [&](HWND) { throw Unwind{}; });
+  EXPECT_THROW(App->ExecDialog(new CountedDialog(App->MainWindow)), Unwind);
+  EXPECT_EQ(alive, 0);
+  Headless->OnDialog("PROBE", [&](HWND dlg) { win::input::PressEscape(dlg); });
+  EXPECT_EQ(App->ExecDialog(new ProbeDialog(App->MainWindow)), 0);
+  EXPECT_TRUE(IsWindowEnabled(App->MainWindow->HWindow));
+}
+
 TEST_F(OwlTest, ScrollerClampsAndScrollsTheWindowByTheDifference) {
   auto* w = static_cast<TWindow*>(App->MainWindow);
   TScroller s(w, 1, 1, 0, 0);

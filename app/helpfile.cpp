@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/win/module.h"
+#include "platform/win/paths.h"
 
 namespace {
 
@@ -16,14 +17,15 @@ bool IsRegularFile(const std::string& path) {
 }  // namespace
 
 std::string HelpFileFor(const std::string& exePath) {
-  auto slash = exePath.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? std::string() : exePath.substr(0, slash + 1);
-  const std::string beside = dir + HelpFileName;
-  if (IsRegularFile(beside) || dir.empty()) return beside;
+  const std::string beside = SiblingPath(exePath, HelpFileName);
+  // A path without a folder (its name is all of it) has nowhere else to look.
+  if (IsRegularFile(beside) || NameOf(exePath) == exePath) return beside;
   // The executable's path has no symbolic links (the kernel resolves them), so
   // ".." can be resolved by the text alone.
   const std::string installed =
-      std::filesystem::path(dir + "../share/paxim/" + HelpFileName).lexically_normal().string();
+      std::filesystem::path(SiblingPath(exePath, std::string("../share/paxim/") + HelpFileName))
+          .lexically_normal()
+          .string();
   if (IsRegularFile(installed)) return installed;
   return beside;
 }

@@ -6,18 +6,16 @@
 #include "app/imagewindow.h"
 #include "app/longops.h"
 #include "batch/batch.h"
+#include "platform/win/paths.h"
 
 namespace {
 
 // The JPEG file a dropped file becomes: a JPEG file is written over (the write takes
 // its place only once complete), any other gets the same base name with ".jpg".
 std::string CompressedName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = path.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && dot > nameStart;
-  if (hasExtension && FormatFromExtension(path.substr(dot + 1)) == FormatJpeg) return path;
-  return (hasExtension ? path.substr(0, dot) : path) + ".jpg";
+  const std::string extension = ExtensionOf(path);
+  if (!extension.empty() && FormatFromExtension(extension) == FormatJpeg) return path;
+  return WithoutExtension(path) + ".jpg";
 }
 
 }  // namespace

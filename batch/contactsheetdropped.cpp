@@ -10,6 +10,7 @@
 #include "app/messages.h"
 #include "batch/batch.h"
 #include "batch/contactsheet.h"
+#include "platform/win/paths.h"
 
 namespace {
 
@@ -26,9 +27,8 @@ std::string OneLine(const std::string& text) {
 // extension (the open says nothing then) or a warning was answered No.
 std::string WhyNotRead(const std::string& name, const ErrorCollector& errors) {
   if (!errors.Texts().empty()) return OneLine(errors.Texts().front());
-  const std::size_t slash = name.find_last_of('/');
-  const std::size_t dot = name.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  // A dot in the name after its first character starts an extension, empty or not.
+  const bool hasExtension = WithoutExtension(name) != name;
   return hasExtension ? "Not loaded" : "File type not recognized";
 }
 

@@ -48,3 +48,14 @@ std::string ExtensionOf(const std::string& path) {
   if (dot == std::string::npos || dot == 0) return std::string();
   return name.substr(dot + 1);
 }
+
+std::string WithoutExtension(const std::string& path) {
+  const std::size_t nameStart = path.size() - NameOf(path).size();
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || dot <= nameStart) return path;
+  return path.substr(0, dot);
+}
+
+std::string SiblingPath(const std::string& path, const std::string& name) {
+  return path.substr(0, path.size() - NameOf(path).size()) + name;
+}

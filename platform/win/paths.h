@@ -14,3 +14,10 @@ std::string NameOf(const std::string& path);
 // The extension of the path's name without its dot; "" when it has none (a name's
 // leading dot, as in a hidden file, starts no extension).
 std::string ExtensionOf(const std::string& path);
+// The path without its name's extension and the dot before it; "a." loses its dot.
+// A name without a dot, or with only a leading one, is left as it is.
+std::string WithoutExtension(const std::string& path);
+// The name in the folder of the path, written with the path's own folder text: what
+// the path holds up to and including its last slash, then the name; the name alone
+// for a path without a slash.
+std::string SiblingPath(const std::string& path, const std::string& name);

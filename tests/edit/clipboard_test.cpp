@@ -209,6 +209,9 @@ std::vector<BadBlock> BadBlocks() {
       {"HugeDimensions", sized(100000, 100000), Short},
       {"DimensionsPast32Bits", sized(0x7FFFFFFF, 0x7FFFFFFF), Short},
       {"TopDownTooShort", sized(2, -3), Short},
+      // At most 256 colors: GoodBlocks takes 256.
+      {"TwoHundredFiftySevenColors", MakeDib(spec([](DibSpec& s) { s.bits = 8; s.colorsUsed = 257; s.tableEntries = 257; })), Unsupported},
+      {"TwentyFourBitsWith257TableColors", MakeDib(spec([](DibSpec& s) { s.colorsUsed = 257; s.tableEntries = 257; })), Unsupported},
       {"ThreeHundredColors", MakeDib(spec([](DibSpec& s) { s.bits = 8; s.colorsUsed = 300; s.tableEntries = 300; })), Unsupported},
       {"FourBits", MakeDib(spec([](DibSpec& s) { s.bits = 4; s.colorsUsed = 16; s.tableEntries = 16; })), Unsupported},
       {"ThirtyTwoBits", MakeDib(spec([](DibSpec& s) { s.bits = 32; })), Unsupported},
@@ -236,6 +239,45 @@ TEST_P(BadBlockTest, IsRefusedAndTheImageStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Malformed, BadBlockTest, ::testing::ValuesIn(BadBlocks()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Blocks at the edge of what a paste takes: their picture becomes the image.
+struct GoodBlock {
+  const char* name;
+  DibSpec spec;
+  DWORD numColors;  // the record's afterwards
+};
+
+std::vector<GoodBlock> GoodBlocks() {
+  auto spec = [](auto change) {
+    DibSpec s;
+    change(s);
+    return s;
+  };
+  return {
+      // At most 256 colors: BadBlocks refuses 257.
+      {"TwoHundredFiftySixColors", spec([](DibSpec& s) { s.bits = 8; s.colorsUsed = 256; s.tableEntries = 256; }), 256},
+      {"TwentyFourBitsWith256TableColors", spec([](DibSpec& s) { s.colorsUsed = 256; s.tableEntries = 256; }), 0},
+  };
+}
+
+class GoodBlockTest : public ClipboardCommandTest, public ::testing::WithParamInterface<GoodBlock> {};
+
+TEST_P(GoodBlockTest, BecomesTheImage) {
+  PlaceSample8();
+  const GoodBlock& b = GetParam();
+  const std::vector<BYTE> dib = MakeDib(b.spec);
+  Headless().ClipboardSetDib(dib);
+  Command(CM_EDITPASTE);
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_TRUE(Window().ImageLoaded);
+  EXPECT_EQ(Window().NumColors, b.numColors);
+  const std::size_t rows = 40 + 4 * static_cast<std::size_t>(b.spec.tableEntries);
+  ASSERT_EQ(Window().ImageSize, dib.size() - rows);
+  EXPECT_EQ(std::memcmp(Window().Bits, dib.data() + rows, Window().ImageSize), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheLimits, GoodBlockTest, ::testing::ValuesIn(GoodBlocks()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClipboardCommandTest, NoMemoryForThePastedPictureKeepsTheImage) {

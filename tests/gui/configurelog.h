@@ -18,12 +18,16 @@ class ConfigureLog {
   ConfigureLog& operator=(const ConfigureLog&) = delete;
 
   bool Listening() const { return Pid_ > 0; }
+  // Waits until the log holds every event the server sent before the call: a mark
+  // set on the root window now comes after them in the log. False on time-out.
+  bool Sync();
   // The sizes (width x height) one window was given so far, in order, repeats left out.
   std::vector<std::string> SizesOf(WindowId window) const;
   // Every window that was given a size so far.
   std::vector<WindowId> Windows() const;
 
  private:
+  Harness* Harness_;
   std::string Path_;
   int Pid_ = -1;
 };

@@ -4,8 +4,6 @@
 // wheel scroll, a fit without Auto-resize keeps the window's size, a tiny picture
 // keeps every menu reachable, and a scaled desktop scales the dialogs but not the
 // picture.
-#include <chrono>
-#include <thread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +80,22 @@ class DesktopGui : public ::testing::TestWithParam<Desktop> {
     return from;
   }
 
+  // Opens the About box from the Help menu and closes it again: once it has come and
+  // gone, the program has handled every event that came before the keys (it takes
+  // them in order), and a window manager every request the program made before the
+  // box (it maps the box after them). False when the box did not come or go.
+  bool RoundTrip(WindowId main) {
+    H.Focus(main);
+    H.Key("alt+h");
+    if (!gui::WaitFor([&] { return H.VisibleWindows().size() > 1; })) return false;
+    H.Key("a");
+    const WindowId about = H.WaitForWindow("About Paxim");
+    if (!about) return false;
+    H.Focus(about);
+    H.Key("alt+c");
+    return H.WaitForWindowGone("About Paxim");
+  }
+
   bool InsideScreen(const Geometry& g) {
     return g.x >= 0 && g.y >= 0 && g.x + g.width <= kScreenWidth && g.y + g.height <= kScreenHeight;
   }
@@ -141,7 +155,9 @@ TEST_P(DesktopGui, TheFirstWindowOfARunFitsASmallPictureExactly) {
              window.height == client.y + client.height;
     };
     EXPECT_TRUE(gui::WaitFor(exact));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // And it stays so once the program and the window manager have handled all that
+    // came after.
+    ASSERT_TRUE(RoundTrip(main));
     EXPECT_TRUE(exact()) << "window " << window.width << "x" << window.height << ", client " << client.x << ","
                          << client.y << " " << client.width << "x" << client.height;
     if (!c.fromMenu) {
@@ -153,6 +169,7 @@ TEST_P(DesktopGui, TheFirstWindowOfARunFitsASmallPictureExactly) {
     const bool framed =
         H.HasWindowManager() && std::regex_search(tree, parent, std::regex(R"re(Parent window id: (0x[0-9a-fA-F]+))re"));
     const WindowId outer = framed ? std::stoul(parent[1].str(), nullptr, 16) : main;
+    ASSERT_TRUE(sizes.Sync());
     std::vector<std::string> seen = sizes.SizesOf(outer);
     std::string shown;
     for (const std::string& s : seen) shown += s + " ";
@@ -219,11 +236,13 @@ TEST_P(DesktopGui, AFitWithoutAutoResizeLeavesTheWindowSizeAlone) {
   ASSERT_TRUE(H.ServerRunning());
   const WindowId main = Open(1500, 1400);
   ASSERT_NE(main, 0u) << H.ProgramOutput();
-  // The window manager may still be framing the new window: measure once it has settled.
+  // The window manager may still be framing the new window: measure once it has
+  // settled, when a round trip through the program and the window manager leaves
+  // the window as it was.
   Geometry fitted;
   ASSERT_TRUE(gui::WaitFor([&] {
     const Geometry before = H.WindowGeometry(main);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (!RoundTrip(main)) return false;
     fitted = H.WindowGeometry(main);
     return fitted == before;
   }));
@@ -235,16 +254,8 @@ TEST_P(DesktopGui, AFitWithoutAutoResizeLeavesTheWindowSizeAlone) {
     ASSERT_TRUE(gui::WaitFor([&] { return H.VisibleWindows().size() > 1; }));
     H.Key("a");
     ASSERT_TRUE(gui::WaitFor([&] { return H.VisibleWindows().size() == 1; }));
-    // The About box comes after the program has handled the toggle (its queue keeps
-    // the order), and after any resize the toggle made.
-    H.Key("alt+h");
-    ASSERT_TRUE(gui::WaitFor([&] { return H.VisibleWindows().size() > 1; }));
-    H.Key("a");
-    const WindowId about = H.WaitForWindow("About Paxim");
-    ASSERT_NE(about, 0u);
-    H.Focus(about);
-    H.Key("alt+c");
-    ASSERT_TRUE(H.WaitForWindowGone("About Paxim"));
+    // After the toggle and any resize it made.
+    ASSERT_TRUE(RoundTrip(main));
     const Geometry now = H.WindowGeometry(main);
     EXPECT_EQ(now.width, fitted.width);
     EXPECT_EQ(now.height, fitted.height);

@@ -57,6 +57,35 @@ TEST(Paths, FolderNameAndExtension) {
   }
 }
 
+TEST(Paths, WithoutExtensionAndSiblingPath) {
+  struct Case {
+    std::string path, without, sibling;  // sibling: SiblingPath(path, "N.HLP")
+  };
+  const Case cases[] = {
+      {"/pics/a.BMP", "/pics/a", "/pics/N.HLP"},
+      {"/a.gif", "/a", "/N.HLP"},
+      {"a.tar.gz", "a.tar", "N.HLP"},
+      {"a.", "a", "N.HLP"},  // an empty extension: the dot goes
+      {"", "", "N.HLP"},
+      {"/pics/.hidden", "/pics/.hidden", "/pics/N.HLP"},
+      {".hidden", ".hidden", "N.HLP"},
+      {"/pics/noext", "/pics/noext", "/pics/N.HLP"},
+      {"/pi.cs/noext", "/pi.cs/noext", "/pi.cs/N.HLP"},
+      {"/pics/dir/", "/pics/dir/", "/pics/dir/N.HLP"},
+      {"pics//a.jpg", "pics//a", "pics//N.HLP"},  // the folder as the path writes it
+      {"./a.jpg", "./a", "./N.HLP"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WithoutExtension(c.path), c.without) << c.path;
+    EXPECT_EQ(SiblingPath(c.path, "N.HLP"), c.sibling) << c.path;
+    // The name with its extension back is the name.
+    const std::string extension = ExtensionOf(c.path);
+    if (!extension.empty()) {
+      EXPECT_EQ(WithoutExtension(c.path) + "." + extension, c.path) << c.path;
+    }
+  }
+}
+
 TEST(FilterList, PairsUpToTheEmptyStringAndNoFurther) {
   using Pairs = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(ParseFilterList("A\0*.a\0B\0*.b;*.c\0"), (Pairs{{"A", "*.a"}, {"B", "*.b;*.c"}}));

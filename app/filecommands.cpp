@@ -21,7 +21,7 @@ constexpr const char* NotRecognized = "File type not recognized";
 // After a successful load: the palette of an 8-bit image is built and realized.
 void ShowNewPalette(TImageWindow& w) {
   if (!w.Is8Bit) return;
-  BuildLogPalette(w.LogPalette, w.ColorTable, static_cast<LONG>(w.NumColors));
+  BuildLogPalette(w.LogPalette.get(), w.ColorTable, static_cast<LONG>(w.NumColors));
   w.RealizeImagePalette();
 }
 

@@ -46,11 +46,11 @@ TImageWindow::TImageWindow(TWindowsObject* parent, const char* title) : TWindow(
   Is8Bit = 0;
   BatchRunning = 0;
   Palette = nullptr;
-  LogPalette = AllocLogPalette();
+  LogPalette.reset(AllocLogPalette());
   if (LogPalette) {
     LogPalette->palVersion = 0x300;
     LogPalette->palNumEntries = 256;
-    Palette = CreatePalette(LogPalette);
+    Palette = CreatePalette(LogPalette.get());
   }
   UsePalIndices = 1;
   SetOperation(0);
@@ -64,8 +64,7 @@ TImageWindow::~TImageWindow() {
   DiscardImage();
   if (Palette) DeleteObject(Palette);
   Palette = nullptr;
-  FreeLogPalette(LogPalette);
-  LogPalette = nullptr;
+  LogPalette.reset();
   if (HWindow) DragAcceptFiles(HWindow, FALSE);
   if (::MainWindow == this) ::MainWindow = nullptr;
 }

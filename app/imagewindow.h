@@ -48,7 +48,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   // While a color dialog runs: the colors it previews from (a copy of the first
   // ColorTableSize bytes of ColorTable, or of the ImageSize bytes of Bits); null
   // otherwise, which also tells that no color dialog is open.
-  BYTE* SavedCopy = nullptr;
+  ImageBitsBlock SavedCopy;
 
   // --- Dropped files and slideshow ---
   std::int16_t BatchRunning = 0;

@@ -17,15 +17,12 @@ BYTE* ImageColors(TImageWindow& w) { return w.Is8Bit ? reinterpret_cast<BYTE*>(w
 void RestoreSavedCopy(TImageWindow& w) {
   w.WaitCursor();
   if (w.Is8Bit) {
-    HugeCopy(reinterpret_cast<BYTE*>(w.ColorTable), w.SavedCopy, static_cast<LONG>(w.ColorTableSize));
-    FreeImageBits(w.SavedCopy);
-    w.SavedCopy = nullptr;
+    HugeCopy(reinterpret_cast<BYTE*>(w.ColorTable), w.SavedCopy.get(), static_cast<LONG>(w.ColorTableSize));
+    w.SavedCopy.reset();
     w.UpdatePalette();
   } else {
     // The copy has the pixel block's size and allocator: it becomes the pixel block.
-    BYTE* saved = w.SavedCopy;
-    w.SavedCopy = nullptr;
-    InstallImage(w, w.DibHeader, nullptr, 0, saved);
+    InstallImage(w, w.DibHeader, nullptr, 0, w.SavedCopy.release());
   }
   InvalidateRect(w.HWindow, nullptr, FALSE);
   w.ArrowCursor();
@@ -39,8 +36,7 @@ struct SavedCopyScope {
   ~SavedCopyScope() {
     if (!w.SavedCopy) return;
     if (result != 0) {
-      FreeImageBits(w.SavedCopy);
-      w.SavedCopy = nullptr;
+      w.SavedCopy.reset();
     } else {
       RestoreSavedCopy(w);
     }
@@ -55,13 +51,13 @@ void RunColorCommand(TImageWindow& w, TDialog* (*makeDialog)(TImageWindow& paren
   if (!w.ImageLoaded || w.SavedCopy) return;
   w.WaitCursor();
   const DWORD size = SavedColorBytes(w);
-  w.SavedCopy = AllocImageBits(size);
+  w.SavedCopy.reset(AllocImageBits(size));
   if (!w.SavedCopy) {
     w.ArrowCursor();
     w.ReportNoMemory();
     return;
   }
-  HugeCopy(w.SavedCopy, ImageColors(w), static_cast<LONG>(size));
+  HugeCopy(w.SavedCopy.get(), ImageColors(w), static_cast<LONG>(size));
   w.ArrowCursor();
 
   SavedCopyScope scope{w};
@@ -76,16 +72,16 @@ void RunColorCommand(TImageWindow& w, TDialog* (*makeDialog)(TImageWindow& paren
 void TImageWindow::CommitSavedCopy() {
   if (!SavedCopy) return;
   WaitCursor();
-  HugeCopy(SavedCopy, ImageColors(*this), static_cast<LONG>(SavedColorBytes(*this)));
+  HugeCopy(SavedCopy.get(), ImageColors(*this), static_cast<LONG>(SavedColorBytes(*this)));
   ArrowCursor();
 }
 
 const RGBQUAD* ColorSourceTable(const TImageWindow& w) {
-  return w.SavedCopy ? reinterpret_cast<const RGBQUAD*>(w.SavedCopy) : w.ColorTable;
+  return w.SavedCopy ? reinterpret_cast<const RGBQUAD*>(w.SavedCopy.get()) : w.ColorTable;
 }
 
 PixelRows ColorPixelRows(TImageWindow& w) {
-  return PixelRows{w.SavedCopy ? w.SavedCopy : w.Bits, w.Bits, w.Width, w.Height, w.RowBytes};
+  return PixelRows{w.SavedCopy ? w.SavedCopy.get() : w.Bits, w.Bits, w.Width, w.Height, w.RowBytes};
 }
 
 bool BeginColorChange(TImageWindow& w) {

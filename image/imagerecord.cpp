@@ -178,12 +178,12 @@ void ImageRecord::DiscardImage() {
 int UpdateImagePalette(ImageRecord& w) {
   if (!w.Is8Bit) return 0;
   if (!w.LogPalette) {
-    w.LogPalette = AllocLogPalette();
+    w.LogPalette.reset(AllocLogPalette());
     if (!w.LogPalette) return 0;
   }
-  BuildLogPalette(w.LogPalette, w.ColorTable, static_cast<LONG>(w.NumColors));
+  BuildLogPalette(w.LogPalette.get(), w.ColorTable, static_cast<LONG>(w.NumColors));
   if (!w.Palette) {
-    w.Palette = CreatePalette(w.LogPalette);
+    w.Palette = CreatePalette(w.LogPalette.get());
     if (!w.Palette) return 0;
   }
   return SetPaletteEntries(w.Palette, 0, 256, w.LogPalette->palPalEntry) == 256 ? 1 : 0;

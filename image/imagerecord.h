@@ -6,6 +6,13 @@
 
 #include "platform/win/types.h"
 
+// The logical palette's block (AllocLogPalette), freed by its owner.
+void FreeLogPalette(LOGPALETTE* p);
+struct LogPaletteDeleter {
+  void operator()(LOGPALETTE* p) const { FreeLogPalette(p); }
+};
+using LogPaletteBlock = std::unique_ptr<LOGPALETTE, LogPaletteDeleter>;
+
 // The image record: the one picture the program holds, with the palette that shows
 // it. The main window holds it (TImageWindow derives from it); all members but the
 // palette's are valid only while ImageLoaded is set.
@@ -23,7 +30,7 @@ struct ImageRecord {
   DWORD NumColors = 0;
   DWORD ColorTableSize = 0;
   std::int16_t Is8Bit = 0;
-  LOGPALETTE* LogPalette = nullptr;
+  LogPaletteBlock LogPalette;
   HPALETTE Palette = nullptr;
   std::int16_t UsePalIndices = 0;
 

@@ -96,7 +96,9 @@ struct ImageSource {
 
   static ImageSource File(std::string path) { return ImageSource{std::move(path), nullptr, 0}; }
   static ImageSource Memory(const void* data, std::size_t size, std::string name = "memory") {
-    return ImageSource{std::move(name), static_cast<const std::uint8_t*>(data), size};
+    // No bytes at all (an empty vector's data() may be null) is still memory.
+    static const std::uint8_t none = 0;
+    return ImageSource{std::move(name), data ? static_cast<const std::uint8_t*>(data) : &none, size};
   }
   bool InMemory() const { return Data != nullptr; }
 };

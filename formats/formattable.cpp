@@ -24,8 +24,8 @@ const FileFormatEntry Formats[] = {
      nullptr, nullptr, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, ReadBMP, AbortBMPRead, WriteOs2Bmp, nullptr},
     {FormatGif, "GIF", "gif", "GIF 87a/89a (*.gif)", "*.gif", "GIF 87a (*.gif)", "*.gif", nullptr, nullptr, OpReadGif,
      OpWriteGif, true, FormatOptions::None, ReadGIF, AbortGIFRead, WriteGIF, AbortGIFWrite},
-    {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", nullptr, nullptr, OpReadTarga,
-     OpWriteTarga, true, FormatOptions::None, ReadTarga, AbortTargaRead, WriteTarga, AbortTargaWrite},
+    {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", ReadTarga, WriteTarga, OpReadTarga,
+     OpWriteTarga, true, FormatOptions::None, nullptr, nullptr, nullptr, nullptr},
     {FormatPng, "PNG", "png", "PNG (*.png)", "*.png", "PNG (*.png)", "*.png", nullptr, nullptr, OpReadPng, OpWritePng,
      true, FormatOptions::Png, ReadPNG, AbortPNGRead, WritePNG, AbortPNGWrite},
 };

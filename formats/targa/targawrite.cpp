@@ -1,4 +1,4 @@
-// WriteTarga: the image record as an uncompressed Targa file, rows top to bottom;
+// WriteTarga: an image record as an uncompressed Targa file, rows top to bottom;
 // 8-bit images with a 24-bit color map, 24-bit images as true color.
 #include <algorithm>
 #include <cerrno>
@@ -6,19 +6,22 @@
 #include <memory>
 #include <new>
 
-#include "app/codechost.h"
-#include "formats/inputfile.h"
+#include "formats/codec.h"
 #include "formats/safesave.h"
 #include "formats/targa/targa.h"
 #include "formats/targa/targaheader.h"
 #include "formats/targa/targamessages.h"
+#include "platform/win/text.h"
 
 namespace {
 
-// The error box with the system's reason for the failed write; abandons the save.
-[[noreturn]] void SaveError(const char* text) {
-  ErrorBox(MainHwnd(), "%s", WithReason(text, SystemReason(errno)).c_str());
-  AbandonOperation();
+// The save ends after an error it has reported.
+struct WriteFailed {};
+
+// The error with the system's reason for the failed write; ends the save.
+[[noreturn]] void SaveError(CodecReport& report, const char* text) {
+  report.Message(MessageKind::Error, WithReason(text, SystemReason(errno)));
+  throw WriteFailed{};
 }
 
 // Closes the stream unless the save closed it itself.
@@ -29,8 +32,7 @@ struct StreamCloser {
   }
 };
 
-void Save(std::FILE* f) {
-  ImageRecord& w = MainImage();
+void Save(const ImageRecord& w, std::FILE* f, CodecReport& report) {
   const bool eightBit = w.Is8Bit != 0;
   const DWORD colors = eightBit ? std::min<DWORD>(w.NumColors, 256) : 0;
 
@@ -45,7 +47,7 @@ void Save(std::FILE* f) {
   header.Descriptor = 0x20;
   BYTE raw[TargaHeaderBytes];
   EncodeTargaHeader(header, raw);
-  if (std::fwrite(raw, 1, sizeof raw, f) != sizeof raw) SaveError(TargaHeaderWriteError);
+  if (std::fwrite(raw, 1, sizeof raw, f) != sizeof raw) SaveError(report, TargaHeaderWriteError);
 
   if (eightBit) {
     BYTE map[256 * 3];
@@ -55,32 +57,33 @@ void Save(std::FILE* f) {
       map[i * 3 + 2] = w.ColorTable[i].rgbRed;
     }
     const std::size_t mapBytes = static_cast<std::size_t>(colors) * 3;
-    if (std::fwrite(map, 1, mapBytes, f) != mapBytes) SaveError(TargaWriteError);
+    if (std::fwrite(map, 1, mapBytes, f) != mapBytes) SaveError(report, TargaWriteError);
   }
 
   const std::size_t rowBytes = static_cast<std::size_t>(w.RowBytes);
   const std::size_t used = static_cast<std::size_t>(w.Width) * (eightBit ? 1 : 3);
+  // The first report comes at 1%: the start of the save shows no percentage.
   int lastPercent = 0;
   for (LONG i = 0; i < w.Height; ++i) {
     const int percent = static_cast<int>(i * 100 / w.Height);
     if (percent != lastPercent) {
       lastPercent = percent;
-      ReportProgress(0, 1, percent);
+      report.Progress(0, 1, percent);
     }
     const BYTE* row = w.Bits + static_cast<std::size_t>(w.Height - 1 - i) * rowBytes;
-    if (std::fwrite(row, 1, used, f) != used) SaveError(TargaWriteError);
+    if (std::fwrite(row, 1, used, f) != used) SaveError(report, TargaWriteError);
   }
 }
 
 }  // namespace
 
-int WriteTarga(const char* path) {
-  ImageRecord& w = MainImage();
-  if (!CheckImageForSave(w)) return 0;
+WriteResult WriteTarga(const ImageRecord& w, const WriteOptions&, const std::string& path, CodecReport& report) {
+  WriteResult result;
+  if (!CheckImageForSave(w, report)) return result;
   // The header holds 16-bit sizes: a larger image cannot be written faithfully.
   if (w.Width > 0xFFFF || w.Height > 0xFFFF) {
-    ErrorBox(MainHwnd(), "%s", TargaTooLarge);
-    return 0;
+    report.Message(MessageKind::Error, TargaTooLarge);
+    return result;
   }
 
   SafeSave save(path);
@@ -90,29 +93,27 @@ int WriteTarga(const char* path) {
   StreamCloser stream;
   stream.File = save.CreateStream();
   if (!stream.File) {
-    FileErrorBox(MainHwnd(), "Can't create '%s'", path, save.Reason());
-    return 0;
+    ReportFileError(report, "Can't create '%s'", path, save.Reason());
+    return result;
   }
   if (buffer) std::setvbuf(stream.File, buffer.get(), _IOFBF, bufferSize);
 
-  OperationGuard operation(OpWriteTarga);
   try {
-    Save(stream.File);
+    Save(w, stream.File, report);
     std::FILE* f = stream.File;
     stream.File = nullptr;
-    if (std::fclose(f) != 0) SaveError(TargaWriteError);
+    if (std::fclose(f) != 0) SaveError(report, TargaWriteError);
     if (!save.Commit()) {
-      FileErrorBox(MainHwnd(), "Can't create '%s'", path, save.Reason());
-      AbandonOperation();
+      ReportFileError(report, "Can't create '%s'", path, save.Reason());
+      return result;
     }
-    return 1;
-  } catch (const OperationAbandoned&) {
+    result.Status = CodecStatus::Done;
+  } catch (const WriteFailed&) {
     // The stream closes and the temporary file goes as the frame unwinds; a file that
     // was at the target before is left as it was.
-    return 0;
+    result.Status = CodecStatus::Failed;
+  } catch (const OperationAbandoned&) {
+    result.Status = CodecStatus::Cancelled;
   }
-}
-
-void AbortTargaWrite() {
-  AbandonIfUnderway(OpWriteTarga);
+  return result;
 }

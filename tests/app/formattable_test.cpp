@@ -35,11 +35,11 @@ TEST_F(FormatRowsTest, EachOperationCodeNamesItsCodecsCancelStep) {
       {OpWriteJpeg, AbortJPEGWrite},
       {OpWriteBmp, nullptr},  // the BMP writer reports no progress
       {OpWriteGif, AbortGIFWrite},
-      {OpWriteTarga, AbortTargaWrite},
+      {OpWriteTarga, nullptr},  // cancelled at its progress report, no step
       {OpReadJpeg, AbortJPEGRead},
       {OpReadBmp, AbortBMPRead},
       {OpReadGif, AbortGIFRead},
-      {OpReadTarga, AbortTargaRead},
+      {OpReadTarga, nullptr},
       {OpSlideshowPause, nullptr},
       {OpWritePng, AbortPNGWrite},
       {OpReadPng, AbortPNGRead},

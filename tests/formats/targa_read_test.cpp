@@ -443,12 +443,4 @@ TEST_F(TargaReadTest, CancelledLoadLeavesNoImage) {
   EXPECT_EQ(Window().Height, 400);
 }
 
-// With no Targa load running the cancel step has nothing to abandon.
-TEST_F(TargaReadTest, CancelStepOutsideALoadReturns) {
-  EXPECT_EQ(FindCancelStep(OpReadTarga), &AbortTargaRead);
-  EXPECT_EQ(FindCancelStep(OpWriteTarga), &AbortTargaWrite);
-  AbortTargaRead();
-  AbortTargaWrite();
-}
-
 }  // namespace

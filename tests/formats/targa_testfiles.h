@@ -65,11 +65,10 @@ inline void PrintTo(const Rgb& p, std::ostream* os) {
 
 class TargaTest : public ProgramTest {
  protected:
-  // As the file commands call the reader: the operation code around the call, and
-  // ImageLoaded set on success.
+  // As the file commands call the reader: through the format's row as the window's
+  // long operation, and ImageLoaded set on success.
   int Load(const std::string& path) {
-    Window().SetOperation(OpReadTarga);
-    const int result = ReadTarga(path.c_str());
+    const int result = RunReader(Window(), FormatTarga, path);
     Window().SetOperation(OpNone);
     if (result) Window().ImageLoaded = 1;
     return result;
@@ -81,8 +80,7 @@ class TargaTest : public ProgramTest {
   }
 
   int Save(const std::string& path) {
-    Window().SetOperation(OpWriteTarga);
-    const int result = WriteTarga(path.c_str());
+    const int result = RunWriter(Window(), FormatTarga, path);
     Window().SetOperation(OpNone);
     return result;
   }

@@ -1,36 +1,62 @@
-// libFuzzer harness of the Targa reader. Each input is a file: it is read, with the
-// quantizing load when the last byte is odd; when it loads, the image is saved with
-// the Targa writer and read back, and must come back with the same pixels.
+// libFuzzer harness of the Targa reader. Each input is a file read from memory, with
+// the quantizing read when the last byte is odd; a picture it returns is checked,
+// written with the Targa writer and read back, and must come back with the same
+// pixels and colors. No application object: the codecs run on reports of their own.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
-#include "app/imagewindow.h"
-#include "app/longops.h"
+#include "formats/codec.h"
 #include "formats/targa/targa.h"
 #include "fuzz_support.h"
+#include "image/imagerecord.h"
+#include "platform/win/gdi.h"
 
 namespace {
 
+constexpr const char* Harness = "targa_fuzz";
+
 [[noreturn]] void Fail(const char* why) {
-  std::fprintf(stderr, "targa_fuzz: %s\n", why);
+  std::fprintf(stderr, "%s: %s\n", Harness, why);
   std::abort();
 }
 
-void CheckRecord(const TImageWindow& w) {
-  if (w.Width <= 0 || w.Height <= 0 || w.Width > 0xFFFF || w.Height > 0xFFFF) Fail("bad size");
-  const LONG used = w.Is8Bit ? w.Width : w.Width * 3;
-  if (w.RowBytes < used || w.RowBytes % 4 != 0) Fail("bad row size");
-  if (static_cast<std::uint64_t>(w.RowBytes) * static_cast<std::uint64_t>(w.Height) != w.ImageSize) Fail("bad image size");
-  if (w.Is8Bit ? (w.NumColors < 1 || w.NumColors > 256) : w.NumColors != 0) Fail("bad colors");
-  if (w.ColorTableSize != 4 * w.NumColors || w.DibHeader.biClrUsed != w.NumColors) Fail("bad color counts");
-  if (w.DibHeader.biBitCount != (w.Is8Bit ? 8 : 24)) Fail("bad bit count");
-  if (!w.Bits) Fail("no pixels");
+// A color-mapped file's pixels may index past the end of its map: the picture keeps
+// the map's length as its number of colors, with the entries after it cleared, so
+// those pixels show black. The shared check wants every index covered; it checks a
+// copy whose color count covers them, once the entries past the map are known clear.
+void CheckTargaPicture(const Picture& p) {
+  const BITMAPINFOHEADER& h = p.Header;
+  if (h.biBitCount != 8 || !p.Bits || h.biWidth <= 0 || h.biHeight <= 0 || p.NumColors < 1 || p.NumColors > 256) {
+    fuzz::CheckPicture(Harness, p);
+    return;
+  }
+  LONG rowBytes = 0;
+  DWORD imageSize = 0;
+  if (!ImageSizeFor(h.biWidth, h.biHeight, 8, rowBytes, imageSize)) Fail("bad image size");
+  const DWORD used = DWORD{LargestIndex(p.Bits.get(), rowBytes, h.biWidth, h.biHeight)} + 1;
+  if (used <= p.NumColors) {
+    fuzz::CheckPicture(Harness, p);
+    return;
+  }
+  for (DWORD i = p.NumColors; i < 256; ++i) {
+    const RGBQUAD& c = p.Colors[i];
+    if (c.rgbBlue || c.rgbGreen || c.rgbRed || c.rgbReserved) Fail("a color past the map is not clear");
+  }
+  if (h.biClrUsed != p.NumColors) Fail("bad color counts");
+  Picture covered;
+  covered.Header = h;
+  covered.Header.biClrUsed = used;
+  std::memcpy(covered.Colors, p.Colors, sizeof covered.Colors);
+  covered.NumColors = used;
+  covered.Bits.reset(AllocImageBits(imageSize));
+  if (!covered.Bits) return;  // too large to copy under the fuzzer's allocation limit
+  std::memcpy(covered.Bits.get(), p.Bits.get(), imageSize);
+  fuzz::CheckPicture(Harness, covered);
 }
-
-int Read(const std::string& path) { return fuzz::ReadUnder(OpReadTarga, ReadTarga, path); }
 
 // Pictures the header claims beyond this many pixels are passed over: a file cut
 // short loads in full (its missing bytes read as 255), so an input of 18 bytes could
@@ -45,36 +71,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long height = data[14] | (data[15] << 8);
     if (width * height > MaxPixels) return 0;
   }
-  fuzz::StartProgram();
-  fuzz::PrepareInput(0);
-  const std::string input = fuzz::WriteInput(data, size, "input.tga");
-  TImageWindow& w = *MainWindow;
-  w.Read8Bit = size && (data[size - 1] & 1) ? 1 : 0;
-
-  if (!Read(input)) {
-    if (w.Bits || w.ImageLoaded) Fail("a failed load left an image");
+  ReadOptions options;
+  options.Read8Bit = size && (data[size - 1] & 1);
+  fuzz::AnsweringReport report(size ? data[0] : 0);
+  // Null data would name a file: an empty input is an empty buffer.
+  static const std::uint8_t none = 0;
+  ReadResult read = ReadTarga(ImageSource::Memory(size ? data : &none, size, "input.tga"), options, report);
+  if (read.Status != CodecStatus::Done) {
+    if (read.Image.Bits) Fail("a failed read returned pixels");
+    if (read.Status == CodecStatus::Failed && !report.ErrorSeen) Fail("a failed read reported no error");
     return 0;
   }
-  CheckRecord(w);
+  if (!report.RecognizedSeen) Fail("a picture came without its file being recognized");
+  if (report.ErrorSeen) Fail("a picture came after an error");
+  CheckTargaPicture(read.Image);
 
-  const std::vector<BYTE> pixels(w.Bits, w.Bits + w.ImageSize);
-  const std::vector<RGBQUAD> colors(w.ColorTable, w.ColorTable + w.NumColors);
-  const LONG width = w.Width, height = w.Height;
-  const bool eightBit = w.Is8Bit != 0;
-  const std::string output = fuzz::ScratchPath("output.tga");
-  w.SetOperation(OpWriteTarga);
-  const int saved = WriteTarga(output.c_str());
-  w.SetOperation(OpNone);
-  if (saved) {
-    // Read back without quantizing, so that a 24-bit image stays one.
-    w.Read8Bit = 0;
-    if (!Read(output)) Fail("a file the writer made does not read back");
-    CheckRecord(w);
-    if (w.Width != width || w.Height != height || (w.Is8Bit != 0) != eightBit) Fail("the form changed");
-    if (std::memcmp(w.Bits, pixels.data(), pixels.size()) != 0) Fail("the pixels changed on the way through the writer");
-    if (eightBit && std::memcmp(w.ColorTable, colors.data(), colors.size() * sizeof(RGBQUAD)) != 0)
+  ImageRecord record;
+  InstallImage(record, std::move(read.Image));
+  record.ImageLoaded = 1;
+  const std::vector<BYTE> pixels(record.Bits, record.Bits + record.ImageSize);
+  const std::vector<RGBQUAD> colors(record.ColorTable, record.ColorTable + record.NumColors);
+
+  static const std::string output = fuzz::ScratchPath("output.tga");
+  SilentReport silent;
+  const WriteResult written = WriteTarga(record, WriteOptions{}, output, silent);
+  if (written.Status == CodecStatus::Done) {
+    // Read back without quantizing, so that a 24-bit picture stays one.
+    SilentReport again;
+    ReadResult back = ReadTarga(ImageSource::File(output), ReadOptions{}, again);
+    if (back.Status != CodecStatus::Done) Fail("a file the writer made does not read back");
+    const Picture& p = back.Image;
+    CheckTargaPicture(p);
+    if (p.Header.biWidth != record.Width || p.Header.biHeight != record.Height ||
+        (p.Header.biBitCount == 8) != (record.Is8Bit != 0))
+      Fail("the form changed");
+    if (p.NumColors != record.NumColors) Fail("the number of colors changed");
+    if (std::memcmp(p.Bits.get(), pixels.data(), pixels.size()) != 0)
+      Fail("the pixels changed on the way through the writer");
+    if (!colors.empty() && std::memcmp(p.Colors, colors.data(), colors.size() * sizeof(RGBQUAD)) != 0)
       Fail("the colors changed on the way through the writer");
   }
-  fuzz::DropImage();
+  FreeImageBits(record.Bits);
+  record.Bits = nullptr;
+  FreeLogPalette(record.LogPalette);
+  record.LogPalette = nullptr;
+  if (record.Palette) DeleteObject(record.Palette);
+  record.Palette = nullptr;
   return 0;
 }

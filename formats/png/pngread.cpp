@@ -1,7 +1,8 @@
-// ReadPNG: PNG files of every color type and bit depth, interlaced or not, into a
-// picture of their own. Palette and gray files become 8-bit images with their color table;
-// true-color files 24-bit images, or 8-bit ones through the color cube when
-// "8-bit Bitmap" is on. Transparency is composited over white.
+// ReadPNG: PNG files of every color type and bit depth, interlaced or not, from a
+// file or memory, into a picture of their own. Palette and gray files become 8-bit
+// pictures with their color table; true-color files 24-bit ones, or 8-bit ones
+// through the read's color cube when "8-bit Bitmap" is on. Transparency is
+// composited over white.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>

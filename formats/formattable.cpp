@@ -26,8 +26,8 @@ const FileFormatEntry Formats[] = {
      OpWriteGif, true, FormatOptions::None, ReadGIF, AbortGIFRead, WriteGIF, AbortGIFWrite},
     {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", ReadTarga, WriteTarga, OpReadTarga,
      OpWriteTarga, true, FormatOptions::None, nullptr, nullptr, nullptr, nullptr},
-    {FormatPng, "PNG", "png", "PNG (*.png)", "*.png", "PNG (*.png)", "*.png", nullptr, nullptr, OpReadPng, OpWritePng,
-     true, FormatOptions::Png, ReadPNG, AbortPNGRead, WritePNG, AbortPNGWrite},
+    {FormatPng, "PNG", "png", "PNG (*.png)", "*.png", "PNG (*.png)", "*.png", ReadPNG, WritePNG, OpReadPng, OpWritePng,
+     true, FormatOptions::Png, nullptr, nullptr, nullptr, nullptr},
 };
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -1,7 +1,9 @@
 // PNG files.
 #pragma once
+#include <string>
 
-int ReadPNG(const char* path);
-int WritePNG(const char* path);
-void AbortPNGRead();
-void AbortPNGWrite();
+#include "formats/codec.h"
+
+ReadResult ReadPNG(const ImageSource& source, const ReadOptions& options, CodecReport& report);
+WriteResult WritePNG(const ImageRecord& image, const WriteOptions& options, const std::string& path,
+                     CodecReport& report);

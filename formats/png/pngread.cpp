@@ -1,33 +1,39 @@
-// ReadPNG: PNG files of every color type and bit depth, interlaced or not, into the
-// image record. Palette and gray files become 8-bit images with their color table;
-// true-color files 24-bit images, or 8-bit ones through the color cube when
-// "8-bit Bitmap" is on. Transparency is composited over white.
+// ReadPNG: PNG files of every color type and bit depth, interlaced or not, from a
+// file or memory, into a picture of their own. Palette and gray files become 8-bit
+// pictures with their color table; true-color files 24-bit ones, or 8-bit ones
+// through the read's color cube when "8-bit Bitmap" is on. Transparency is
+// composited over white.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
-#include "app/codechost.h"
+#include "formats/inputfile.h"
 #include "formats/png/png.h"
 #include "formats/png/pngfilter.h"
 #include "formats/png/pngformat.h"
 #include "formats/png/pnginput.h"
 #include "formats/png/pngmessages.h"
 #include "formats/png/pngsamples.h"
-#include "formats/quantizer/quantizer.h"
+#include "formats/quantizer/colorcube.h"
+#include "platform/win/text.h"
 
 namespace {
 
-[[noreturn]] void LoadError(const std::string& text) {
-  ErrorBox(MainHwnd(), "%s", text.c_str());
-  AbandonOperation();
+// A read that ends after its error was reported: the entry returns Failed.
+struct LoadFailed {};
+
+[[noreturn]] void LoadError(CodecReport& report, const std::string& text) {
+  report.Message(MessageKind::Error, text);
+  throw LoadFailed{};
 }
 
-[[noreturn]] void LoadNoMemory() {
-  ReportOutOfMemory();
-  AbandonOperation();
+[[noreturn]] void LoadNoMemory(CodecReport& report) {
+  report.OutOfMemory();
+  throw LoadFailed{};
 }
 
 // What the chunks before the image data say.
@@ -41,24 +47,24 @@ struct PngFile {
   std::uint32_t FirstDataLength = 0;
 };
 
-void ReadChunkData(PngInput& in, std::uint32_t type, BYTE* data, std::uint32_t length) {
+void ReadChunkData(CodecReport& report, PngInput& in, std::uint32_t type, BYTE* data, std::uint32_t length) {
   bool crcOk = false;
-  if (!in.ChunkData(type, data, length, crcOk)) LoadError(PngPrematureEof);
-  if (!crcOk) LoadError(PngBadChecksum);
+  if (!in.ChunkData(type, data, length, crcOk)) LoadError(report, PngPrematureEof);
+  if (!crcOk) LoadError(report, PngBadChecksum);
 }
 
 // tRNS: alpha values of palette entries, or the key of a gray or RGB file. A chunk
 // of the wrong size for the color type is passed over.
-void ReadTransparency(PngInput& in, PngFile& file, std::uint32_t length) {
+void ReadTransparency(CodecReport& report, PngInput& in, PngFile& file, std::uint32_t length) {
   const int type = file.Header.ColorType;
   const bool fits = (type == PngPalette && length <= 256) || (type == PngGray && length == 2) ||
                     (type == PngRgb && length == 6);
   if (!fits) {
-    if (!in.SkipChunk(length)) LoadError(PngPrematureEof);
+    if (!in.SkipChunk(length)) LoadError(report, PngPrematureEof);
     return;
   }
   BYTE data[256];
-  ReadChunkData(in, PngtRNS, data, length);
+  ReadChunkData(report, in, PngtRNS, data, length);
   if (type == PngPalette) {
     std::memcpy(file.Alpha, data, length);
     file.AlphaCount = static_cast<int>(length);
@@ -76,26 +82,26 @@ void ReadTransparency(PngInput& in, PngFile& file, std::uint32_t length) {
 }
 
 // The signature, IHDR and the chunks up to the first IDAT.
-void ReadChunksBeforeData(PngInput& in, PngFile& file, const char* path) {
-  if (!in.Signature()) LoadError(FormatText(PngNotPng, path));
+void ReadChunksBeforeData(CodecReport& report, PngInput& in, PngFile& file, const std::string& path) {
+  if (!in.Signature()) LoadError(report, FormatText(PngNotPng, path.c_str()));
   std::uint32_t length = 0, type = 0;
-  if (!in.ChunkHeader(length, type)) LoadError(PngPrematureEof);
-  if (type != PngIHDR || length != 13) LoadError(PngInvalid);
+  if (!in.ChunkHeader(length, type)) LoadError(report, PngPrematureEof);
+  if (type != PngIHDR || length != 13) LoadError(report, PngInvalid);
   BYTE ihdr[13];
-  ReadChunkData(in, type, ihdr, 13);
+  ReadChunkData(report, in, type, ihdr, 13);
   file.Header = DecodePngHeader(ihdr);
-  if (!PngHeaderValid(file.Header)) LoadError(PngInvalid);
+  if (!PngHeaderValid(file.Header)) LoadError(report, PngInvalid);
 
   bool paletteSeen = false;
   for (;;) {
-    if (!in.ChunkHeader(length, type)) LoadError(PngPrematureEof);
-    if (!PngValidChunkType(type) || length > PngMaxChunkLength) LoadError(PngInvalid);
+    if (!in.ChunkHeader(length, type)) LoadError(report, PngPrematureEof);
+    if (!PngValidChunkType(type) || length > PngMaxChunkLength) LoadError(report, PngInvalid);
     if (type == PngIDAT) break;
-    if (type == PngIEND) LoadError(PngNoImageData);
+    if (type == PngIEND) LoadError(report, PngNoImageData);
     if (type == PngPLTE && !paletteSeen) {
-      if (length == 0 || length > 768 || length % 3 != 0) LoadError(PngInvalid);
+      if (length == 0 || length > 768 || length % 3 != 0) LoadError(report, PngInvalid);
       BYTE data[768];
-      ReadChunkData(in, type, data, length);
+      ReadChunkData(report, in, type, data, length);
       paletteSeen = true;
       // A palette in a true-color file only suggests colors; it is not used.
       if (file.Header.ColorType == PngPalette) {
@@ -103,20 +109,20 @@ void ReadChunksBeforeData(PngInput& in, PngFile& file, const char* path) {
         std::memcpy(file.Palette, data, static_cast<std::size_t>(file.PaletteSize) * 3);
       }
     } else if (type == PngtRNS) {
-      ReadTransparency(in, file, length);
+      ReadTransparency(report, in, file, length);
     } else if (PngIsCritical(type) && type != PngPLTE) {
       // A critical chunk the reader does not know: the picture may depend on it.
-      LoadError(PngInvalid);
+      LoadError(report, PngInvalid);
     } else if (!in.SkipChunk(length)) {
-      LoadError(PngPrematureEof);
+      LoadError(report, PngPrematureEof);
     }
   }
-  if (file.Header.ColorType == PngPalette && file.PaletteSize == 0) LoadError(PngNoPalette);
+  if (file.Header.ColorType == PngPalette && file.PaletteSize == 0) LoadError(report, PngNoPalette);
   file.FirstDataLength = length;
 }
 
 // The color table of an 8-bit result; returns the number of colors.
-DWORD FillColorTable(const PngFile& file, bool quantize, RGBQUAD* table) {
+DWORD FillColorTable(CodecReport& report, const PngFile& file, ColorCube* cube, RGBQUAD* table) {
   const PngHeader& h = file.Header;
   if (h.ColorType == PngPalette) {
     for (int i = 0; i < file.PaletteSize; ++i) {
@@ -128,10 +134,10 @@ DWORD FillColorTable(const PngFile& file, bool quantize, RGBQUAD* table) {
     }
     return static_cast<DWORD>(file.PaletteSize);
   }
-  if (quantize) {
-    std::int16_t count = 0;
-    if (QuantizerStart(static_cast<LONG>(h.Width), table, count) != 0) LoadNoMemory();
-    return static_cast<DWORD>(count);
+  if (cube) {
+    if (!cube->Start(static_cast<LONG>(h.Width))) LoadNoMemory(report);
+    ColorCube::WritePalette(table);
+    return static_cast<DWORD>(ColorCube::Colors);
   }
   // Gray: the levels the depth gives; 16-bit samples and gray with alpha keep 8 bits.
   const int levels = (h.ColorType == PngGray && h.Depth < 8) ? 1 << h.Depth : 256;
@@ -158,11 +164,12 @@ DWORD CoverLargestIndex(const BYTE* bits, LONG rowBytes, LONG width, LONG height
 // once; Yes keeps what was decoded, No abandons the load.
 class RowDecoder {
  public:
-  RowDecoder(PngInput& in, const PngFile& file, std::size_t maxRowBytes) : In_(in) {
+  RowDecoder(CodecReport& report, PngInput& in, const PngFile& file, std::size_t maxRowBytes)
+      : Report_(report), In_(in) {
     Step_ = PngFilterStep(file.Header);
     Current_.reset(new (std::nothrow) BYTE[maxRowBytes + 1]);
     Prior_.reset(new (std::nothrow) BYTE[maxRowBytes + 1]);
-    if (!Current_ || !Prior_) LoadNoMemory();
+    if (!Current_ || !Prior_) LoadNoMemory(report);
   }
 
   // The next row of rowBytes bytes, unfiltered; null when the data failed and the
@@ -184,10 +191,11 @@ class RowDecoder {
  private:
   const BYTE* Stop(PngInput::Trouble trouble) {
     const char* text = trouble == PngInput::Trouble::Cut ? PngPrematureEnd : PngCorruptData;
-    if (!ConfirmBox(MainHwnd(), "%s%s", text, ContinueQuestion)) AbandonOperation();
+    if (!Report_.Ask(std::string(text) + ContinueQuestion)) AbandonOperation();
     return nullptr;
   }
 
+  CodecReport& Report_;
   PngInput& In_;
   int Step_ = 1;
   std::unique_ptr<BYTE[]> Current_;
@@ -203,18 +211,17 @@ struct RowTarget {
 };
 
 // Non-interlaced: each row converted straight into its place (or through the cube).
-void DecodeSequential(RowDecoder& rows, const PngFile& file, PngRowConverter convert, const RowTarget& target,
-                      BYTE* quantizeRow) {
+void DecodeSequential(ProgressState& progress, RowDecoder& rows, const PngFile& file, PngRowConverter convert,
+                      const RowTarget& target, ColorCube* cube, BYTE* quantizeRow) {
   const PngHeader& h = file.Header;
   const std::size_t rowBytes = static_cast<std::size_t>(PngRowBytes(h, h.Width));
-  ProgressState progress(MainReport());
   for (std::uint32_t y = 0; y < h.Height; ++y) {
     progress.Row(y, h.Height);
     const BYTE* row = rows.Next(rowBytes, y == 0);
     if (!row) return;
     if (quantizeRow) {
       convert(row, h.Width, quantizeRow, file.Key);
-      QuantizeRow(target.Row(y), quantizeRow);
+      cube->ConvertRow(target.Row(y), quantizeRow);
     } else {
       convert(row, h.Width, target.Row(y), file.Key);
     }
@@ -223,14 +230,13 @@ void DecodeSequential(RowDecoder& rows, const PngFile& file, PngRowConverter con
 }
 
 // Adam7: each pass's pixels converted into a pass row, then spread to their places.
-void DecodeInterlaced(RowDecoder& rows, const PngFile& file, PngRowConverter convert, const RowTarget& target,
-                      int outBytes, BYTE* passRow, int passes) {
+void DecodeInterlaced(ProgressState& progress, RowDecoder& rows, const PngFile& file, PngRowConverter convert,
+                      const RowTarget& target, int outBytes, BYTE* passRow, int passes) {
   const PngHeader& h = file.Header;
   std::int64_t total = 0;
   for (const PngPass& p : PngAdam7)
     if (PngPassWidth(p, h.Width)) total += PngPassHeight(p, h.Height);
   std::int64_t done = 0;
-  ProgressState progress(MainReport());
   progress.SetPass(0, passes);
   for (const PngPass& p : PngAdam7) {
     const std::uint32_t width = PngPassWidth(p, h.Width);
@@ -259,109 +265,111 @@ void DecodeInterlaced(RowDecoder& rows, const PngFile& file, PngRowConverter con
   rows.Finish();
 }
 
+// What one read holds: the file, the cube when true color is reduced to 8 bits, and
+// the new picture's rows and colors until they are returned.
 struct LoadState {
   std::FILE* File = nullptr;
-  bool Quantizing = false;
-  ImageBitsBlock Bits;  // the new picture's rows until it is installed
+  ColorCube Cube;
+  ImageBitsBlock Bits;
   RGBQUAD Colors[256]{};
   ~LoadState() {
-    if (Quantizing) QuantizerEnd();
     if (File) std::fclose(File);
   }
 };
 
-void Load(LoadState& state, const char* path) {
-  ImageRecord& w = MainImage();
+Picture Load(LoadState& state, const ImageSource& source, const ReadOptions& options, CodecReport& report) {
   PngInput in(state.File);
   PngFile file;
-  ReadChunksBeforeData(in, file, path);
+  ReadChunksBeforeData(report, in, file, source.Path);
   const PngHeader& h = file.Header;
 
   const int outBytes = PngOutputBytes(h.ColorType);
-  const bool quantize = outBytes == 3 && MainOptions().Read8Bit;
+  const bool quantize = outBytes == 3 && options.Read8Bit;
   const bool eightBit = outBytes == 1 || quantize;
   LONG rowBytes = 0;
   DWORD imageSize = 0;
-  if (!CheckImageSize(static_cast<LONG>(h.Width), static_cast<LONG>(h.Height))) AbandonOperation();
+  if (!CheckImageSize(static_cast<LONG>(h.Width), static_cast<LONG>(h.Height), report)) throw LoadFailed{};
   if (!ImageSizeFor(static_cast<LONG>(h.Width), static_cast<LONG>(h.Height), eightBit ? 8 : 24, rowBytes, imageSize))
-    LoadError(FormatText(PngTooLarge, static_cast<long>(h.Width), static_cast<long>(h.Height)));
+    LoadError(report, FormatText(PngTooLarge, static_cast<long>(h.Width), static_cast<long>(h.Height)));
   const std::uint64_t maxRowBytes = PngRowBytes(h, h.Width);
-  if (maxRowBytes >= PngMaxChunkLength) LoadNoMemory();
+  if (maxRowBytes >= PngMaxChunkLength) LoadNoMemory(report);
 
-  // The file is recognized: the image on display goes.
-  w.DiscardImage();
+  // The file is recognized: from here on a failure leaves no picture.
+  report.Recognized();
 
   const LONG width = static_cast<LONG>(h.Width);
   const LONG height = static_cast<LONG>(h.Height);
+  ColorCube* const cube = quantize ? &state.Cube : nullptr;
   DWORD colors = 0;
-  if (eightBit) {
-    colors = FillColorTable(file, quantize, state.Colors);
-    state.Quantizing = quantize;
-  }
+  if (eightBit) colors = FillColorTable(report, file, cube, state.Colors);
   state.Bits.reset(AllocImageBits(imageSize));
-  if (!state.Bits) LoadNoMemory();
+  if (!state.Bits) LoadNoMemory(report);
   BYTE* const bits = state.Bits.get();
 
-  if (!in.StartImageData(file.FirstDataLength)) LoadNoMemory();
-  RowDecoder rows(in, file, static_cast<std::size_t>(maxRowBytes));
+  if (!in.StartImageData(file.FirstDataLength)) LoadNoMemory(report);
+  RowDecoder rows(report, in, file, static_cast<std::size_t>(maxRowBytes));
   const PngRowConverter convert = PngConverterFor(h.ColorType, h.Depth, file.Key.Present);
   const RowTarget record{bits + static_cast<std::size_t>(height - 1) * static_cast<std::size_t>(rowBytes),
                          -static_cast<std::ptrdiff_t>(rowBytes)};
+  ProgressState progress(report);
 
   if (h.Interlace == 0) {
     std::unique_ptr<BYTE[]> rgbRow;
     if (quantize) {
       rgbRow.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(width) * 3]);
-      if (!rgbRow) LoadNoMemory();
+      if (!rgbRow) LoadNoMemory(report);
     }
-    DecodeSequential(rows, file, convert, record, rgbRow.get());
+    DecodeSequential(progress, rows, file, convert, record, cube, rgbRow.get());
   } else {
     std::unique_ptr<BYTE[]> passRow(new (std::nothrow) BYTE[static_cast<std::size_t>(width) * outBytes]);
-    if (!passRow) LoadNoMemory();
+    if (!passRow) LoadNoMemory(report);
     if (!quantize) {
-      DecodeInterlaced(rows, file, convert, record, outBytes, passRow.get(), 1);
+      DecodeInterlaced(progress, rows, file, convert, record, outBytes, passRow.get(), 1);
     } else {
       // The passes fill a 24-bit picture; the cube then reduces it from the top down.
       const std::size_t pictureRow = static_cast<std::size_t>(width) * 3;
       std::unique_ptr<BYTE[]> picture(new (std::nothrow) BYTE[pictureRow * static_cast<std::size_t>(height)]());
-      if (!picture) LoadNoMemory();
+      if (!picture) LoadNoMemory(report);
       const RowTarget full{picture.get(), static_cast<std::ptrdiff_t>(pictureRow)};
-      DecodeInterlaced(rows, file, convert, full, 3, passRow.get(), 2);
-      ProgressState progress(MainReport());
+      DecodeInterlaced(progress, rows, file, convert, full, 3, passRow.get(), 2);
       progress.SetPass(1, 2);
       for (LONG y = 0; y < height; ++y) {
         progress.Row(y, height);
-        QuantizeRow(record.Row(static_cast<std::uint32_t>(y)), full.Row(static_cast<std::uint32_t>(y)));
+        cube->ConvertRow(record.Row(static_cast<std::uint32_t>(y)), full.Row(static_cast<std::uint32_t>(y)));
       }
     }
   }
   if (h.ColorType == PngPalette && colors < (1u << h.Depth))
     colors = CoverLargestIndex(bits, rowBytes, width, height, state.Colors, colors);
-  BITMAPINFOHEADER dib;
-  InitDibHeader(dib, width, height, eightBit ? 8 : 24, static_cast<WORD>(colors));
-  InstallImage(w, dib, state.Colors, colors, state.Bits.release());
+  Picture result;
+  InitDibHeader(result.Header, width, height, eightBit ? 8 : 24, static_cast<WORD>(colors));
+  std::memcpy(result.Colors, state.Colors, sizeof result.Colors);
+  result.NumColors = colors;
+  result.Bits = std::move(state.Bits);
+  return result;
 }
 
 }  // namespace
 
-int ReadPNG(const char* path) {
+ReadResult ReadPNG(const ImageSource& source, const ReadOptions& options, CodecReport& report) {
+  ReadResult result;
   LoadState state;
-  state.File = std::fopen(path, "rb");
+  state.File = OpenSource(source);
   if (!state.File) {
-    ErrorBox(MainHwnd(), PngCantOpen, path);
-    return 0;
+    ReportFileError(report, PngCantOpen, source.Path, SystemReason(errno));
+    return result;
   }
-  OperationGuard operation(OpReadPng);
   try {
-    Load(state, path);
-    return 1;
+    result.Image = Load(state, source, options, report);
+    result.Status = CodecStatus::Done;
+  } catch (const LoadFailed&) {
+    // The new picture's block, the buffers and the cube go with the state.
+    result.Status = CodecStatus::Failed;
   } catch (const OperationAbandoned&) {
-    // The new picture's block, the buffers and the quantizer go with the state.
-    return 0;
+    result.Status = CodecStatus::Cancelled;
+  } catch (const std::bad_alloc&) {
+    report.OutOfMemory();
+    result.Status = CodecStatus::Failed;
   }
-}
-
-void AbortPNGRead() {
-  // The load's own frame releases what it holds as the abandon passes through it.
-  AbandonIfUnderway(OpReadPng);
+  return result;
 }

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/codechost.h"
 #include "formats/png/png.h"
 #include "formats/png/pngdeflate.h"
 #include "formats/png/pngfilter.h"
@@ -15,12 +14,16 @@
 #include "formats/png/pngmessages.h"
 #include "formats/png/pngoutput.h"
 #include "formats/safesave.h"
+#include "platform/win/text.h"
 
 namespace {
 
-[[noreturn]] void SaveError(const char* text) {
-  ErrorBox(MainHwnd(), "%s", text);
-  AbandonOperation();
+// A save that ends after its error was reported: the entry returns Failed.
+struct SaveFailed {};
+
+[[noreturn]] void SaveError(CodecReport& report, const char* text) {
+  report.Message(MessageKind::Error, text);
+  throw SaveFailed{};
 }
 
 struct CloseStream {
@@ -82,8 +85,7 @@ PngFilterRows RgbRows(const ImageRecord& w, std::size_t rowBytes) {
   };
 }
 
-void Save(std::FILE* f) {
-  const ImageRecord& w = MainImage();
+void Save(const ImageRecord& w, const WriteOptions& options, std::FILE* f, CodecReport& report) {
   PngOutput out(f);
   const bool eightBit = w.Is8Bit != 0;
   // Every index needs its palette entry: indexes beyond the colors get black ones.
@@ -97,7 +99,7 @@ void Save(std::FILE* f) {
   header.ColorType = eightBit ? PngPalette : PngRgb;
   BYTE ihdr[13];
   EncodePngHeader(header, ihdr);
-  if (!out.Signature() || !out.Chunk(PngIHDR, ihdr, sizeof ihdr)) SaveError(PngWriteError);
+  if (!out.Signature() || !out.Chunk(PngIHDR, ihdr, sizeof ihdr)) SaveError(report, PngWriteError);
   if (eightBit) {
     BYTE palette[256 * 3];
     for (DWORD i = 0; i < colors; ++i) {
@@ -106,50 +108,51 @@ void Save(std::FILE* f) {
       palette[3 * i + 1] = c.rgbGreen;
       palette[3 * i + 2] = c.rgbBlue;
     }
-    if (!out.Chunk(PngPLTE, palette, 3 * colors)) SaveError(PngWriteError);
+    if (!out.Chunk(PngPLTE, palette, 3 * colors)) SaveError(report, PngWriteError);
   }
 
   const std::size_t rowBytes = static_cast<std::size_t>(PngRowBytes(header, header.Width));
   const PngFilterRows rows = eightBit ? PaletteRows(w, header.Depth, rowBytes) : RgbRows(w, rowBytes);
-  const int level = std::clamp<int>(MainOptions().PngLevel, 0, 9);
+  const int level = std::clamp<int>(options.PngLevel, 0, 9);
   int lastPercent = -1;
   const bool ok = PngDeflateRows(level, rowBytes + 1, header.Height, rows,
                                  [&](const BYTE* data, std::size_t bytes, std::uint32_t rowsDone) {
-                                   if (!out.AppendData(data, bytes)) SaveError(PngWriteError);
+                                   if (!out.AppendData(data, bytes)) SaveError(report, PngWriteError);
                                    const int percent = static_cast<int>(std::int64_t{rowsDone} * 100 / header.Height);
                                    if (percent != lastPercent && rowsDone < header.Height) {
                                      lastPercent = percent;
-                                     ReportProgress(0, 1, percent);
+                                     report.Progress(0, 1, percent);
                                    }
                                  });
-  if (!ok) SaveError(PngNoMemory);
-  if (!out.FlushData() || !out.Chunk(PngIEND, nullptr, 0)) SaveError(PngWriteError);
-  if (std::fflush(f) != 0 || std::ferror(f)) SaveError(PngWriteError);
+  if (!ok) SaveError(report, PngNoMemory);
+  if (!out.FlushData() || !out.Chunk(PngIEND, nullptr, 0)) SaveError(report, PngWriteError);
+  if (std::fflush(f) != 0 || std::ferror(f)) SaveError(report, PngWriteError);
 }
 
 }  // namespace
 
-int WritePNG(const char* path) {
-  const ImageRecord& w = MainImage();
-  if (!CheckImageForSave(w)) return 0;
+WriteResult WritePNG(const ImageRecord& image, const WriteOptions& options, const std::string& path,
+                     CodecReport& report) {
+  WriteResult result;
+  if (!CheckImageForSave(image, report)) return result;
   SafeSave target(path);
   std::unique_ptr<std::FILE, CloseStream> file(target.CreateStream());
   if (!file) {
-    ErrorBox(MainHwnd(), PngCantCreate, path);
-    return 0;
+    report.Message(MessageKind::Error, FormatText(PngCantCreate, path.c_str()));
+    return result;
   }
-  OperationGuard operation(OpWritePng);
   try {
-    Save(file.get());
+    Save(image, options, file.get(), report);
     // The close may be where a full disk shows.
-    if (std::fclose(file.release()) != 0) SaveError(PngWriteError);
-    if (!target.Commit()) SaveError(PngWriteError);
-  } catch (const OperationAbandoned&) {
+    if (std::fclose(file.release()) != 0) SaveError(report, PngWriteError);
+    if (!target.Commit()) SaveError(report, PngWriteError);
+    result.Status = CodecStatus::Done;
+  } catch (const SaveFailed&) {
     // The stream closes and the temporary file goes on the way out; an earlier file
     // of that name is untouched.
-    return 0;
+    result.Status = CodecStatus::Failed;
+  } catch (const OperationAbandoned&) {
+    result.Status = CodecStatus::Cancelled;
   }
-  return 1;
+  return result;
 }
-
-void AbortPNGWrite() { AbandonIfUnderway(OpWritePng); }

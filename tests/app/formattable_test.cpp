@@ -41,8 +41,8 @@ TEST_F(FormatRowsTest, EachOperationCodeNamesItsCodecsCancelStep) {
       {OpReadGif, AbortGIFRead},
       {OpReadTarga, nullptr},
       {OpSlideshowPause, nullptr},
-      {OpWritePng, AbortPNGWrite},
-      {OpReadPng, AbortPNGRead},
+      {OpWritePng, nullptr},  // on the codec interface: a cancel is a pending flag
+      {OpReadPng, nullptr},
   };
   for (const auto& [code, step] : steps) EXPECT_EQ(FindCancelStep(code), step) << "operation " << code;
 }

@@ -256,8 +256,6 @@ TEST_F(PngReadTest, ACancelledLoadLeavesNoImage) {
     EXPECT_EQ(Window().Bits, nullptr);
     EXPECT_EQ(Window().Operation.Code(), 0);
   }
-  // With no load under way the cancel step does nothing.
-  AbortPNGRead();
 }
 
 }  // namespace

@@ -91,8 +91,7 @@ inline std::uint64_t Fnv1a64(const std::vector<BYTE>& data) {
 class PngTest : public targatest::TargaTest {
  protected:
   int LoadPng(const std::string& path) {
-    Window().SetOperation(OpReadPng);
-    const int result = ReadPNG(path.c_str());
+    const int result = RunReader(Window(), FormatPng, path);
     Window().SetOperation(OpNone);
     if (result) Window().ImageLoaded = 1;
     return result;
@@ -104,8 +103,7 @@ class PngTest : public targatest::TargaTest {
   }
 
   int SavePng(const std::string& path) {
-    Window().SetOperation(OpWritePng);
-    const int result = WritePNG(path.c_str());
+    const int result = RunWriter(Window(), FormatPng, path);
     Window().SetOperation(OpNone);
     return result;
   }

@@ -217,7 +217,6 @@ TEST_F(PngWriteTest, ACancelledSaveLeavesTheEarlierFileAsItWas) {
     EXPECT_EQ(Window().ImageLoaded, 1);
     EXPECT_EQ(Window().Operation.Code(), 0);
   }
-  AbortPNGWrite();
 }
 
 TEST_F(PngWriteTest, AFullDiskReportsAWriteErrorAndKeepsTheEarlierFile) {

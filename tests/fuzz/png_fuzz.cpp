@@ -1,17 +1,19 @@
-// libFuzzer harness of the PNG reader. Each input is a file: it is read, with the
-// color cube when the last byte is odd, the questions answered from the byte before;
-// when it loads, the image is saved with the PNG writer and read back, and must come
-// back with the same pixels and colors.
+// libFuzzer harness of the PNG reader. Each input is a file read from memory, with
+// the color cube when the last byte is odd, the questions answered from the byte
+// before; when it reads, the picture is saved with the PNG writer and read back,
+// and must come back with the same pixels and colors. No application object runs.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "app/imagewindow.h"
-#include "app/longops.h"
+#include "formats/codec.h"
 #include "formats/png/png.h"
 #include "fuzz_support.h"
+#include "image/imagerecord.h"
+#include "platform/win/gdi.h"
 
 namespace {
 
@@ -19,8 +21,6 @@ namespace {
   std::fprintf(stderr, "png_fuzz: %s\n", why);
   std::abort();
 }
-
-int Read(const std::string& path) { return fuzz::ReadUnder(OpReadPng, ReadPNG, path); }
 
 std::uint32_t Be32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -30,40 +30,60 @@ std::uint32_t Be32(const std::uint8_t* p) {
 // keeps its size on Yes, so a few bytes could keep one run busy for long.
 constexpr std::uint64_t MaxPixels = 1u << 22;
 
+// A record of the harness' own: the picture installed into it, freed on the way out.
+struct LocalRecord : ImageRecord {
+  ~LocalRecord() {
+    DiscardImage();
+    if (Palette) DeleteObject(Palette);
+    FreeLogPalette(LogPalette);
+  }
+};
+
+const std::string& OutputPath() {
+  static const std::string path = fuzz::ScratchPath("output.png");
+  return path;
+}
+
+// A failed read returns no picture, and says why unless it was abandoned.
+void CheckRefusal(const ReadResult& r, const fuzz::AnsweringReport& report) {
+  if (r.Image.Bits) Fail("a failed read returned pixels");
+  if (r.Status == CodecStatus::Failed && !report.ErrorSeen) Fail("a failed read reported no error");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size >= 24 && std::uint64_t{Be32(data + 16)} * Be32(data + 20) > MaxPixels) return 0;
-  fuzz::StartProgram();
-  fuzz::PrepareInput(size >= 2 ? data[size - 2] : 0);
-  const std::string input = fuzz::WriteInput(data, size, "input.png");
-  TImageWindow& w = *MainWindow;
-  w.Read8Bit = size && (data[size - 1] & 1) ? 1 : 0;
-
-  if (!Read(input)) {
-    if (w.Bits || w.ImageLoaded) Fail("a failed load left an image");
+  ReadOptions options;
+  options.Read8Bit = size && (data[size - 1] & 1);
+  fuzz::AnsweringReport report(size >= 2 ? data[size - 2] : 0);
+  // Null data would make the source a file.
+  static const std::uint8_t none = 0;
+  ReadResult read = ReadPNG(ImageSource::Memory(data ? data : &none, size, "input.png"), options, report);
+  if (read.Status != CodecStatus::Done) {
+    CheckRefusal(read, report);
     return 0;
   }
-  fuzz::CheckRecord("png_fuzz");
+  if (!report.RecognizedSeen) Fail("a picture came without its file recognized");
+  fuzz::CheckPicture("png_fuzz", read.Image);
 
-  const std::vector<BYTE> pixels(w.Bits, w.Bits + w.ImageSize);
-  const std::vector<RGBQUAD> colors(w.ColorTable, w.ColorTable + w.NumColors);
-  const LONG width = w.Width, height = w.Height;
-  const bool eightBit = w.Is8Bit != 0;
-  const std::string output = fuzz::ScratchPath("output.png");
-  w.SetOperation(OpWritePng);
-  const int saved = WritePNG(output.c_str());
-  w.SetOperation(OpNone);
-  if (!saved) Fail("a loaded image could not be saved");
-  w.Read8Bit = 0;
-  fuzz::PrepareInput(0);
-  if (!Read(output)) Fail("a file the writer made does not read back");
-  fuzz::CheckRecord("png_fuzz");
-  if (w.Width != width || w.Height != height || (w.Is8Bit != 0) != eightBit) Fail("the form changed");
-  if (std::memcmp(w.Bits, pixels.data(), pixels.size()) != 0) Fail("the pixels changed on the way through the writer");
-  if (eightBit && (w.NumColors != colors.size() ||
-                   std::memcmp(w.ColorTable, colors.data(), colors.size() * sizeof(RGBQUAD)) != 0))
+  LocalRecord record;
+  InstallImage(record, std::move(read.Image));
+  record.ImageLoaded = 1;
+  SilentReport silent;
+  if (WritePNG(record, WriteOptions{}, OutputPath(), silent).Status != CodecStatus::Done)
+    Fail("a read picture could not be saved");
+
+  ReadResult back = ReadPNG(ImageSource::File(OutputPath()), ReadOptions{}, silent);
+  if (back.Status != CodecStatus::Done) Fail("a file the writer made does not read back");
+  fuzz::CheckPicture("png_fuzz", back.Image);
+  const BITMAPINFOHEADER& h = back.Image.Header;
+  if (h.biWidth != record.Width || h.biHeight != record.Height || (h.biBitCount == 8) != (record.Is8Bit != 0))
+    Fail("the form changed");
+  if (std::memcmp(back.Image.Bits.get(), record.Bits, record.ImageSize) != 0)
+    Fail("the pixels changed on the way through the writer");
+  if (record.Is8Bit && (back.Image.NumColors != record.NumColors ||
+                        std::memcmp(back.Image.Colors, record.ColorTable, record.NumColors * sizeof(RGBQUAD)) != 0))
     Fail("the colors changed on the way through the writer");
-  fuzz::DropImage();
   return 0;
 }

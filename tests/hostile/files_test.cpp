@@ -251,7 +251,7 @@ TEST_F(HostileFilesTest, ImpossibleSizesAreInvalidNotOutOfMemory) {
 }
 
 TEST_F(HostileFilesTest, AFolderNamedLikeAPictureSaysItIsAFolder) {
-  for (const char* name : {"folder.jpg", "folder.bmp", "folder.gif", "folder.tga"}) {
+  for (const char* name : {"folder.jpg", "folder.bmp", "folder.gif", "folder.tga", "folder.png"}) {
     SCOPED_TRACE(name);
     const std::string path = TempPath(name);
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);

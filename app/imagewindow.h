@@ -125,7 +125,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMDropContactSheet(RTMessage msg);
   void CMContactSheetOptions(RTMessage msg);
   void CMAbout(RTMessage msg);
-  void CMJpegOptions(RTMessage msg);    // formats/jpeg/jpegoptions.cpp
+  void CMJpegOptions(RTMessage msg);    // app/jpegoptions.cpp
   void CMEditCut(RTMessage msg);        // edit/clipboard.cpp
   void CMEditCopy(RTMessage msg);
   void CMEditPaste(RTMessage msg);

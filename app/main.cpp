@@ -4,6 +4,7 @@
 #include "formats/formattable.h"
 #include "app/imageapp.h"
 #include "app/settings.h"
+#include "app/longops.h"
 #include "formats/jpeg/jpegearly.h"
 #include "platform/backend/qt/qtbackend.h"
 #include "platform/win/paths.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   // reads the file itself.)
   std::optional<EarlyJpegRead> early;
   if (const std::string named = JoinArguments(argc, argv); FormatFromExtension(ExtensionOf(named)) == FormatJpeg)
-    early.emplace(named, SettingsFileOptions());
+    early.emplace(named, ReadOptionsOf(SettingsFileOptions()));
   if (!qtbackend::Install(argc, argv)) return 1;
   std::string commandLine = JoinArguments(argc, argv);
   return WinMain(nullptr, nullptr, commandLine.c_str(), SW_SHOWNORMAL);

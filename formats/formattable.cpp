@@ -15,8 +15,8 @@ int WriteWindowsBmp(const char* path) { return WriteBMP(path, BmpWindowsForm); }
 int WriteOs2Bmp(const char* path) { return WriteBMP(path, BmpOs2Form); }
 
 const FileFormatEntry Formats[] = {
-    {FormatJpeg, "JPEG", "jpg;jpeg", "JPEG (*.jpg)", "*.jpg", "JPEG (*.jpg)", "*.jpg", nullptr, nullptr, OpReadJpeg,
-     OpWriteJpeg, true, FormatOptions::Jpeg, ReadJPEG, AbortJPEGRead, WriteJPEG, AbortJPEGWrite},
+    {FormatJpeg, "JPEG", "jpg;jpeg", "JPEG (*.jpg)", "*.jpg", "JPEG (*.jpg)", "*.jpg", ReadJPEG, WriteJPEG, OpReadJpeg,
+     OpWriteJpeg, true, FormatOptions::Jpeg, nullptr, nullptr, nullptr, nullptr},
     {FormatWindowsBmp, "Windows BMP", "bmp;dib", "Windows (*.bmp,*.dib)", "*.bmp;*.dib", "Windows (*.bmp,*.dib)",
      "*.bmp;*.dib", nullptr, nullptr, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, ReadBMP, AbortBMPRead,
      WriteWindowsBmp, nullptr},

@@ -1,7 +1,9 @@
 // JPEG (JFIF) files through libjpeg.
 #pragma once
+#include <string>
 
-int ReadJPEG(const char* path);
-int WriteJPEG(const char* path);
-void AbortJPEGRead();
-void AbortJPEGWrite();
+#include "formats/codec.h"
+
+ReadResult ReadJPEG(const ImageSource& source, const ReadOptions& options, CodecReport& report);
+WriteResult WriteJPEG(const ImageRecord& image, const WriteOptions& options, const std::string& path,
+                      CodecReport& report);

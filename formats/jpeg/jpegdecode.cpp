@@ -1,8 +1,8 @@
 #include "formats/jpeg/jpegdecode.h"
 
-#include "app/codechost.h"
+#include <cstring>
 
-void SelectJpegMethods(JpegReadSession& s, const ProgramOptions& w) {
+void SelectJpegMethods(JpegReadSession& s, const ReadOptions& w) {
   jpeg_decompress_struct& d = s.Info;
   d.quantize_colors = s.Quantize ? TRUE : FALSE;
   d.two_pass_quantize = w.Quant2Pass ? TRUE : FALSE;
@@ -127,4 +127,14 @@ void StoreJpegRows(JpegReadSession& s) {
     ReadDirectRows(s);
   else
     ReadPixelRows(s);
+}
+
+Picture TakeJpegPicture(JpegReadSession& s) {
+  Picture picture;
+  picture.Header = s.Header;
+  std::memcpy(picture.Colors, s.Colors, sizeof picture.Colors);
+  picture.NumColors = s.NumColors;
+  picture.Bits.reset(s.Bits);
+  s.Bits = nullptr;
+  return picture;
 }

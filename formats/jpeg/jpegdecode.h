@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdio>
 
-#include "app/options.h"
+#include "formats/codec.h"
 #include "formats/jpeg/jpegglue.h"
 
 // One read. Trivially destructible: the library's error path leaves by longjmp.
@@ -13,7 +13,7 @@ struct JpegReadSession {
   JpegGlue Glue;
   std::FILE* File;
   bool Created;
-  bool Quantize;      // "Read8Bit" as it was when the read began
+  bool Quantize;      // the options' Read8Bit
   LONG RowPosition;   // offset in Bits of the row the next decoded row goes to
   LONG RowStride;
   // The new picture: its header and colors, and its pixel block.
@@ -26,7 +26,7 @@ struct JpegReadSession {
 // Gray output for gray files or when gray loading is asked for, RGB otherwise (a
 // CMYK file is then refused by the library with its own message); the quantizer's
 // settings from the options.
-void SelectJpegMethods(JpegReadSession& s, const ProgramOptions& options);
+void SelectJpegMethods(JpegReadSession& s, const ReadOptions& options);
 // The row length and block size of the output; false when they cannot be formed.
 bool JpegOutputSize(const JpegReadSession& s, LONG& rowBytes, DWORD& imageSize);
 // Once the decompression has started: the output has one or three components, or
@@ -39,3 +39,6 @@ void CopyJpegColorMap(JpegReadSession& s);
 // Decodes every row into the pixel block: color indexes as they come, gray or RGB
 // samples as blue, green, red pixels; the top row is the block's last.
 void StoreJpegRows(JpegReadSession& s);
+// The decoded picture: the session's header, colors and pixel block (the session
+// no longer holds the block).
+Picture TakeJpegPicture(JpegReadSession& s);

@@ -10,9 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/codechost.h"
 #include "formats/inputfile.h"
-#include "formats/jpeg/jpeg.h"
 #include "formats/jpeg/jpegdecode.h"
 
 namespace {
@@ -20,7 +18,7 @@ namespace {
 struct EarlyState {
   JpegReadSession Session{};
   std::string Path;
-  ProgramOptions Options;
+  ReadOptions Options;
   std::thread Worker;
   std::atomic<bool> Stop{false};
   // The worker's progress and end, under Lock; Changed tells the GUI thread.
@@ -123,14 +121,9 @@ void Work(EarlyState& e) {
   e.Changed.notify_one();
 }
 
-bool SameReadingOptions(const ProgramOptions& a, const ProgramOptions& b) {
-  return a.Read8Bit == b.Read8Bit && a.Quant2Pass == b.Quant2Pass && a.FloydStDithering == b.FloydStDithering &&
-         a.NColorsQuant == b.NColorsQuant && a.GrayScaleLoad == b.GrayScaleLoad;
-}
-
-// Reports the worker's progress until it has ended. The report pumps the window's
-// messages; the cancel step throws out of it.
-void WaitReporting(EarlyState& e) {
+// Reports the worker's progress until it has ended (when it changes, and every
+// 50 ms). A pending cancel throws out of the report.
+void WaitReporting(EarlyState& e, CodecReport& report) {
   std::unique_lock<std::mutex> lock(e.Lock);
   int pass = -1, passes = -1, percent = -1;
   auto last = std::chrono::steady_clock::time_point{};
@@ -142,7 +135,7 @@ void WaitReporting(EarlyState& e) {
       percent = e.Percent;
       last = now;
       lock.unlock();
-      ReportProgress(pass, passes, percent);
+      report.Progress(pass, passes, percent);
       lock.lock();
       continue;
     }
@@ -152,12 +145,12 @@ void WaitReporting(EarlyState& e) {
 
 }  // namespace
 
-EarlyJpegRead::EarlyJpegRead(const std::string& path, const ProgramOptions& options) {
+EarlyJpegRead::EarlyJpegRead(const std::string& path, const ReadOptions& options) {
   Pending.reset();
   auto e = std::make_unique<EarlyState>();
   e->Path = path;
   e->Options = options;
-  e->Session.Quantize = options.Read8Bit != 0;
+  e->Session.Quantize = options.Read8Bit;
   e->Session.File = OpenInputFile(path.c_str());
   if (!e->Session.File || !Prepare(*e)) return;
   EarlyState* state = e.get();
@@ -171,29 +164,30 @@ EarlyJpegRead::EarlyJpegRead(const std::string& path, const ProgramOptions& opti
 
 EarlyJpegRead::~EarlyJpegRead() { Pending.reset(); }
 
-int TakeEarlyJpegRead(const char* path) {
+std::optional<ReadResult> TakeEarlyJpegRead(const std::string& path, const ReadOptions& options, CodecReport& report) {
+  // Ends (the worker stopped and joined, its block freed) whichever way this returns.
   const std::unique_ptr<EarlyState> e = std::move(Pending);
-  if (!e || !path || e->Path != path || !SameReadingOptions(e->Options, MainOptions())) return -1;
-  ImageRecord& w = MainImage();
-  // The file was opened and recognized: the image on display goes, as in the usual read.
-  w.DiscardImage();
-  {
-    OperationGuard operation(OpReadJpeg);
+  if (!e || e->Path != path || !(e->Options == options)) return std::nullopt;
+  // The file was opened and recognized, as in the usual read.
+  report.Recognized();
+  ReadResult result;
+  try {
+    WaitReporting(*e, report);
+  } catch (const OperationAbandoned&) {
+    result.Status = CodecStatus::Cancelled;
+    return result;
+  } catch (const std::bad_alloc&) {
     try {
-      WaitReporting(*e);
-    } catch (const OperationAbandoned&) {
-      return 0;
-    } catch (const std::bad_alloc&) {
-      ReportNoMemoryQuietly();
-      return 0;
+      report.OutOfMemory();
     } catch (...) {
-      return 0;
     }
+    return result;
+  } catch (...) {
+    return result;
   }
   e->Worker.join();
-  if (!e->Succeeded) return -1;
-  JpegReadSession& s = e->Session;
-  InstallImage(w, s.Header, s.Colors, s.NumColors, s.Bits);
-  s.Bits = nullptr;  // the record's now
-  return 1;
+  if (!e->Succeeded) return std::nullopt;
+  result.Status = CodecStatus::Done;
+  result.Image = TakeJpegPicture(e->Session);
+  return result;
 }

@@ -6,9 +6,10 @@
 // was made with other reading options than the window's, is dropped, and the file is
 // read again the usual way, which shows the messages.
 #pragma once
+#include <optional>
 #include <string>
 
-#include "app/options.h"
+#include "formats/codec.h"
 
 // Starts the early read of path with those options, when it can start: the file
 // opens and its header reads without a fault. The thread touches only the file, the
@@ -16,15 +17,17 @@
 // released when this object ends.
 class EarlyJpegRead {
  public:
-  EarlyJpegRead(const std::string& path, const ProgramOptions& options);
+  EarlyJpegRead(const std::string& path, const ReadOptions& options);
   ~EarlyJpegRead();
   EarlyJpegRead(const EarlyJpegRead&) = delete;
   EarlyJpegRead& operator=(const EarlyJpegRead&) = delete;
 };
 
 // The first step of ReadJPEG: takes the early read (there is at most one, taken
-// once). For this path and the window's options: 1 when its picture is installed in
-// the image record, 0 when the read was cancelled (no image); otherwise -1 (no early
-// read, another file or other options, or it did not succeed) and the caller reads
-// the file itself.
-int TakeEarlyJpegRead(const char* path);
+// once). For this path and equal reading options it is the read: the file is
+// recognized, the worker's progress goes to the report until it ends, and the
+// result is Done with its picture, Cancelled (a cancel unwound out of the report;
+// the worker is stopped and its block freed) or Failed (out of memory). Otherwise
+// nothing (no early read, another file or other options, or it did not succeed) and
+// the caller reads the file itself.
+std::optional<ReadResult> TakeEarlyJpegRead(const std::string& path, const ReadOptions& options, CodecReport& report);

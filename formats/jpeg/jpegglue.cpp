@@ -1,6 +1,6 @@
-// The hooks libjpeg calls back: errors, warnings and progress. Each one talks to
-// the user through a guarded call that catches anything the program throws, and
-// only then, with no C++ object left alive in its frame, leaves through longjmp.
+// The hooks libjpeg calls back: errors, warnings and progress. Each one reports
+// through a guarded call that catches anything the report throws, and only then,
+// with no C++ object left alive in its frame, leaves through longjmp.
 #include "formats/jpeg/jpegglue.h"
 
 #include <cerrno>
@@ -8,24 +8,25 @@
 #include <cstring>
 #include <new>
 
-#include "app/codechost.h"
-#include "formats/inputfile.h"
+#include "platform/win/text.h"
 
 namespace {
 
 JpegGlue& GlueOf(j_common_ptr cinfo) { return *static_cast<JpegGlue*>(cinfo->client_data); }
 
-// Runs f; false when it threw. The cancel step's OperationAbandoned is the usual
-// cause; running out of memory is reported before the operation is abandoned.
+// Runs f; false when it threw. A pending cancel's OperationAbandoned out of the
+// progress report is the usual cause, and marks the operation abandoned; running
+// out of memory is reported before the operation ends.
 template <class F>
-bool Guarded(F&& f) {
+bool Guarded(JpegGlue& glue, F&& f) {
   try {
     f();
     return true;
   } catch (const OperationAbandoned&) {
+    glue.Abandoned = true;
   } catch (const std::bad_alloc&) {
     try {
-      ReportOutOfMemory();
+      glue.Report->OutOfMemory();
     } catch (...) {
     }
   } catch (...) {
@@ -39,21 +40,25 @@ bool ShowError(j_common_ptr cinfo) {
   char text[JMSG_LENGTH_MAX];
   FormatJpegMessage(cinfo, text);
   const bool write = cinfo->err->msg_code == JERR_FILE_WRITE;
-  return Guarded([&] {
-    ErrorBox(MainHwnd(), "%s", write ? WithReason(text, SystemReason(error)).c_str() : text);
+  JpegGlue& glue = GlueOf(cinfo);
+  return Guarded(glue, [&] {
+    glue.Report->Message(MessageKind::Error, write ? WithReason(text, SystemReason(error)) : std::string(text));
   });
 }
 
+// A No marks the operation abandoned.
 bool AskToContinue(j_common_ptr cinfo) {
   char text[JMSG_LENGTH_MAX];
   FormatJpegMessage(cinfo, text);
-  int yes = 0;
-  if (!Guarded([&] { yes = ConfirmBox(MainHwnd(), "%s%s", text, ContinueQuestion); })) return false;
-  return yes != 0;
+  JpegGlue& glue = GlueOf(cinfo);
+  bool yes = false;
+  if (!Guarded(glue, [&] { yes = glue.Report->Ask(std::string(text) + ContinueQuestion); })) return false;
+  if (!yes) glue.Abandoned = true;
+  return yes;
 }
 
-bool ShowProgress(int pass, int passes, int percent) {
-  return Guarded([&] { ReportProgress(pass, passes, percent); });
+bool ShowProgress(JpegGlue& glue, int pass, int passes, int percent) {
+  return Guarded(glue, [&] { glue.Report->Progress(pass, passes, percent); });
 }
 
 [[noreturn]] void ErrorHook(j_common_ptr cinfo) {
@@ -77,7 +82,7 @@ void OutputHook(j_common_ptr) {}
 void ProgressHook(j_common_ptr cinfo) {
   JpegGlue& glue = GlueOf(cinfo);
   if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxJpegScans) {
-    Guarded([&] { ErrorBox(MainHwnd(), TooManyScansText, MaxJpegScans); });
+    Guarded(glue, [&] { glue.Report->Message(MessageKind::Error, FormatText(TooManyScansText, MaxJpegScans)); });
     EscapeJpeg(cinfo);
   }
   const jpeg_progress_mgr& p = glue.Progress;
@@ -93,17 +98,19 @@ void ProgressHook(j_common_ptr cinfo) {
   glue.LastPasses = passes;
   glue.LastPercent = percent;
   glue.LastReport = now;
-  if (!ShowProgress(pass, passes, percent)) EscapeJpeg(cinfo);
+  if (!ShowProgress(glue, pass, passes, percent)) EscapeJpeg(cinfo);
 }
 
 }  // namespace
 
-void InstallJpegErrors(jpeg_common_struct* cinfo, JpegGlue& glue) {
+void InstallJpegErrors(jpeg_common_struct* cinfo, JpegGlue& glue, CodecReport& report) {
   cinfo->err = jpeg_std_error(&glue.Errors);
   glue.Errors.error_exit = ErrorHook;
   glue.Errors.emit_message = MessageHook;
   glue.Errors.output_message = OutputHook;
   glue.Errors.trace_level = 0;
+  glue.Report = &report;
+  glue.Abandoned = false;
   glue.Warnings = 0;
   glue.LastPass = glue.LastPasses = glue.LastPercent = -1;
   glue.LastReport = std::chrono::steady_clock::time_point{};
@@ -128,10 +135,3 @@ void ShowJpegMessage(jpeg_common_struct* cinfo, int messageCode) {
 }
 
 void EscapeJpeg(jpeg_common_struct* cinfo) { std::longjmp(GlueOf(cinfo).Escape, 1); }
-
-void ReportNoMemoryQuietly() {
-  try {
-    ReportOutOfMemory();
-  } catch (...) {
-  }
-}

@@ -2,9 +2,9 @@
 // progress monitor and the abandon point they leave through.
 //
 // No C++ exception may cross the library's frames. The hooks the library calls
-// catch whatever the program throws (the cancel step throws OperationAbandoned from
-// inside the progress report), leave the catch block and longjmp to the setjmp at
-// the glue's entry. The function that calls setjmp, and every frame between it and
+// catch whatever the program throws (the report's progress throws OperationAbandoned
+// when a cancel is pending), leave the catch block and longjmp to the setjmp at the
+// glue's entry. The function that calls setjmp, and every frame between it and
 // the hook, holds only trivially destructible objects.
 #pragma once
 #include <chrono>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <new>
 
+#include "formats/codec.h"
 // The platform's TRUE and FALSE come first; the library's macros of the same names
 // are dropped again after its headers.
 #include "platform/win/types.h"
@@ -25,6 +26,10 @@ struct JpegGlue {
   jpeg_error_mgr Errors;
   jpeg_progress_mgr Progress;
   std::jmp_buf Escape;
+  // Where the hooks report; set when the error manager is installed.
+  CodecReport* Report;
+  // The operation was abandoned (a cancel, or a warning answered No), not failed.
+  bool Abandoned;
   // Warnings of this operation so far: only the first one is shown.
   int Warnings;
   // The last progress report, so that only changes are reported (and, while nothing
@@ -45,28 +50,34 @@ constexpr int MaxJpegScans = 1000;
 constexpr const char* TooManyScansText = "Too many scans in JPEG file (more than %d)";
 
 // Installs the error manager on a compression or decompression object before it is
-// created (cinfo->err and client_data), with tracing off.
-void InstallJpegErrors(jpeg_common_struct* cinfo, JpegGlue& glue);
+// created (cinfo->err and client_data), with tracing off; the hooks report to report.
+void InstallJpegErrors(jpeg_common_struct* cinfo, JpegGlue& glue, CodecReport& report);
 // Installs the progress monitor (after the object has been created).
 void InstallJpegProgress(jpeg_common_struct* cinfo, JpegGlue& glue);
 // The library's message for the error manager's current message code.
 void FormatJpegMessage(jpeg_common_struct* cinfo, char (&text)[JMSG_LENGTH_MAX]);
-// Shows the library's message for that code in the error box (as the error hook does).
+// Reports the library's message for that code as an error (as the error hook does).
 void ShowJpegMessage(jpeg_common_struct* cinfo, int messageCode);
 // Leaves through the abandon point of the operation that cinfo belongs to.
 [[noreturn]] void EscapeJpeg(jpeg_common_struct* cinfo);
 
 // Runs a whole decompression or compression (between its library calls the
-// program's own code runs too); whatever that throws ends here as a failure, a
-// lack of memory with the program's message.
-void ReportNoMemoryQuietly();
+// program's own code runs too; run gives 1 when it succeeded): Done, Cancelled when
+// the glue abandoned it or a cancel unwound to here, Failed otherwise. A lack of
+// memory is reported as such.
 template <class Session, class Run>
-int RunJpegSession(Session& session, Run run) {
+CodecStatus RunJpegSession(Session& session, CodecReport& report, Run run) {
   try {
-    return run(session);
+    if (run(session)) return CodecStatus::Done;
+    return session.Glue.Abandoned ? CodecStatus::Cancelled : CodecStatus::Failed;
+  } catch (const OperationAbandoned&) {
+    return CodecStatus::Cancelled;
   } catch (const std::bad_alloc&) {
-    ReportNoMemoryQuietly();
+    try {
+      report.OutOfMemory();
+    } catch (...) {
+    }
   } catch (...) {
   }
-  return 0;
+  return CodecStatus::Failed;
 }

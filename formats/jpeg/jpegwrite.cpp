@@ -1,11 +1,10 @@
-// Writing the image record as a JFIF file through libjpeg, with the quality,
+// Writing an image record as a JFIF file through libjpeg, with the quality,
 // sampling, entropy, smoothing and gray options. The file is written beside the
 // target and takes its place only when it is complete.
 #include <cstring>
 #include <new>
 #include <utility>
 
-#include "app/codechost.h"
 #include "formats/jpeg/jpeg.h"
 #include "formats/jpeg/jpegglue.h"
 #include "formats/safesave.h"
@@ -20,6 +19,8 @@ struct WriteSession {
   std::FILE* File;
   bool Created;
   bool Closed;
+  const ImageRecord* Image;
+  const WriteOptions* Options;
   LONG RowPosition;  // offset in Bits of the row the library takes next
   LONG RowStride;
 };
@@ -33,7 +34,7 @@ void StartInput(WriteSession& s, const ImageRecord& w) {
   s.RowPosition = static_cast<LONG>(w.RowBytes) * (w.Height - 1);
 }
 
-void SetParameters(WriteSession& s, const ProgramOptions& w) {
+void SetParameters(WriteSession& s, const WriteOptions& w) {
   jpeg_compress_struct& c = s.Info;
   jpeg_set_defaults(&c);
   // Not forced to baseline: at low qualities the table entries may exceed 255.
@@ -52,7 +53,7 @@ void SetParameters(WriteSession& s, const ProgramOptions& w) {
 
 // Gray files have one component sampled 1 x 1; the library turns the RGB rows into
 // gray. Either way the JFIF marker is written, with the library's default density.
-void SelectMethods(WriteSession& s, const ProgramOptions& w) {
+void SelectMethods(WriteSession& s, const WriteOptions& w) {
   if (w.GrayScaleSave) jpeg_set_colorspace(&s.Info, JCS_GRAYSCALE);
   s.Info.write_JFIF_header = TRUE;
 }
@@ -89,16 +90,16 @@ void WriteRows(WriteSession& s, const ImageRecord& w) {
 
 // The compression with its abandon point: every library error, a warning answered
 // No and a cancel come back to the setjmp with 1.
-int Compress(WriteSession& s) {
-  const ImageRecord& w = MainImage();
-  InstallJpegErrors(reinterpret_cast<j_common_ptr>(&s.Info), s.Glue);
+int Compress(WriteSession& s, CodecReport& report) {
+  const ImageRecord& w = *s.Image;
+  InstallJpegErrors(reinterpret_cast<j_common_ptr>(&s.Info), s.Glue, report);
   if (setjmp(s.Glue.Escape)) return 0;
   jpeg_create_compress(&s.Info);
   s.Created = true;
   jpeg_stdio_dest(&s.Info, s.File);
   StartInput(s, w);
-  SetParameters(s, MainOptions());
-  SelectMethods(s, MainOptions());
+  SetParameters(s, *s.Options);
+  SelectMethods(s, *s.Options);
   jpeg_start_compress(&s.Info, TRUE);
   WriteRows(s, w);
   jpeg_finish_compress(&s.Info);
@@ -113,35 +114,30 @@ int Compress(WriteSession& s) {
 
 }  // namespace
 
-int WriteJPEG(const char* path) {
-  ImageRecord& w = MainImage();
-  if (!CheckImageForSave(w)) return 0;
+WriteResult WriteJPEG(const ImageRecord& image, const WriteOptions& options, const std::string& path,
+                      CodecReport& report) {
+  WriteResult result;
+  if (!CheckImageForSave(image, report)) return result;
   SafeSave save(path);
   std::FILE* file = save.CreateStream();
   if (!file) {
-    FileErrorBox(MainHwnd(), "Can't open '%s'", path, save.Reason());
-    return 0;
+    ReportFileError(report, "Can't open '%s'", path, save.Reason());
+    return result;
   }
 
   WriteSession s{};
   s.File = file;
-  int ok = 0;
-  {
-    OperationGuard operation(OpWriteJpeg);
-    ok = RunJpegSession(s, Compress);
-  }
+  s.Image = &image;
+  s.Options = &options;
+  result.Status = RunJpegSession(s, report, [&](WriteSession& session) { return Compress(session, report); });
 
   if (s.Created) jpeg_destroy_compress(&s.Info);
   if (!s.Closed) std::fclose(file);
   // Anything short of a complete file leaves the target as it was (SafeSave removes
   // the temporary file).
-  if (ok && !save.Commit()) {
-    FileErrorBox(MainHwnd(), "Can't open '%s'", path, save.Reason());
-    ok = 0;
+  if (result.Status == CodecStatus::Done && !save.Commit()) {
+    ReportFileError(report, "Can't open '%s'", path, save.Reason());
+    result.Status = CodecStatus::Failed;
   }
-  return ok;
+  return result;
 }
-
-// The cancel step: the write in progress leaves through its abandon point, where the
-// library's memory is released and the unfinished file removed.
-void AbortJPEGWrite() { AbandonIfUnderway(OpWriteJpeg); }

@@ -32,11 +32,11 @@ TEST_F(FormatRowsTest, AfterAGifSaveOfTrueColorEveryWriterStillWrites) {
 TEST_F(FormatRowsTest, EachOperationCodeNamesItsCodecsCancelStep) {
   const std::pair<int, CancelStep> steps[] = {
       {OpNone, nullptr},
-      {OpWriteJpeg, AbortJPEGWrite},
+      {OpWriteJpeg, nullptr},  // the JPEG codec cancels through its report
       {OpWriteBmp, nullptr},  // the BMP writer reports no progress
       {OpWriteGif, AbortGIFWrite},
       {OpWriteTarga, nullptr},  // cancelled at its progress report, no step
-      {OpReadJpeg, AbortJPEGRead},
+      {OpReadJpeg, nullptr},
       {OpReadBmp, AbortBMPRead},
       {OpReadGif, AbortGIFRead},
       {OpReadTarga, nullptr},

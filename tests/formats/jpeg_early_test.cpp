@@ -11,7 +11,7 @@
 
 #include "app/commands.h"
 #include "app/settings.h"
-#include "formats/jpeg/jpeg.h"
+#include "app/longops.h"
 #include "formats/jpeg/jpegearly.h"
 #include "jpeg_testing.h"
 #include "platform/win/input.h"
@@ -46,6 +46,10 @@ ProgramOptions Options8(int twoPass) {
 class JpegEarlyTest : public JpegTest {
  protected:
   void UseOptions(const ProgramOptions& o) { static_cast<ProgramOptions&>(Window()) = o; }
+  // Whether an early read of path with the window's options was there to take.
+  bool TakeEarly(const std::string& path) {
+    return TakeEarlyJpegRead(path, ReadOptionsOf(Window()), Window().Report()).has_value();
+  }
 
   // A read as the file command makes it, and what it left.
   Loaded ReadAndKeep(const std::string& path) {
@@ -95,13 +99,13 @@ TEST_P(JpegEarlyPictureTest, GivesTheUsualReadsPicture) {
   ASSERT_EQ(usual.Result, 1);
 
   std::optional<EarlyJpegRead> early;
-  early.emplace(path, c.options());
+  early.emplace(path, ReadOptionsOf(c.options()));
   ASSERT_EQ(::unlink(path.c_str()), 0);
   const Loaded fromEarly = ReadAndKeep(path);
   EXPECT_TRUE(fromEarly == usual) << "size " << fromEarly.Width << " x " << fromEarly.Height
                                   << ", messages " << fromEarly.Messages.size();
   // Taken once: a second read is the usual one (and the file is gone).
-  EXPECT_EQ(TakeEarlyJpegRead(path.c_str()), -1);
+  EXPECT_FALSE(TakeEarly(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, JpegEarlyPictureTest,
@@ -154,7 +158,7 @@ TEST_P(JpegEarlyFaultTest, IsShownAsTheUsualReadShowsIt) {
   PlacePattern(8, 8);
   if (c.answer) Headless().QueueMessageBoxAnswer(c.answer);
   std::optional<EarlyJpegRead> early;
-  early.emplace(path, Options24());
+  early.emplace(path, ReadOptionsOf(Options24()));
   const Loaded fromEarly = ReadAndKeep(path);
   EXPECT_EQ(fromEarly.Messages, usual.Messages);
   EXPECT_EQ(fromEarly.Result, usual.Result);
@@ -179,12 +183,12 @@ TEST_F(JpegEarlyTest, OtherOptionsOrAnotherFileAreNotTaken) {
   const Loaded color = ReadAndKeep(path);
 
   std::optional<EarlyJpegRead> early;
-  early.emplace(path, OptionsGray());
+  early.emplace(path, ReadOptionsOf(OptionsGray()));
   EXPECT_TRUE(ReadAndKeep(path) == color);
 
-  early.emplace(other, Options24());
+  early.emplace(other, ReadOptionsOf(Options24()));
   EXPECT_TRUE(ReadAndKeep(path) == color);
-  EXPECT_EQ(TakeEarlyJpegRead(other.c_str()), -1);
+  EXPECT_FALSE(TakeEarly(other));
 }
 
 // Cancelled while the early read still waits for its data (a pipe that delivers the
@@ -201,7 +205,7 @@ TEST_F(JpegEarlyTest, CancelWhileTheEarlyReadRunsLeavesNoImage) {
   ASSERT_EQ(::write(writer, bytes.data(), part), static_cast<ssize_t>(part));
 
   std::optional<EarlyJpegRead> early;
-  early.emplace(path, Options24());
+  early.emplace(path, ReadOptionsOf(Options24()));
   PlacePattern(8, 8);
   int fd = writer;
   Headless().AtPump(3, [this, &fd] {
@@ -216,7 +220,7 @@ TEST_F(JpegEarlyTest, CancelWhileTheEarlyReadRunsLeavesNoImage) {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Are you sure you want to cancel ?"});
   EXPECT_FALSE(Window().ImageLoaded);
   EXPECT_EQ(Window().Bits, nullptr);
-  EXPECT_EQ(TakeEarlyJpegRead(path.c_str()), -1);
+  EXPECT_FALSE(TakeEarly(path));
 }
 
 // The whole road from the command line: the file named there comes through the
@@ -229,7 +233,7 @@ class JpegEarlyCommandLineTest : public JpegEarlyTest {
     std::filesystem::create_directories(TempPath("start"));
     std::filesystem::copy_file(from, TempPath("start/hopper.jpg"));
     StartCommandLine = "start/hopper.jpg";
-    Early.emplace(StartCommandLine, SettingsFileOptions());
+    Early.emplace(StartCommandLine, ReadOptionsOf(SettingsFileOptions()));
     // Gone before the window opens it: only the early read can show it.
     ::unlink(TempPath("start/hopper.jpg").c_str());
   }

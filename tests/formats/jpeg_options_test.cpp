@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "app/commands.h"
-#include "formats/jpeg/jpegoptions.h"
+#include "app/jpegoptions.h"
 #include "app/valuescrollbar.h"
 #include "formats/jpeg_testing.h"
 #include "platform/win/input.h"

@@ -155,9 +155,10 @@ TEST_F(JpegReadTest, GrayLoadOfAColorFileGivesGrayPixels) {
     }
 }
 
-// The two-pass quantizer's extra pass shows in the caption, and the color table is
-// complete when the pass that stores the rows begins.
-TEST_F(JpegReadTest, TwoPassQuantizationShowsItsPassAndFillsTheTableFirst) {
+// The two-pass quantizer's extra pass shows in the caption. The reader returns its
+// picture when it is complete, so while the rows are stored the window holds none
+// (the one on display went when the file was recognized).
+TEST_F(JpegReadTest, TwoPassQuantizationShowsItsPassAndInstallsThePictureAtTheEnd) {
   const std::string path = Corpus("flower.jpg");
   if (path.empty()) GTEST_SKIP();
   TImageWindow& w = Window();
@@ -166,19 +167,16 @@ TEST_F(JpegReadTest, TwoPassQuantizationShowsItsPassAndFillsTheTableFirst) {
   w.FileTitle = "flower.jpg";
   RecordCaptions();
   DWORD colorsAtStoringPass = 0;
-  std::vector<RGBQUAD> tableAtStoringPass;
   Headless().When([this] { return Caption().find(": 2/2   0%") != std::string::npos; },
                   [&] {
                     colorsAtStoringPass = Window().NumColors;
-                    tableAtStoringPass.assign(Window().ColorTable, Window().ColorTable + 256);
                   });
   ASSERT_EQ(Read(path), 1);
   EXPECT_TRUE(CaptionSeen("Paxim 1.5 - flower.jpg: 1/2"));
   EXPECT_TRUE(CaptionSeen("Paxim 1.5 - flower.jpg: 2/2 100%") || CaptionSeen("flower.jpg: 2/2  99%"));
   EXPECT_FALSE(CaptionSeen("/1 "));
-  ASSERT_GT(colorsAtStoringPass, 0u);
-  EXPECT_EQ(colorsAtStoringPass, w.NumColors);
-  EXPECT_EQ(std::memcmp(tableAtStoringPass.data(), w.ColorTable, sizeof w.ColorTable), 0);
+  EXPECT_EQ(colorsAtStoringPass, 0u);
+  EXPECT_GT(w.NumColors, 0u);
 }
 
 TEST_F(JpegReadTest, OnePassReadShowsOnePass) {

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "app/longops.h"
-#include "formats/jpeg/jpeg.h"
 
 namespace {
 
@@ -94,16 +93,14 @@ std::optional<JpegMarkers> ReadJpegMarkers(const std::string& file) {
 }
 
 int JpegTest::Read(const std::string& path) {
-  Window().SetOperation(OpReadJpeg);
-  const int ok = ReadJPEG(path.c_str());
+  const int ok = RunReader(Window(), FormatJpeg, path);
   Window().SetOperation(OpNone);
   if (ok) Window().ImageLoaded = 1;
   return ok;
 }
 
 int JpegTest::Write(const std::string& path) {
-  Window().SetOperation(OpWriteJpeg);
-  const int ok = WriteJPEG(path.c_str());
+  const int ok = RunWriter(Window(), FormatJpeg, path);
   Window().SetOperation(OpNone);
   return ok;
 }

@@ -1,4 +1,4 @@
-#include "formats/jpeg/jpegoptions.h"
+#include "app/jpegoptions.h"
 
 #include <new>
 

@@ -37,7 +37,7 @@ TEST_F(FormatRowsTest, EachOperationCodeNamesItsCodecsCancelStep) {
       {OpWriteGif, AbortGIFWrite},
       {OpWriteTarga, AbortTargaWrite},
       {OpReadJpeg, AbortJPEGRead},
-      {OpReadBmp, AbortBMPRead},
+      {OpReadBmp, nullptr},  // the BMP reader is cancelled through its progress report
       {OpReadGif, AbortGIFRead},
       {OpReadTarga, AbortTargaRead},
       {OpSlideshowPause, nullptr},

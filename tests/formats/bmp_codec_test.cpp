@@ -12,6 +12,7 @@
 #include "formats/codec.h"
 #include "formats/quantizer/colorcube.h"
 #include "image/imagerecord.h"
+#include "platform/win/gdi.h"
 #include "platform/win/text.h"
 #include "tests/formats/bmp_testfiles.h"
 #include "tests/support/fixture.h"
@@ -79,6 +80,15 @@ std::vector<BYTE> CutRleFile() {
   p.afterHeader = ColorBytes(DistinctColors(2), 4);
   p.data = {4, 1};
   return MakeBmpFromParts(p);
+}
+
+// A local record's pixels, palette and palette block, freed.
+void Release(ImageRecord& record) {
+  record.DiscardImage();
+  if (record.Palette) DeleteObject(record.Palette);
+  record.Palette = nullptr;
+  FreeLogPalette(record.LogPalette);
+  record.LogPalette = nullptr;
 }
 
 class BmpCodecTest : public ProgramTest {};
@@ -279,7 +289,7 @@ TEST_F(BmpCodecTest, TheWriterWritesTheRecordItIsGivenWithTheOptionsItIsGiven) {
     EXPECT_EQ(PicturePixels(again.Image), s.pixels);
   }
   EXPECT_FALSE(Window().ImageLoaded);
-  record.DiscardImage();
+  Release(record);
 }
 
 TEST_F(BmpCodecTest, TheWritersRefusalsAreErrorsThatLeaveNoFile) {
@@ -302,7 +312,7 @@ TEST_F(BmpCodecTest, TheWritersRefusalsAreErrorsThatLeaveNoFile) {
   EXPECT_EQ(WriteBMP(wide, WriteOptions{}, path, os2, BmpOs2Form).Status, CodecStatus::Failed);
   EXPECT_EQ(os2.Events, std::vector<std::string>{"error: " + Text("Write error on: '%s'.", path)});
   EXPECT_FALSE(FileExists(path));
-  wide.DiscardImage();
+  Release(wide);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class InputStream {
   ~InputStream() { Close(); }
   InputStream(const InputStream&) = delete;
   InputStream& operator=(const InputStream&) = delete;
-  // Takes over f (may be null); false when there is none or its size is unknown.
+  // Takes over f (may be null); false when there is none.
   bool Open(std::FILE* f) {
     Close();
     File_ = f;

@@ -11,17 +11,23 @@
 
 namespace {
 
-int WriteWindowsBmp(const char* path) { return WriteBMP(path, BmpWindowsForm); }
-int WriteOs2Bmp(const char* path) { return WriteBMP(path, BmpOs2Form); }
+WriteResult WriteWindowsBmp(const ImageRecord& image, const WriteOptions& options, const std::string& path,
+                            CodecReport& report) {
+  return WriteBMP(image, options, path, report, BmpWindowsForm);
+}
+WriteResult WriteOs2Bmp(const ImageRecord& image, const WriteOptions& options, const std::string& path,
+                        CodecReport& report) {
+  return WriteBMP(image, options, path, report, BmpOs2Form);
+}
 
 const FileFormatEntry Formats[] = {
     {FormatJpeg, "JPEG", "jpg;jpeg", "JPEG (*.jpg)", "*.jpg", "JPEG (*.jpg)", "*.jpg", ReadJPEG, WriteJPEG, OpReadJpeg,
      OpWriteJpeg, true, FormatOptions::Jpeg, nullptr, nullptr, nullptr, nullptr},
     {FormatWindowsBmp, "Windows BMP", "bmp;dib", "Windows (*.bmp,*.dib)", "*.bmp;*.dib", "Windows (*.bmp,*.dib)",
-     "*.bmp;*.dib", nullptr, nullptr, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, ReadBMP, AbortBMPRead,
-     WriteWindowsBmp, nullptr},
+     "*.bmp;*.dib", ReadBMP, WriteWindowsBmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, nullptr, nullptr,
+     nullptr, nullptr},
     {FormatOs2Bmp, "OS/2 BMP", "bmp;dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib",
-     nullptr, nullptr, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, ReadBMP, AbortBMPRead, WriteOs2Bmp, nullptr},
+     ReadBMP, WriteOs2Bmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, nullptr, nullptr, nullptr, nullptr},
     {FormatGif, "GIF", "gif", "GIF 87a/89a (*.gif)", "*.gif", "GIF 87a (*.gif)", "*.gif", nullptr, nullptr, OpReadGif,
      OpWriteGif, true, FormatOptions::None, ReadGIF, AbortGIFRead, WriteGIF, AbortGIFWrite},
     {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", ReadTarga, WriteTarga, OpReadTarga,

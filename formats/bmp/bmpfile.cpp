@@ -1,6 +1,5 @@
 #include "formats/bmp/bmpfile.h"
 
-#include "app/codechost.h"
 #include "platform/win/filehandles.h"
 
 namespace bmp {
@@ -12,16 +11,6 @@ bool FileHandle::Close() {
   HFILE h = Handle_;
   Handle_ = -1;
   return _lclose(h) == 0;
-}
-
-void Fail(const char* message, const std::string& path) {
-  FileErrorBox(MainHwnd(), message, path);
-  AbandonOperation();
-}
-
-void FailNoMemory() {
-  ReportOutOfMemory();
-  AbandonOperation();
 }
 
 }  // namespace bmp

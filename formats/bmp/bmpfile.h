@@ -1,8 +1,7 @@
-// What the BMP reader and writer share: little-endian fields, a file handle that
-// closes itself, and the failure that shows a message and abandons the operation.
+// What the BMP reader and writer share: little-endian fields and a file handle that
+// closes itself.
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "platform/win/types.h"
 
@@ -47,12 +46,5 @@ class FileHandle {
  private:
   HFILE Handle_ = -1;
 };
-
-// Shows the message (the path in place of %s) in the error box of the main window
-// and abandons the operation.
-[[noreturn]] void Fail(const char* message, const std::string& path);
-// Reports that memory (or a buffer of the size the header asks for) cannot be had
-// and abandons the operation.
-[[noreturn]] void FailNoMemory();
 
 }  // namespace bmp

@@ -1,4 +1,4 @@
-// Reading Windows and OS/2 bitmap files into the image record. Files of 1, 4 and 8
+// Reading Windows and OS/2 bitmap files into a picture. Files of 1, 4 and 8
 // bits, plain or run-length encoded, become 8-bit images; 16-, 24- and 32-bit files
 // become 24-bit images or, with "8-bit Bitmap" on, go through the color cube row by
 // row (the only part that reports progress and can be cancelled). Rows top-down in
@@ -11,16 +11,16 @@
 #include <optional>
 #include <string>
 
-#include "app/codechost.h"
 #include "formats/bmp/bmp.h"
 #include "formats/bmp/bmpbitfields.h"
 #include "formats/bmp/bmpfile.h"
 #include "formats/bmp/bmpheader.h"
 #include "formats/bmp/bmpmessages.h"
 #include "formats/bmp/bmprle.h"
+#include "formats/codec.h"
 #include "formats/inputfile.h"
-#include "formats/quantizer/quantizer.h"
-#include "platform/win/filehandles.h"
+#include "formats/quantizer/colorcube.h"
+#include "platform/win/text.h"
 
 using namespace bmp;
 
@@ -29,24 +29,45 @@ namespace {
 // File rows are read in blocks of about this many bytes (at least one row).
 constexpr LONG ReadBlockBytes = 64 * 1024;
 
-// The quantizer, ended when the read ends whichever way.
-class QuantizerHold {
+// A read refused after its message was reported: the entry returns Failed.
+struct ReadFailed {};
+
+// The input as a buffered stream with the size it had when opened. A seek past the
+// end leaves the stream at its end, so that what follows reads nothing, as a seek
+// past the end of a file does (a stream over memory would refuse the seek).
+class InputStream {
  public:
-  QuantizerHold() = default;
-  ~QuantizerHold() { Release(); }
-  QuantizerHold(const QuantizerHold&) = delete;
-  QuantizerHold& operator=(const QuantizerHold&) = delete;
-  bool Start(LONG width, RGBQUAD* colors, std::int16_t& count) {
-    Active_ = QuantizerStart(width, colors, count) == 0;
-    return Active_;
+  InputStream() = default;
+  ~InputStream() { Close(); }
+  InputStream(const InputStream&) = delete;
+  InputStream& operator=(const InputStream&) = delete;
+  // Takes over f (may be null); false when there is none.
+  bool Open(std::FILE* f) {
+    Close();
+    File_ = f;
+    if (!File_) return false;
+    if (std::fseek(File_, 0, SEEK_END) != 0) return true;
+    const long end = std::ftell(File_);
+    if (end >= 0) Size_ = end;
+    std::rewind(File_);
+    return true;
   }
-  void Release() {
-    if (Active_) QuantizerEnd();
-    Active_ = false;
+  void Close() {
+    if (File_) std::fclose(File_);
+    File_ = nullptr;
   }
+  std::size_t Read(void* buffer, std::size_t bytes) { return bytes ? std::fread(buffer, 1, bytes, File_) : 0; }
+  bool Seek(long offset) {
+    if (offset < 0) return false;
+    if (Size_ >= 0 && offset > Size_) return std::fseek(File_, 0, SEEK_END) == 0;
+    return std::fseek(File_, offset, SEEK_SET) == 0;
+  }
+  // The size in bytes; negative when unknown.
+  long Size() const { return Size_; }
 
  private:
-  bool Active_ = false;
+  std::FILE* File_ = nullptr;
+  long Size_ = -1;
 };
 
 void Widen1(BYTE* out, const BYTE* in, LONG width) {
@@ -59,8 +80,9 @@ void Widen4(BYTE* out, const BYTE* in, LONG width) {
 
 class BmpReader {
  public:
-  explicit BmpReader(const char* path) : Path_(path ? path : "") {}
-  int Read();
+  BmpReader(const ImageSource& source, const ReadOptions& options, CodecReport& report)
+      : Source_(source), Path_(source.Path), Options_(options), Report_(report), Progress_(report) {}
+  Picture Read();
 
  private:
   void ReadInfoHeader();
@@ -90,10 +112,24 @@ class BmpReader {
   // Reads the next count file rows into the row buffer.
   void ReadRows(LONG count);
   void AllocateRowBuffer();
-  void Commit();
+  Picture Commit();
+  // Reports the message (the path in place of %s) and refuses the file.
+  [[noreturn]] void Fail(const char* message) const {
+    ReportFileError(Report_, message, Path_);
+    throw ReadFailed{};
+  }
+  // Reports that memory (or a buffer of the size the header asks for) cannot be had.
+  [[noreturn]] void FailNoMemory() const {
+    Report_.OutOfMemory();
+    throw ReadFailed{};
+  }
 
+  const ImageSource& Source_;
   std::string Path_;
-  FileHandle File_;
+  ReadOptions Options_;
+  CodecReport& Report_;
+  ProgressState Progress_;
+  InputStream File_;
   DWORD OffBits_ = 0;
   BmpInfo Info_;
   BmpLayout Layout_;
@@ -110,31 +146,29 @@ class BmpReader {
   LONG FileRowBytes_ = 0;
   LONG BlockRows_ = 1;
   std::optional<BitFieldRows> BitFields_;
-  QuantizerHold Quantizer_;
+  ColorCube Cube_;  // the quantizing read's own cube
   ImageBitsBlock Bits_;
   std::unique_ptr<BYTE[]> RowBuffer_;
   std::unique_ptr<BYTE[]> TrueColorRow_;  // one converted 24-bit row, quantizing 16- and 32-bit files
 };
 
-int BmpReader::Read() {
-  File_.Reset(_lopen(Path_.c_str(), OF_READ));
-  if (!File_.IsOpen()) {
-    FileErrorBox(MainHwnd(), CantOpen, Path_, SystemReason(errno));
-    AbandonOperation();
+Picture BmpReader::Read() {
+  if (!File_.Open(OpenSource(Source_))) {
+    ReportFileError(Report_, CantOpen, Path_, SystemReason(errno));
+    throw ReadFailed{};
   }
 
   BYTE fileHeader[FileHeaderSize];
-  if (_lread(File_.Get(), fileHeader, FileHeaderSize) != FileHeaderSize) Fail(ShortFile, Path_);
-  if (GetWord(fileHeader) != Signature) Fail(NotBitmap, Path_);
+  if (File_.Read(fileHeader, FileHeaderSize) != FileHeaderSize) Fail(ShortFile);
+  if (GetWord(fileHeader) != Signature) Fail(NotBitmap);
   OffBits_ = GetDword(fileHeader + 10);
 
-  // From here on a failure leaves the window without an image.
-  MainImage().DiscardImage();
+  // From here on a failure leaves the caller without a picture.
+  Report_.Recognized();
 
   ReadInfoHeader();
 
-  if (OffBits_ > static_cast<DWORD>(INT32_MAX) || _llseek(File_.Get(), static_cast<LONG>(OffBits_), 0) < 0)
-    Fail(CantSeek, Path_);
+  if (OffBits_ > static_cast<DWORD>(INT32_MAX) || !File_.Seek(static_cast<long>(OffBits_))) Fail(CantSeek);
 
   FormImage();
   if (Quantize_)
@@ -147,20 +181,19 @@ int BmpReader::Read() {
     ReadConverted();
 
   File_.Close();
-  Commit();
-  return 1;
+  return Commit();
 }
 
 // The header's size comes first and says how many bytes follow, so a file as short
 // as its own header and table (a small OS/2 file) is read whole.
 void BmpReader::ReadInfoHeader() {
   BYTE info[MaxInfoHeaderSize]{};
-  if (_lread(File_.Get(), info, 4) != 4) Fail(ShortFile, Path_);
+  if (File_.Read(info, 4) != 4) Fail(ShortFile);
   const DWORD headerSize = GetDword(info);
-  if (!KnownInfoHeaderSize(headerSize)) Fail(BadHeader, Path_);
-  if (_lread(File_.Get(), info + 4, headerSize - 4) != headerSize - 4) Fail(ShortFile, Path_);
+  if (!KnownInfoHeaderSize(headerSize)) Fail(BadHeader);
+  if (File_.Read(info + 4, headerSize - 4) != headerSize - 4) Fail(ShortFile);
   Info_ = DecodeInfoHeader(info, headerSize);
-  if (const char* refusal = CheckBmpFormat(Info_, Layout_)) Fail(refusal, Path_);
+  if (const char* refusal = CheckBmpFormat(Info_, Layout_)) Fail(refusal);
   if (Info_.Form == BmpHeaderForm::Os2v1)
     ReadOs2Header();
   else
@@ -175,7 +208,7 @@ void BmpReader::ReadWindowsHeader() {
   Height_ = Info_.Height == INT32_MIN ? 0 : (Info_.Height < 0 ? -Info_.Height : Info_.Height);
   if (Layout_.Pixels == BmpPixels::BitFields) ReadMasks();
 
-  Quantize_ = TrueColor() && MainOptions().Read8Bit;
+  Quantize_ = TrueColor() && Options_.Read8Bit;
   if (Quantize_) return;  // the header is made from the cube's colors in FormImage
 
   Header_.biSize = WindowsHeaderSize;
@@ -204,7 +237,7 @@ void BmpReader::ReadOs2Header() {
   FileBits_ = Info_.Bits;
   Width_ = Info_.Width;
   Height_ = Info_.Height;
-  Quantize_ = TrueColor() && MainOptions().Read8Bit;
+  Quantize_ = TrueColor() && Options_.Read8Bit;
   if (Quantize_) return;
 
   NumColors_ = TrueColor() ? 0 : (DWORD{1} << FileBits_);
@@ -228,17 +261,17 @@ void BmpReader::ReadMasks() {
   } else {
     BYTE words[16];
     const UINT bytes = 4 * static_cast<UINT>(Layout_.MaskWordsAfterHeader);
-    if (_lread(File_.Get(), words, bytes) != bytes) Fail(ShortFile, Path_);
+    if (File_.Read(words, bytes) != bytes) Fail(ShortFile);
     for (int i = 0; i < 3; ++i) masks[i] = GetDword(words + 4 * i);
   }
-  if (!ValidBitFieldMasks(masks, FileBits_)) Fail(BadMasks, Path_);
+  if (!ValidBitFieldMasks(masks, FileBits_)) Fail(BadMasks);
   BitFields_.emplace(masks, FileBits_);
 }
 
 void BmpReader::ReadColors(DWORD entries, DWORD entrySize) {
   BYTE table[256 * 4];
   const UINT bytes = entries * entrySize;
-  if (_lread(File_.Get(), table, bytes) != bytes) Fail(ShortFile, Path_);
+  if (File_.Read(table, bytes) != bytes) Fail(ShortFile);
   for (DWORD i = 0; i < entries; ++i) {
     const BYTE* e = table + i * entrySize;
     Colors_[i] = RGBQUAD{e[0], e[1], e[2], 0};
@@ -254,19 +287,19 @@ void BmpReader::FormImage() {
   const int recordBits = (TrueColor() && !Quantize_) ? 24 : 8;
   DWORD fileBytes = 0;
   LONG fileRowBytes = 0;
-  if (Width_ <= 0 || Height_ <= 0) Fail(BadSize, Path_);
-  if (!CheckImageSize(Width_, Height_)) AbandonOperation();
+  if (Width_ <= 0 || Height_ <= 0) Fail(BadSize);
+  if (!CheckImageSize(Width_, Height_, Report_)) throw ReadFailed{};
   if (!ImageSizeFor(Width_, Height_, recordBits, RowBytes_, ImageSize_) ||
       !ImageSizeFor(Width_, 1, FileBits_, fileRowBytes, fileBytes))
-    Fail(BadSize, Path_);
+    Fail(BadSize);
   FileRowBytes_ = fileRowBytes;
   BlockRows_ = std::clamp<LONG>(ReadBlockBytes / FileRowBytes_, 1, Height_);
 
   if (Quantize_) {
     InitDibHeader(Header_, Width_, Height_, 8, 256);
-    std::int16_t count = 0;
-    if (!Quantizer_.Start(Width_, Colors_, count)) FailNoMemory();
-    NumColors_ = static_cast<DWORD>(count);
+    if (!Cube_.Start(Width_)) FailNoMemory();
+    ColorCube::WritePalette(Colors_);
+    NumColors_ = ColorCube::Colors;
   } else {
     Header_.biSizeImage = ImageSize_;
   }
@@ -280,13 +313,13 @@ void BmpReader::FormImage() {
 // A file too short for its rows is refused before a block of the header's size is
 // allocated for it.
 void BmpReader::CheckFileHoldsRows() {
-  const LONG end = _llseek(File_.Get(), 0, 2);
+  const long end = File_.Size();
   if (end >= 0) {
     const long long needed =
         static_cast<long long>(OffBits_) + static_cast<long long>(FileRowBytes_) * Height_;
-    if (end < needed) Fail(ShortFile, Path_);
+    if (end < needed) Fail(ShortFile);
   }
-  if (_llseek(File_.Get(), static_cast<LONG>(OffBits_), 0) < 0) Fail(CantSeek, Path_);
+  if (!File_.Seek(static_cast<long>(OffBits_))) Fail(CantSeek);
 }
 
 void BmpReader::AllocateRowBuffer() {
@@ -296,14 +329,14 @@ void BmpReader::AllocateRowBuffer() {
 }
 
 void BmpReader::ReadRows(LONG count) {
-  const long bytes = static_cast<long>(FileRowBytes_) * count;
-  if (_hread(File_.Get(), RowBuffer_.get(), bytes) != bytes) Fail(ShortFile, Path_);
+  const std::size_t bytes = static_cast<std::size_t>(FileRowBytes_) * static_cast<std::size_t>(count);
+  if (File_.Read(RowBuffer_.get(), bytes) != bytes) Fail(ShortFile);
 }
 
 // 8 and 24 bits: the file's rows are the record's rows.
 void BmpReader::ReadWhole() {
-  const long bytes = static_cast<long>(ImageSize_);
-  if (_hread(File_.Get(), Bits_.get(), bytes) != bytes) Fail(ShortFile, Path_);
+  const std::size_t bytes = ImageSize_;
+  if (File_.Read(Bits_.get(), bytes) != bytes) Fail(ShortFile);
   if (TopDown_) {
     for (LONG top = 0, bottom = Height_ - 1; top < bottom; ++top, --bottom) {
       BYTE* a = Bits_.get() + static_cast<std::size_t>(top) * RowBytes_;
@@ -346,14 +379,14 @@ void BmpReader::ReadConverted() {
 // zeroed block. Data that stops before its end asks once whether to keep the picture
 // as far as it came.
 void BmpReader::ReadRle() {
-  const LONG end = _llseek(File_.Get(), 0, 2);
-  if (end < 0 || _llseek(File_.Get(), static_cast<LONG>(OffBits_), 0) < 0) Fail(CantSeek, Path_);
-  const long size = end > static_cast<LONG>(OffBits_) ? end - static_cast<LONG>(OffBits_) : 0;
+  const long end = File_.Size();
+  if (end < 0 || !File_.Seek(static_cast<long>(OffBits_))) Fail(CantSeek);
+  const long size = end > static_cast<long>(OffBits_) ? end - static_cast<long>(OffBits_) : 0;
   std::unique_ptr<BYTE[]> data;
   if (size > 0) {
     data.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
     if (!data) FailNoMemory();
-    if (_hread(File_.Get(), data.get(), size) != size) Fail(ShortFile, Path_);
+    if (File_.Read(data.get(), static_cast<std::size_t>(size)) != static_cast<std::size_t>(size)) Fail(ShortFile);
   }
   RleTarget target;
   target.Width = Width_;
@@ -363,7 +396,7 @@ void BmpReader::ReadRle() {
   const int bits = Layout_.Pixels == BmpPixels::Rle4 ? 4 : 8;
   if (DecodeRle(data.get(), static_cast<std::size_t>(size), bits, target) == RleEnd::Cut) {
     const std::string question = FormatText(PrematureEnd, Path_.c_str()) + ContinueQuestion;
-    if (!ConfirmBox(MainHwnd(), "%s", question.c_str())) AbandonOperation();
+    if (!Report_.Ask(question)) AbandonOperation();
   }
 }
 
@@ -375,9 +408,8 @@ void BmpReader::ReadQuantized() {
     TrueColorRow_.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(Width_) * 3]);
     if (!TrueColorRow_) FailNoMemory();
   }
-  ProgressState progress(MainReport());
   for (LONG row = 0; row < Height_; ++row) {
-    progress.Row(row, Height_);
+    Progress_.Row(row, Height_);
     const LONG inBlock = row % BlockRows_;
     if (inBlock == 0) ReadRows(std::min(BlockRows_, Height_ - row));
     const BYTE* fileRow = RowBuffer_.get() + static_cast<std::size_t>(inBlock) * FileRowBytes_;
@@ -385,28 +417,38 @@ void BmpReader::ReadQuantized() {
       BitFields_->ConvertRow(fileRow, TrueColorRow_.get(), Width_);
       fileRow = TrueColorRow_.get();
     }
-    QuantizeRow(RecordRow(row), fileRow);
+    Cube_.ConvertRow(RecordRow(row), fileRow);
   }
-  Quantizer_.Release();
+  Cube_.End();
   RowBuffer_.reset();
   TrueColorRow_.reset();
 }
 
-void BmpReader::Commit() { InstallImage(MainImage(), Header_, Colors_, NumColors_, Bits_.release()); }
+Picture BmpReader::Commit() {
+  Picture picture;
+  picture.Header = Header_;
+  std::memcpy(picture.Colors, Colors_, sizeof picture.Colors);
+  picture.NumColors = NumColors_;
+  picture.Bits = std::move(Bits_);
+  return picture;
+}
 
 }  // namespace
 
-int ReadBMP(const char* path) {
-  OperationGuard operation(OpReadBmp);
-  BmpReader reader(path);
-  try {
-    return reader.Read();
-  } catch (const OperationAbandoned&) {
-  } catch (const std::bad_alloc&) {
-    ReportOutOfMemory();
-  }
-  return 0;
-}
-
 // Only the quantizing rows report progress, so a cancel arrives only there.
-void AbortBMPRead() { AbandonIfUnderway(OpReadBmp); }
+ReadResult ReadBMP(const ImageSource& source, const ReadOptions& options, CodecReport& report) {
+  BmpReader reader(source, options, report);
+  ReadResult result;
+  try {
+    result.Image = reader.Read();
+    result.Status = CodecStatus::Done;
+  } catch (const ReadFailed&) {
+    result.Status = CodecStatus::Failed;
+  } catch (const OperationAbandoned&) {
+    result.Status = CodecStatus::Cancelled;
+  } catch (const std::bad_alloc&) {
+    report.OutOfMemory();
+    result.Status = CodecStatus::Failed;
+  }
+  return result;
+}

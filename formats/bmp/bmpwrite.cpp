@@ -1,4 +1,4 @@
-// Writing the image record as a Windows or OS/2 bitmap file. 8-bit images are
+// Writing an image record as a Windows or OS/2 bitmap file. 8-bit images are
 // written with 8 bits and 24-bit images with 24; with "Write 1&4 bit Bitmaps" on,
 // an 8-bit image of at most 2 or 16 colors is packed into 1 or 4 bits. The file is
 // written beside the target and put in its place only when complete.
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/codechost.h"
 #include "formats/bmp/bmp.h"
 #include "formats/bmp/bmpfile.h"
-#include "formats/inputfile.h"
+#include "formats/codec.h"
 #include "formats/safesave.h"
 #include "platform/win/filehandles.h"
+#include "platform/win/text.h"
 
 using namespace bmp;
 
@@ -24,6 +24,9 @@ namespace {
 constexpr const char* CantCreate = "Can't create: '%s'.";
 constexpr const char* WriteError = "Write error on: '%s'.";
 constexpr const char* CloseError = "File close error: '%s'.";
+
+// A save refused after its message was reported.
+struct WriteFailed {};
 
 // Packed rows are written in blocks of about this many bytes (at least one row).
 constexpr LONG WriteBlockBytes = 64 * 1024;
@@ -49,20 +52,31 @@ void Pack4(BYTE* out, const BYTE* in, LONG width) {
 
 class BmpWriter {
  public:
-  BmpWriter(const char* path, int form) : Path_(path ? path : ""), Os2_(form == BmpOs2Form), Save_(Path_) {}
-  int Write();
+  BmpWriter(const ImageRecord& image, const WriteOptions& options, const std::string& path, BmpForm form,
+            CodecReport& report)
+      : Image_(image), Options_(options), Report_(report), Path_(path), Os2_(form == BmpOs2Form), Save_(Path_) {}
+  // True when written; false after a refusal that was reported.
+  bool Write();
 
  private:
   int ChooseBits() const;
   std::vector<BYTE> Headers(int bits, DWORD pixelBytes, DWORD offBits) const;
   void WriteBytes(const void* data, long count);
   void WritePacked(int bits, LONG packedRow);
-  // The error box with the file's name and the system's reason; abandons the save.
-  [[noreturn]] void FailWith(const char* message, const std::string& reason) const {
-    FileErrorBox(MainHwnd(), message, Path_, reason);
-    AbandonOperation();
+  // The error with the file's name and the system's reason, when there is one; ends
+  // the save.
+  [[noreturn]] void FailWith(const char* message, const std::string& reason = {}) const {
+    ReportFileError(Report_, message, Path_, reason);
+    throw WriteFailed{};
+  }
+  [[noreturn]] void FailNoMemory() const {
+    Report_.OutOfMemory();
+    throw WriteFailed{};
   }
 
+  const ImageRecord& Image_;
+  const WriteOptions& Options_;
+  CodecReport& Report_;
   std::string Path_;
   bool Os2_;
   SafeSave Save_;    // removes the unfinished file unless committed
@@ -70,9 +84,9 @@ class BmpWriter {
 };
 
 int BmpWriter::ChooseBits() const {
-  const ImageRecord& w = MainImage();
+  const ImageRecord& w = Image_;
   if (!w.Is8Bit) return 24;
-  if (!MainOptions().Write14Bmps || w.NumColors >= 17) return 8;
+  if (!Options_.Write14Bmps || w.NumColors >= 17) return 8;
   // Fewer bits only when every pixel value fits them, so that no pixel changes.
   const BYTE highest = HighestIndex(w);
   if (w.NumColors < 3 && highest < 2) return 1;
@@ -81,7 +95,7 @@ int BmpWriter::ChooseBits() const {
 }
 
 std::vector<BYTE> BmpWriter::Headers(int bits, DWORD pixelBytes, DWORD offBits) const {
-  const ImageRecord& w = MainImage();
+  const ImageRecord& w = Image_;
   std::vector<BYTE> out(offBits, 0);
   BYTE* p = out.data();
   PutWord(p, Signature);
@@ -134,7 +148,7 @@ void BmpWriter::WriteBytes(const void* data, long count) {
 }
 
 void BmpWriter::WritePacked(int bits, LONG packedRow) {
-  const ImageRecord& w = MainImage();
+  const ImageRecord& w = Image_;
   const LONG blockRows = std::clamp<LONG>(WriteBlockBytes / packedRow, 1, w.Height);
   const std::size_t blockBytes = static_cast<std::size_t>(packedRow) * static_cast<std::size_t>(blockRows);
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[blockBytes]);
@@ -154,10 +168,10 @@ void BmpWriter::WritePacked(int bits, LONG packedRow) {
   }
 }
 
-int BmpWriter::Write() {
-  const ImageRecord& w = MainImage();
+bool BmpWriter::Write() {
+  const ImageRecord& w = Image_;
   // The record must describe its own pixel block, so that no row is read past it.
-  if (!CheckImageForSave(w)) return 0;
+  if (!CheckImageForSave(w, Report_)) return false;
   const LONG rowBytes = w.RowBytes;
   const DWORD imageSize = static_cast<DWORD>(rowBytes) * static_cast<DWORD>(w.Height);
 
@@ -165,16 +179,16 @@ int BmpWriter::Write() {
   if (!File_.IsOpen()) FailWith(CantCreate, Save_.Reason());
 
   // The OS/2 form holds 16-bit sizes only.
-  if (Os2_ && (w.Width > 0xFFFF || w.Height > 0xFFFF)) Fail(WriteError, Path_);
+  if (Os2_ && (w.Width > 0xFFFF || w.Height > 0xFFFF)) FailWith(WriteError);
 
   const int bits = ChooseBits();
   LONG packedRow = rowBytes;
   DWORD pixelBytes = imageSize;
-  if (bits < 8 && !ImageSizeFor(w.Width, w.Height, bits, packedRow, pixelBytes)) Fail(WriteError, Path_);
+  if (bits < 8 && !ImageSizeFor(w.Width, w.Height, bits, packedRow, pixelBytes)) FailWith(WriteError);
   const DWORD colors = w.Is8Bit ? w.NumColors : 0;
   const unsigned long long offBits =
       FileHeaderSize + (Os2_ ? Os2HeaderSize + 3ull * colors : WindowsHeaderSize + 4ull * colors);
-  if (offBits + pixelBytes > 0xFFFFFFFFull) Fail(WriteError, Path_);  // beyond what bfSize can say
+  if (offBits + pixelBytes > 0xFFFFFFFFull) FailWith(WriteError);  // beyond what bfSize can say
 
   const std::vector<BYTE> headers = Headers(bits, pixelBytes, static_cast<DWORD>(offBits));
   WriteBytes(headers.data(), static_cast<long>(headers.size()));
@@ -185,18 +199,24 @@ int BmpWriter::Write() {
 
   if (!File_.Close()) FailWith(CloseError, SystemReason(errno));
   if (!Save_.Commit()) FailWith(WriteError, Save_.Reason());
-  return 1;
+  return true;
 }
 
 }  // namespace
 
-int WriteBMP(const char* path, int form) {
-  BmpWriter writer(path, form);
+WriteResult WriteBMP(const ImageRecord& image, const WriteOptions& options, const std::string& path,
+                     CodecReport& report, BmpForm form) {
+  BmpWriter writer(image, options, path, form, report);
+  WriteResult result;
   try {
-    return writer.Write();
+    result.Status = writer.Write() ? CodecStatus::Done : CodecStatus::Failed;
+  } catch (const WriteFailed&) {
+    result.Status = CodecStatus::Failed;
   } catch (const OperationAbandoned&) {
+    result.Status = CodecStatus::Cancelled;
   } catch (const std::bad_alloc&) {
-    ReportOutOfMemory();
+    report.OutOfMemory();
+    result.Status = CodecStatus::Failed;
   }
-  return 0;
+  return result;
 }

@@ -29,22 +29,4 @@ TEST_F(FormatRowsTest, AfterAGifSaveOfTrueColorEveryWriterStillWrites) {
   EXPECT_TRUE(Headless().MessageBoxes().empty());
 }
 
-TEST_F(FormatRowsTest, EachOperationCodeNamesItsCodecsCancelStep) {
-  const std::pair<int, CancelStep> steps[] = {
-      {OpNone, nullptr},
-      {OpWriteJpeg, nullptr},  // the JPEG codec cancels through its report
-      {OpWriteBmp, nullptr},  // the BMP writer reports no progress
-      {OpWriteGif, AbortGIFWrite},
-      {OpWriteTarga, nullptr},  // cancelled at its progress report, no step
-      {OpReadJpeg, nullptr},
-      {OpReadBmp, AbortBMPRead},
-      {OpReadGif, AbortGIFRead},
-      {OpReadTarga, nullptr},
-      {OpSlideshowPause, nullptr},
-      {OpWritePng, nullptr},  // on the codec interface: a cancel is a pending flag
-      {OpReadPng, nullptr},
-  };
-  for (const auto& [code, step] : steps) EXPECT_EQ(FindCancelStep(code), step) << "operation " << code;
-}
-
 }  // namespace

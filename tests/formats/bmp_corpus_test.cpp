@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/messages.h"
+#include "app/longops.h"
 #include "formats/bmp/bmp.h"
 #include "image/imagerecord.h"
 #include "tests/formats/bmp_testfiles.h"
@@ -133,7 +134,7 @@ TEST_F(BmpCorpusTest, SupportedFilesMatchTheirReferencePictures) {
       const std::string reference = s.ours ? ProjectRoot() + "/tests/formats/bmpref/" + s.reference
                                            : CorpusPath(std::string("bmpsuite/reference/") + s.reference);
       if (path.empty() || reference.empty()) GTEST_SKIP() << "corpus missing";
-      ASSERT_EQ(ReadBMP(path.c_str()), 1);
+      ASSERT_EQ(RunReader(Window(), FormatWindowsBmp, path), 1);
       QImage expected(QString::fromStdString(reference));
       ASSERT_FALSE(expected.isNull());
       const TImageWindow& w = Window();
@@ -188,7 +189,7 @@ TEST_F(BmpCorpusTest, UnsupportedFilesGetTheirMessages) {
     const std::string path = CorpusPath(std::string("bmpsuite/") + c.file);
     if (path.empty()) GTEST_SKIP() << "corpus missing";
     Headless().ClearLogs();
-    EXPECT_EQ(ReadBMP(path.c_str()), 0);
+    EXPECT_EQ(RunReader(Window(), FormatWindowsBmp, path), 0);
     ASSERT_EQ(ErrorTexts().size(), 1u);
     EXPECT_EQ(ErrorTexts()[0], FormatText(c.message, path.c_str()));
     EXPECT_EQ(Window().ImageLoaded, 0);
@@ -222,7 +223,7 @@ TEST_F(BmpCorpusTest, EveryFileIsLoadedOrRefusedCleanly) {
         SCOPED_TRACE(path);
         ++files;
         Headless().ClearLogs();
-        const int result = ReadBMP(path.c_str());
+        const int result = RunReader(Window(), FormatWindowsBmp, path);
         const TImageWindow& w = Window();
         if (result) {
           EXPECT_TRUE(ErrorTexts().empty());

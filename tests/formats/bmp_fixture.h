@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/longops.h"
 #include "formats/bmp/bmp.h"
 #include "tests/support/fixture.h"
 
@@ -14,7 +15,7 @@ class BmpFileTest : public ProgramTest {
     WriteFileBytes(path, bytes);
     return path;
   }
-  int Read(const std::string& path) { return ReadBMP(path.c_str()); }
+  int Read(const std::string& path) { return RunReader(Window(), FormatWindowsBmp, path); }
   // The texts of the boxes of one kind ("Error", "Confirmation").
   std::vector<std::string> Texts(const std::string& kind) {
     std::vector<std::string> out;

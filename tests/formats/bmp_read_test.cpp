@@ -412,13 +412,16 @@ TEST_F(BmpQuantizingTest, AShortTrueColorFileEndsTheCubeToo) {
   EXPECT_EQ(RecordPixels(Window()), expected);
 }
 
-TEST_F(BmpQuantizingTest, TheCancelStepDoesNothingOutsideAQuantizingRead) {
+TEST_F(BmpQuantizingTest, ACancelWithNoReadUnderWayDoesNotStopTheNextRead) {
   Window().Read8Bit = 0;
-  AbortBMPRead();  // no read under way: returns
+  Window().CancelOperation();  // nothing under way
   ASSERT_EQ(Read(MakeTrueColor(5, 3, nullptr)), 1);
   EXPECT_EQ(Window().Is8Bit, 0);
-  AbortBMPRead();
-  SUCCEED();
+  Window().Read8Bit = 1;
+  Window().CancelOperation();
+  ASSERT_EQ(Read(MakeTrueColor(5, 3, nullptr)), 1);
+  EXPECT_EQ(Window().Is8Bit, 1);
+  EXPECT_TRUE(Headless().MessageBoxes().empty());
 }
 
 }  // namespace

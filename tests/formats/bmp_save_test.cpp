@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "app/longops.h"
 #include "formats/bmp/bmp.h"
 #include "formats/safesave.h"
 #include "platform/win/filehandles.h"
@@ -62,7 +63,7 @@ TEST_F(BmpSaveTest, AFullDiskReportsTheWriteErrorAndKeepsTheEarlierFile) {
   PlaceBigImage();
   // The file-size limit stands in for a full disk: writes past 4 KB fail.
   const int result = InChildWithFileSizeLimit(4096, [&] {
-    if (WriteBMP(Target().c_str(), BmpWindowsForm) != 0) return 11;
+    if (RunWriter(Window(), FormatWindowsBmp, Target()) != 0) return 11;
     if (LastText() != "Write error on: '" + Target() + "'.\nFile too large.") return 12;
     return 0;
   });
@@ -75,7 +76,7 @@ TEST_F(BmpSaveTest, ASuccessfulSaveReplacesTheFileAndKeepsItsMode) {
   PutEarlierFile();
   ASSERT_EQ(::chmod(Target().c_str(), 0640), 0);
   PlaceBigImage();
-  ASSERT_EQ(WriteBMP(Target().c_str(), BmpWindowsForm), 1);
+  ASSERT_EQ(RunWriter(Window(), FormatWindowsBmp, Target()), 1);
   EXPECT_EQ(ReadFileBytes(Target()).size(), 54u + 30000u);
   EXPECT_EQ(ModeOf(Target()), 0640u);
   EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"photo.bmp"});
@@ -84,7 +85,7 @@ TEST_F(BmpSaveTest, ASuccessfulSaveReplacesTheFileAndKeepsItsMode) {
 TEST_F(BmpSaveTest, ANewFileTakesTheUsualModeForTheUmask) {
   const mode_t old = ::umask(027);
   PlaceBigImage();
-  const int result = WriteBMP(Target().c_str(), BmpOs2Form);
+  const int result = RunWriter(Window(), FormatOs2Bmp, Target());
   ::umask(old);
   ASSERT_EQ(result, 1);
   EXPECT_EQ(ModeOf(Target()), 0640u);
@@ -92,9 +93,9 @@ TEST_F(BmpSaveTest, ANewFileTakesTheUsualModeForTheUmask) {
 
 TEST_F(BmpSaveTest, MissingDirectoriesAndDirectoryTargetsAreRefused) {
   PlaceBigImage();
-  EXPECT_EQ(WriteBMP(TempPath("missing/new.bmp").c_str(), BmpWindowsForm), 0);
+  EXPECT_EQ(RunWriter(Window(), FormatWindowsBmp, TempPath("missing/new.bmp")), 0);
   EXPECT_EQ(LastText(), "Can't create: '" + TempPath("missing/new.bmp") + "'.\nNo such file or directory.");
-  EXPECT_EQ(WriteBMP(Dir_.c_str(), BmpWindowsForm), 0);
+  EXPECT_EQ(RunWriter(Window(), FormatWindowsBmp, Dir_), 0);
   EXPECT_EQ(LastText(), "Can't create: '" + Dir_ + "'.\nIs a directory.");
   EXPECT_TRUE(DirectoryNames().empty());
 }
@@ -112,9 +113,9 @@ TEST_F(BmpSaveTest, ReadOnlyFilesAndDirectoriesAreRefusedUntouched) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
-    if (WriteBMP(Target().c_str(), BmpWindowsForm) != 0) _exit(11);
+    if (RunWriter(Window(), FormatWindowsBmp, Target()) != 0) _exit(11);
     if (LastText() != "Can't create: '" + Target() + "'.\nPermission denied.") _exit(12);
-    if (WriteBMP((locked + "/new.bmp").c_str(), BmpWindowsForm) != 0) _exit(13);
+    if (RunWriter(Window(), FormatWindowsBmp, (locked + "/new.bmp")) != 0) _exit(13);
     if (LastText() != "Can't create: '" + locked + "/new.bmp'.\nPermission denied.") _exit(14);
     _exit(0);
   }
@@ -131,7 +132,7 @@ TEST_F(BmpSaveTest, ASymbolicLinkStaysALinkToTheSavedFile) {
   const std::string link = TempPath("link.bmp");
   ASSERT_EQ(::symlink(Target().c_str(), link.c_str()), 0);
   PlaceBigImage();
-  ASSERT_EQ(WriteBMP(link.c_str(), BmpWindowsForm), 1);
+  ASSERT_EQ(RunWriter(Window(), FormatWindowsBmp, link), 1);
   struct stat st {};
   ASSERT_EQ(::lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "app/longops.h"
 #include "formats/bmp/bmp.h"
 #include "image/imagerecord.h"
 #include "tests/formats/bmp_testfiles.h"
@@ -29,7 +30,7 @@ class BmpWriteTest : public ProgramTest {
   }
   ParsedBmp WriteAndParse(int form, const std::string& name = "out.bmp") {
     const std::string path = TempPath(name);
-    EXPECT_EQ(WriteBMP(path.c_str(), form), 1);
+    EXPECT_EQ(RunWriter(Window(), form == BmpOs2Form ? FormatOs2Bmp : FormatWindowsBmp, path), 1);
     const std::vector<BYTE> bytes = ReadFileBytes(path);
     ParsedBmp p = ParseBmp(bytes);
     EXPECT_TRUE(p.ok);
@@ -72,7 +73,7 @@ TEST_F(BmpWriteTest, RoundTripsGiveBackThePixelsInEveryDepthAndForm) {
       EXPECT_EQ(p.rowData.size(), static_cast<std::size_t>(DibRowBytes(width, c.bits) * 7));
 
       Window().DiscardImage();
-      ASSERT_EQ(ReadBMP(TempPath("out.bmp").c_str()), 1);
+      ASSERT_EQ(RunReader(Window(), FormatWindowsBmp, TempPath("out.bmp")), 1);
       EXPECT_EQ(RecordPixels(Window()), pixels);
       for (int i = 0; i < c.colors; ++i) {
         EXPECT_EQ(Window().ColorTable[i].rgbRed, colors[i].rgbRed);
@@ -134,7 +135,7 @@ TEST_F(BmpWriteTest, FewerBitsOnlyWhenEveryPixelFitsThem) {
     PlaceImage(3, 1, 8, c.pixels, DistinctColors(c.colors));
     EXPECT_EQ(WriteAndParse(BmpWindowsForm).bits, c.bits) << c.colors << " colors, pixel " << int(c.pixels[2]);
     Window().DiscardImage();
-    ASSERT_EQ(ReadBMP(TempPath("out.bmp").c_str()), 1);
+    ASSERT_EQ(RunReader(Window(), FormatWindowsBmp, TempPath("out.bmp")), 1);
     EXPECT_EQ(RecordPixels(Window()), c.pixels);
   }
 }
@@ -167,7 +168,7 @@ TEST_F(BmpWriteTest, AFileReadBackDescribesItselfWhenWrittenAgain) {
   std::vector<BYTE> file = MakeBmp(s);
   file[34] = 0xFF;  // biSizeImage
   WriteFileBytes(TempPath("in.bmp"), file);
-  ASSERT_EQ(ReadBMP(TempPath("in.bmp").c_str()), 1);
+  ASSERT_EQ(RunReader(Window(), FormatWindowsBmp, TempPath("in.bmp")), 1);
   Window().ImageLoaded = 1;
   EXPECT_EQ(Window().DibHeader.biClrUsed, 0u);
   const ParsedBmp p = WriteAndParse(BmpWindowsForm);
@@ -182,11 +183,11 @@ TEST_F(BmpWriteTest, AFileReadBackDescribesItselfWhenWrittenAgain) {
 TEST_F(BmpWriteTest, TheOs2FormRefusesSizesItCannotHold) {
   PlaceImage(70000, 1, 8, std::vector<BYTE>(70000, 0), DistinctColors(2));
   const std::string path = TempPath("wide.bmp");
-  EXPECT_EQ(WriteBMP(path.c_str(), BmpOs2Form), 0);
+  EXPECT_EQ(RunWriter(Window(), FormatOs2Bmp, path), 0);
   ASSERT_FALSE(Headless().MessageBoxes().empty());
   EXPECT_EQ(Headless().MessageBoxes().back().text, "Write error on: '" + path + "'.");
   EXPECT_FALSE(FileExists(path));
-  EXPECT_EQ(WriteBMP(path.c_str(), BmpWindowsForm), 1);
+  EXPECT_EQ(RunWriter(Window(), FormatWindowsBmp, path), 1);
 }
 
 }  // namespace

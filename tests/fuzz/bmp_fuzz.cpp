@@ -1,18 +1,20 @@
-// libFuzzer harness of the BMP reader. Each input is a file: it is read, with the
-// quantizing load when the last byte is odd, and the question about a cut
-// run-length file answered by its bit 1; when it loads (and is not large), the image
-// is saved with the BMP writer and read back, and must come back with the same
-// pixels and colors.
+// libFuzzer harness of the BMP reader. Each input is a file, read from memory with no
+// window: with the quantizing load when the last byte is odd, and questions (a cut
+// run-length file) answered by the bits of the last byte from bit 1 on. When it
+// loads (and is not large), the picture is saved with the BMP writer and read back,
+// and must come back with the same pixels and colors.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "app/imagewindow.h"
-#include "app/longops.h"
 #include "formats/bmp/bmp.h"
+#include "formats/codec.h"
 #include "fuzz_support.h"
+#include "image/imagerecord.h"
+#include "platform/win/gdi.h"
 
 namespace {
 
@@ -23,63 +25,103 @@ constexpr std::uint64_t RoundTripPixels = 1 << 18;
   std::abort();
 }
 
-void CheckRecord(const TImageWindow& w) {
-  if (w.Width <= 0 || w.Height <= 0) Fail("bad size");
-  const std::uint64_t used = static_cast<std::uint64_t>(w.Width) * (w.Is8Bit ? 1 : 3);
-  if (w.RowBytes <= 0 || static_cast<std::uint64_t>(w.RowBytes) < used || w.RowBytes % 4 != 0) Fail("bad row size");
-  if (static_cast<std::uint64_t>(w.RowBytes) * static_cast<std::uint64_t>(w.Height) != w.ImageSize) Fail("bad image size");
-  if (w.Is8Bit ? (w.NumColors < 1 || w.NumColors > 256) : w.NumColors != 0) Fail("bad colors");
-  if (w.ColorTableSize != 4 * w.NumColors) Fail("bad color table size");
-  if (w.DibHeader.biBitCount != (w.Is8Bit ? 8 : 24) || w.DibHeader.biCompression != 0) Fail("bad header");
-  if (w.DibHeader.biWidth != w.Width || w.DibHeader.biHeight != w.Height) Fail("header and record differ");
-  if (!w.Bits) Fail("no pixels");
+ReadResult Read(const std::uint8_t* data, std::size_t size, bool read8Bit, std::uint8_t answers) {
+  static const std::uint8_t none = 0;  // a null pointer would name a file
+  ReadOptions options;
+  options.Read8Bit = read8Bit;
+  fuzz::AnsweringReport report(answers);
+  ReadResult r = ReadBMP(ImageSource::Memory(size ? data : &none, size, "input.bmp"), options, report);
+  if (r.Status == CodecStatus::Done) {
+    if (!report.RecognizedSeen) Fail("a picture without its file recognized");
+    if (report.ErrorSeen) Fail("a picture after an error");
+  } else {
+    if (r.Image.Bits) Fail("a failed load left a picture");
+    if (r.Status == CodecStatus::Failed && !report.ErrorSeen) Fail("a failure without its message");
+  }
+  return r;
 }
 
-int Read(const std::string& path) { return fuzz::ReadUnder(OpReadBmp, ReadBMP, path); }
+// An 8-bit picture with a pixel naming an entry past the file's color table (a
+// damaged file: such pixels show black, the reader fills the rest of the 256 entries
+// with black).
+bool IndexPastTheTable(const Picture& p) {
+  LONG rowBytes = 0;
+  DWORD imageSize = 0;
+  if (p.Header.biBitCount != 8 || !p.Bits || p.Header.biWidth <= 0 || p.Header.biHeight <= 0 ||
+      !ImageSizeFor(p.Header.biWidth, p.Header.biHeight, 8, rowBytes, imageSize))
+    return false;
+  for (LONG y = 0; y < p.Header.biHeight; ++y)
+    for (LONG x = 0; x < p.Header.biWidth; ++x)
+      if (p.Bits.get()[static_cast<std::size_t>(y) * rowBytes + x] >= p.NumColors) return true;
+  return false;
+}
+
+// The shared check of a returned picture. One whose pixels name entries past its
+// table is checked with its whole table in use, once its own counts and the black
+// entries past them are checked here.
+void CheckBmpPicture(Picture& p) {
+  if (!IndexPastTheTable(p)) {
+    fuzz::CheckPicture("bmp_fuzz", p);
+    return;
+  }
+  if (p.NumColors < 1 || p.NumColors > 256 || p.Header.biClrUsed != p.NumColors) Fail("bad color counts");
+  for (DWORD i = p.NumColors; i < 256; ++i)
+    if (p.Colors[i].rgbRed || p.Colors[i].rgbGreen || p.Colors[i].rgbBlue) Fail("an entry past the table not black");
+  Picture whole;
+  whole.Header = p.Header;
+  whole.Header.biClrUsed = 256;
+  std::memcpy(whole.Colors, p.Colors, sizeof whole.Colors);
+  whole.NumColors = 256;
+  whole.Bits = std::move(p.Bits);
+  fuzz::CheckPicture("bmp_fuzz", whole);
+  p.Bits = std::move(whole.Bits);
+}
+
+// A local record's pixels, palette and palette block, freed.
+void Release(ImageRecord& record) {
+  record.DiscardImage();
+  if (record.Palette) DeleteObject(record.Palette);
+  record.Palette = nullptr;
+  FreeLogPalette(record.LogPalette);
+  record.LogPalette = nullptr;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::uint8_t last = size ? data[size - 1] : 0;
-  fuzz::StartProgram();
-  fuzz::PrepareInput(static_cast<std::uint8_t>(last >> 1));
-  const std::string input = fuzz::WriteInput(data, size, "input.bmp");
-  TImageWindow& w = *MainWindow;
-  w.Read8Bit = (last & 1) ? 1 : 0;
+  ReadResult read = Read(data, size, (last & 1) != 0, static_cast<std::uint8_t>(last >> 1));
+  if (read.Status != CodecStatus::Done) return 0;
+  CheckBmpPicture(read.Image);
+  const Picture& p = read.Image;
+  const LONG width = p.Header.biWidth, height = p.Header.biHeight;
+  if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > RoundTripPixels) return 0;
 
-  if (!Read(input)) {
-    if (w.Bits || w.ImageLoaded) Fail("a failed load left an image");
-    return 0;
-  }
-  CheckRecord(w);
-  // Touch every byte: a block shorter than the record says shows under the sanitizer.
-  unsigned sum = 0;
-  for (DWORD i = 0; i < w.ImageSize; ++i) sum += w.Bits[i];
-  if (sum == 0xFFFFFFFFu) std::fputc(' ', stderr);
-
-  if (static_cast<std::uint64_t>(w.Width) * static_cast<std::uint64_t>(w.Height) > RoundTripPixels) {
-    fuzz::DropImage();
-    return 0;
-  }
-  const std::vector<BYTE> pixels(w.Bits, w.Bits + w.ImageSize);
-  const std::vector<RGBQUAD> colors(w.ColorTable, w.ColorTable + w.NumColors);
-  const LONG width = w.Width, height = w.Height;
-  const bool eightBit = w.Is8Bit != 0;
+  ImageRecord record;
+  InstallImage(record, std::move(read.Image));
+  record.ImageLoaded = 1;
+  const std::vector<BYTE> pixels(record.Bits, record.Bits + record.ImageSize);
+  const std::vector<RGBQUAD> colors(record.ColorTable, record.ColorTable + record.NumColors);
+  const bool eightBit = record.Is8Bit != 0;
   const std::string output = fuzz::ScratchPath("output.bmp");
-  fuzz::PrepareInput(0);
-  w.SetOperation(OpWriteBmp);
-  const int saved = WriteBMP(output.c_str(), BmpWindowsForm);
-  w.SetOperation(OpNone);
-  if (saved) {
-    w.Read8Bit = 0;
-    if (!Read(output)) Fail("a file the writer made does not read back");
-    CheckRecord(w);
-    if (w.Width != width || w.Height != height || (w.Is8Bit != 0) != eightBit) Fail("the form changed");
-    if (std::memcmp(w.Bits, pixels.data(), pixels.size()) != 0) Fail("the pixels changed on the way through the writer");
-    if (w.NumColors != colors.size() ||
-        (!colors.empty() && std::memcmp(w.ColorTable, colors.data(), colors.size() * sizeof(RGBQUAD)) != 0))
-      Fail("the colors changed on the way through the writer");
-  }
-  fuzz::DropImage();
+  SilentReport silent;
+  const WriteResult saved = WriteBMP(record, WriteOptions{}, output, silent);
+  Release(record);
+  if (saved.Status != CodecStatus::Done) return 0;
+
+  ReadResult back = ReadBMP(ImageSource::File(output), ReadOptions{}, silent);
+  if (back.Status != CodecStatus::Done) Fail("a file the writer made does not read back");
+  CheckBmpPicture(back.Image);
+  const Picture& b = back.Image;
+  if (b.Header.biWidth != width || b.Header.biHeight != height || (b.Header.biBitCount == 8) != eightBit)
+    Fail("the form changed");
+  LONG rowBytes = 0;
+  DWORD imageSize = 0;
+  ImageSizeFor(width, height, eightBit ? 8 : 24, rowBytes, imageSize);
+  if (imageSize != pixels.size() || std::memcmp(b.Bits.get(), pixels.data(), pixels.size()) != 0)
+    Fail("the pixels changed on the way through the writer");
+  if (b.NumColors != colors.size() ||
+      (!colors.empty() && std::memcmp(b.Colors, colors.data(), colors.size() * sizeof(RGBQUAD)) != 0))
+    Fail("the colors changed on the way through the writer");
   return 0;
 }

@@ -4,7 +4,6 @@
 #include "formats/formattable.h"
 #include "app/longops.h"
 #include "formats/bmp/bmp.h"
-#include "formats/gif/gif.h"
 #include "formats/jpeg/jpeg.h"
 #include "formats/png/png.h"
 #include "formats/targa/targa.h"
@@ -19,7 +18,7 @@ using FormatRowsTest = ProgramTest;
 // for every writer after it.
 TEST_F(FormatRowsTest, AfterAGifSaveOfTrueColorEveryWriterStillWrites) {
   PlaceImage(3, 2, 24, std::vector<BYTE>(18, 200));
-  ASSERT_EQ(WriteGIF(TempPath("first.gif").c_str()), 1);
+  ASSERT_EQ(RunWriter(Window(), FormatGif, TempPath("first.gif")), 1);
   EXPECT_EQ(Window().NumColors, 256u);
   for (int code = FormatJpeg; code <= FormatPng; ++code) {
     const std::string path = TempPath("again" + std::to_string(code));
@@ -34,11 +33,11 @@ TEST_F(FormatRowsTest, EachOperationCodeNamesItsCodecsCancelStep) {
       {OpNone, nullptr},
       {OpWriteJpeg, AbortJPEGWrite},
       {OpWriteBmp, nullptr},  // the BMP writer reports no progress
-      {OpWriteGif, AbortGIFWrite},
+      {OpWriteGif, nullptr},  // the codec interface: a cancel is pending until a progress report
       {OpWriteTarga, AbortTargaWrite},
       {OpReadJpeg, AbortJPEGRead},
       {OpReadBmp, AbortBMPRead},
-      {OpReadGif, AbortGIFRead},
+      {OpReadGif, nullptr},
       {OpReadTarga, AbortTargaRead},
       {OpSlideshowPause, nullptr},
       {OpWritePng, AbortPNGWrite},

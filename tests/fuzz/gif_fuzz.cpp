@@ -23,6 +23,23 @@ constexpr std::uint64_t RoundTripPixels = 1 << 18;
   std::abort();
 }
 
+// The shared check, with the color count raised to cover the largest index: a GIF
+// image's indexes may go beyond its color table (they are kept, and shown black, as
+// the file has them), which the shared check would take for a fault.
+void CheckGifPicture(Picture& p) {
+  const DWORD numColors = p.NumColors;
+  const DWORD clrUsed = p.Header.biClrUsed;
+  if (p.Bits && p.Header.biBitCount == 8 && p.Header.biWidth > 0 && p.Header.biHeight > 0 && numColors >= 1 &&
+      numColors == clrUsed) {
+    const DWORD used = DWORD{LargestIndex(p.Bits.get(), DibRowBytes(p.Header.biWidth, 8), p.Header.biWidth,
+                                          p.Header.biHeight)} + 1;
+    if (used > numColors) p.NumColors = p.Header.biClrUsed = used;
+  }
+  fuzz::CheckPicture("gif_fuzz", p);
+  p.NumColors = numColors;
+  p.Header.biClrUsed = clrUsed;
+}
+
 // Frees the record's pixel block and palette.
 void Release(ImageRecord& record) {
   record.DiscardImage();
@@ -43,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!report.RecognizedSeen) Fail("a picture came without the file recognized");
-  fuzz::CheckPicture("gif_fuzz", read.Image);
+  CheckGifPicture(read.Image);
   if (read.Image.Header.biBitCount != 8) Fail("not an 8-bit picture");
 
   // The way through the writer, for pictures small enough to keep the runs quick.
@@ -60,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::AnsweringReport again(0);
     ReadResult back = ReadGIF(ImageSource::File(output), ReadOptions{}, again);
     if (back.Status != CodecStatus::Done) Fail("a file the writer made does not read back");
-    fuzz::CheckPicture("gif_fuzz", back.Image);
+    CheckGifPicture(back.Image);
     if (back.Image.Header.biWidth != width || back.Image.Header.biHeight != height)
       Fail("the size changed on the way through the writer");
     if (std::memcmp(back.Image.Bits.get(), pixels.data(), pixels.size()) != 0)

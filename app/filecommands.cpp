@@ -120,7 +120,7 @@ int LoadNamedFile(TImageWindow& w, const std::string& given) {
   if (!extension.empty()) {
     code = FormatFromExtension(extension);
     const FileFormatEntry* f = FindFileFormat(code);
-    if (f && (f->reader || f->legacyReader))
+    if (f && f->reader)
       result = RunReader(w, code, given);
     else
       ErrorBox(w.HWindow, "%s", NotRecognized);

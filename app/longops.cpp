@@ -12,20 +12,6 @@ namespace {
 
 constexpr const char* NotRecognized = "File type not recognized";
 
-// The code of the legacy codec operation whose guard is innermost; 0 when none runs.
-int Underway = OpNone;
-
-int RunLegacy(TImageWindow& w, int (*codec)(const char*), int operation, const std::string& path) {
-  w.SetOperation(operation);
-  try {
-    return codec(path.c_str());
-  } catch (const OperationAbandoned&) {
-  } catch (const std::bad_alloc&) {
-    w.ReportNoMemory();
-  }
-  return 0;
-}
-
 }  // namespace
 
 void WindowReport::Recognized() { Window_.DiscardImage(); }
@@ -70,7 +56,6 @@ WriteOptions WriteOptionsOf(const ProgramOptions& w) {
 
 int RunReader(TImageWindow& w, int code, const std::string& path) {
   const FileFormatEntry* f = FindFileFormat(code);
-  if (f && f->legacyReader) return RunLegacy(w, f->legacyReader, f->readOperation, path);
   if (!f || !f->reader) {
     ErrorBox(w.HWindow, "%s", NotRecognized);
     return 0;
@@ -87,13 +72,13 @@ int RunReader(TImageWindow& w, int code, const std::string& path) {
     result.Status = CodecStatus::Failed;
   }
   if (result.Status != CodecStatus::Done) return 0;
+  for (DWORD i = result.ColorsGiven; i < 256; ++i) result.Image.Colors[i] = w.ColorTable[i];
   InstallImage(w, std::move(result.Image));
   return 1;
 }
 
 int RunWriter(TImageWindow& w, int code, const std::string& path) {
   const FileFormatEntry* f = FindFileFormat(code);
-  if (f && f->legacyWriter) return RunLegacy(w, f->legacyWriter, f->writeOperation, path);
   if (!f || !f->writer) {
     ErrorBox(w.HWindow, "%s", NotRecognized);
     return 0;
@@ -113,33 +98,8 @@ int RunWriter(TImageWindow& w, int code, const std::string& path) {
     // The colors the file was written with become the record's.
     std::memcpy(w.ColorTable, result.Colors, sizeof w.ColorTable);
     w.NumColors = result.NumColors;
-    w.ColorTableSize = 4 * result.NumColors;
   }
   return result.Status == CodecStatus::Done ? 1 : 0;
-}
-
-OperationGuard::OperationGuard(int operationCode)
-    : Code_(operationCode), OuterUnderway_(Underway), OuterOperation_(MainWindow ? MainWindow->Operation.Code() : 0) {
-  Underway = operationCode;
-  if (MainWindow) MainWindow->Operation.SetCode(operationCode);
-}
-
-OperationGuard::~OperationGuard() {
-  Underway = OuterUnderway_;
-  if (MainWindow && MainWindow->Operation.Code() == Code_) MainWindow->Operation.SetCode(OuterOperation_);
-}
-
-void AbandonIfUnderway(int operationCode) {
-  if (operationCode != OpNone && Underway == operationCode) AbandonOperation();
-}
-
-CancelStep FindCancelStep(int operationCode) {
-  if (operationCode == OpNone) return nullptr;
-  for (const FileFormatEntry* f = FileFormatsBegin(); f != FileFormatsEnd(); ++f) {
-    if (f->legacyReader && f->readOperation == operationCode) return f->legacyReadCancel;
-    if (f->legacyWriter && f->writeOperation == operationCode) return f->legacyWriteCancel;
-  }
-  return nullptr;
 }
 
 void PumpMessages(HWND window) {
@@ -164,11 +124,7 @@ void TImageWindow::CancelOperation() {
   if (BatchRunning) StopRequested = 1;
   const int code = Operation.Code();
   Operation.Cancel();
-  if (code == OpSlideshowPause) {
-    StopRequested = 1;
-  } else if (CancelStep step = FindCancelStep(code)) {
-    step();
-  }
+  if (code == OpSlideshowPause) StopRequested = 1;
 }
 
 void TImageWindow::CMCancel(RTMessage) {

@@ -25,9 +25,6 @@ class LongOperation {
     CancelRequested_ = false;
     CancelPending_ = false;
   }
-  // The code alone, keeping a cancel asked for (formats not yet on the codec
-  // interface set their code for the time of their entry frame).
-  void SetCode(int code) { Code_ = code; }
   void Cancel() {
     CancelRequested_ = true;
     CancelPending_ = Cancellable_ && Code_ != OpNone;
@@ -81,20 +78,3 @@ int RunWriter(TImageWindow& w, int code, const std::string& path);
 
 // Dispatches every message waiting for that window (WM_PAINT through UpdateWindow).
 void PumpMessages(HWND window);
-
-// Formats not yet moved to the codec interface: their cancel steps.
-using CancelStep = void (*)();
-CancelStep FindCancelStep(int operationCode);
-class OperationGuard {
- public:
-  explicit OperationGuard(int operationCode);
-  ~OperationGuard();
-  OperationGuard(const OperationGuard&) = delete;
-  OperationGuard& operator=(const OperationGuard&) = delete;
-
- private:
-  int Code_;
-  int OuterUnderway_;
-  int OuterOperation_;
-};
-void AbandonIfUnderway(int operationCode);

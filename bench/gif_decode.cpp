@@ -22,7 +22,7 @@
 #include "app/imageapp.h"
 #include "app/imagewindow.h"
 #include "app/longops.h"
-#include "formats/gif/gif.h"
+#include "formats/formattable.h"
 #include "image/imagerecord.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/win/model.h"
@@ -69,9 +69,7 @@ std::string MakeSample() {
   InitDibHeader(w.DibHeader, width, height, 8, 256);
   w.ImageLoaded = 1;
   const std::string path = "/tmp/paxim-bench-sample.gif";
-  w.SetOperation(OpWriteGif);
-  if (!WriteGIF(path.c_str())) std::exit(1);
-  w.SetOperation(OpNone);
+  if (!RunWriter(w, FormatGif, path)) std::exit(1);
   return path;
 }
 
@@ -126,9 +124,7 @@ int main(int argc, char** argv) {
   for (const std::string& path : files) {
     TImageWindow& w = *MainWindow;
     const double ours = BestOf(5, [&] {
-      w.SetOperation(OpReadGif);
-      const int ok = ReadGIF(path.c_str());
-      w.SetOperation(OpNone);
+      const int ok = RunReader(w, FormatGif, path);
       if (ok) w.ImageLoaded = 1;
       return ok != 0;
     });

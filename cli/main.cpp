@@ -35,7 +35,7 @@ constexpr int ExitUsage = 2;
 int OutputFormat(const std::string& shown, const std::string& extension, bool os2, std::string& error) {
   int code = FormatFromExtension(extension);
   const FileFormatEntry* f = FindFileFormat(code);
-  if (!f || !(f->writer || f->legacyWriter)) {
+  if (!f || !f->writer) {
     error = shown + ": File type not recognized";
     return 0;
   }
@@ -46,7 +46,7 @@ int OutputFormat(const std::string& shown, const std::string& extension, bool os
     }
     code = FormatOs2Bmp;
     f = FindFileFormat(code);
-    if (!f || !(f->writer || f->legacyWriter)) {
+    if (!f || !f->writer) {
       error = shown + ": File type not recognized";
       return 0;
     }

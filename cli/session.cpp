@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "app/abandon.h"
+#include "formats/codec.h"
 #include "formats/formattable.h"
 #include "app/messages.h"
 #include "batch/contactsheet.h"
@@ -111,7 +111,7 @@ bool Session::Save(const NamedFile& file, int format) {
   File_ = file.shown;
   Lines_ = 0;
   const FileFormatEntry* f = FindFileFormat(format);
-  if (!f || !(f->writer || f->legacyWriter)) {
+  if (!f || !f->writer) {
     Report(NotRecognized);
     return false;
   }

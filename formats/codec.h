@@ -106,6 +106,10 @@ struct ImageSource {
 struct ReadResult {
   CodecStatus Status = CodecStatus::Failed;
   Picture Image;  // the picture read; empty unless Status is Done
+  // The leading entries of Image's color table that the file gave. A format whose
+  // files may give fewer (a GIF file with a short table, or none) leaves the others
+  // as the record had them: the caller fills them in before it installs the picture.
+  DWORD ColorsGiven = 256;
 };
 
 struct WriteResult {

@@ -22,18 +22,17 @@ WriteResult WriteOs2Bmp(const ImageRecord& image, const WriteOptions& options, c
 
 const FileFormatEntry Formats[] = {
     {FormatJpeg, "JPEG", "jpg;jpeg", "JPEG (*.jpg)", "*.jpg", "JPEG (*.jpg)", "*.jpg", ReadJPEG, WriteJPEG, OpReadJpeg,
-     OpWriteJpeg, true, FormatOptions::Jpeg, nullptr, nullptr, nullptr, nullptr},
+     OpWriteJpeg, true, FormatOptions::Jpeg, "JPEG"},
     {FormatWindowsBmp, "Windows BMP", "bmp;dib", "Windows (*.bmp,*.dib)", "*.bmp;*.dib", "Windows (*.bmp,*.dib)",
-     "*.bmp;*.dib", ReadBMP, WriteWindowsBmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, nullptr, nullptr,
-     nullptr, nullptr},
+     "*.bmp;*.dib", ReadBMP, WriteWindowsBmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "Windows BMP"},
     {FormatOs2Bmp, "OS/2 BMP", "bmp;dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib",
-     ReadBMP, WriteOs2Bmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, nullptr, nullptr, nullptr, nullptr},
-    {FormatGif, "GIF", "gif", "GIF 87a/89a (*.gif)", "*.gif", "GIF 87a (*.gif)", "*.gif", nullptr, nullptr, OpReadGif,
-     OpWriteGif, true, FormatOptions::None, ReadGIF, AbortGIFRead, WriteGIF, AbortGIFWrite},
+     ReadBMP, WriteOs2Bmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "OS/2 BMP"},
+    {FormatGif, "GIF", "gif", "GIF 87a/89a (*.gif)", "*.gif", "GIF 87a (*.gif)", "*.gif", ReadGIF, WriteGIF, OpReadGif,
+     OpWriteGif, true, FormatOptions::None, "GIF (87a)"},
     {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", ReadTarga, WriteTarga, OpReadTarga,
-     OpWriteTarga, true, FormatOptions::None, nullptr, nullptr, nullptr, nullptr},
+     OpWriteTarga, true, FormatOptions::None, "Targa"},
     {FormatPng, "PNG", "png", "PNG (*.png)", "*.png", "PNG (*.png)", "*.png", ReadPNG, WritePNG, OpReadPng, OpWritePng,
-     true, FormatOptions::Png, nullptr, nullptr, nullptr, nullptr},
+     true, FormatOptions::Png, "PNG"},
 };
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -45,11 +45,7 @@ struct FileFormatEntry {
   int writeOperation;
   bool writeCancellable;  // the writer reports progress, so a cancel can stop it
   FormatOptions options;
-  // A format not yet moved to the codec interface: its entry points of the window.
-  int (*legacyReader)(const char* path);
-  void (*legacyReadCancel)();
-  int (*legacyWriter)(const char* path);
-  void (*legacyWriteCancel)();
+  const char* writtenName;  // how the converter's help names the files it writes ("GIF (87a)")
 };
 
 // The entry of a format code, null for any other.

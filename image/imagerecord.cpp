@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/win/text.h"
+#include "platform/win/gdi.h"
 #include "platform/win/globalmem.h"
 #include "platform/win/palettes.h"
 
@@ -167,6 +168,11 @@ void InstallImage(ImageRecord& w, const BITMAPINFOHEADER& header, const RGBQUAD*
 
 void InstallImage(ImageRecord& w, Picture&& picture) {
   InstallImage(w, picture.Header, picture.Colors, picture.NumColors, picture.Bits.release());
+}
+
+ImageRecord::~ImageRecord() {
+  DiscardImage();
+  if (Palette) DeleteObject(Palette);
 }
 
 void ImageRecord::DiscardImage() {

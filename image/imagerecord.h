@@ -34,6 +34,12 @@ struct ImageRecord {
   HPALETTE Palette = nullptr;
   std::int16_t UsePalIndices = 0;
 
+  ImageRecord() = default;
+  // The record owns its pixel block, palette and palette block.
+  ~ImageRecord();
+  ImageRecord(const ImageRecord&) = delete;
+  ImageRecord& operator=(const ImageRecord&) = delete;
+
   // Frees the pixel block and clears ImageLoaded (no image afterwards).
   void DiscardImage();
 };

@@ -1,7 +1,13 @@
 // GIF files: the first image of 87a and 89a files is read; 87a files are written.
 #pragma once
+#include <string>
 
-int ReadGIF(const char* path);
-void AbortGIFRead();
-int WriteGIF(const char* path);
-void AbortGIFWrite();
+#include "formats/codec.h"
+
+// The first image as an 8-bit bottom-up picture with the file's colors.
+ReadResult ReadGIF(const ImageSource& source, const ReadOptions& options, CodecReport& report);
+// The image as a GIF 87a file; a 24-bit image is reduced to the color cube's colors,
+// which the result gives back (ColorsChanged) once they are chosen, even when the
+// save then fails or is cancelled.
+WriteResult WriteGIF(const ImageRecord& image, const WriteOptions& options, const std::string& path,
+                     CodecReport& report);

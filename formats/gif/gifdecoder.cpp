@@ -93,7 +93,7 @@ BYTE GifLzwDecoder::DecodeCode() {
       OutOfData_ = true;
     }
     if (!QuietPrematureEnd_) {
-      Input_.Report().Warning(GifPrematureEnd);
+      GifAsk(Input_.Report(), GifPrematureEnd);
       QuietPrematureEnd_ = true;
     }
     // From here on every code read is the end code again.
@@ -106,7 +106,7 @@ BYTE GifLzwDecoder::DecodeCode() {
   if (code >= NextFree_) {
     if (code > NextFree_) {
       if (!QuietCorrupt_) {
-        Input_.Report().Warning(GifCorruptData);
+        GifAsk(Input_.Report(), GifCorruptData);
         QuietCorrupt_ = true;
       }
       incoming = 0;

@@ -116,7 +116,7 @@ void GifLzwEncoder::WritePacket() {
   Packet_[0] = static_cast<BYTE>(PacketBytes_);
   const std::size_t n = static_cast<std::size_t>(PacketBytes_) + 1;
   PacketBytes_ = 0;
-  if (std::fwrite(Packet_, 1, n, Output_) != n) Report_.Error(GifWriteFailure());
+  if (std::fwrite(Packet_, 1, n, Output_) != n) GifError(Report_, GifWriteFailure());
 }
 
 void GifLzwEncoder::Finish() {

@@ -16,7 +16,7 @@ class GifLzwEncoder {
   static constexpr int MaxCodes = 4096;
   static constexpr int TableSlots = 16384;  // a power of two, four times MaxCodes
 
-  GifLzwEncoder(std::FILE* output, GifReport& report) : Output_(output), Report_(report) {}
+  GifLzwEncoder(std::FILE* output, CodecReport& report) : Output_(output), Report_(report) {}
 
   // The string table; false when it cannot be had.
   bool AllocateTables();
@@ -37,7 +37,7 @@ class GifLzwEncoder {
   void WritePacket();
 
   std::FILE* Output_;
-  GifReport& Report_;
+  CodecReport& Report_;
   void ClearTable();
 
   // Slot: prefix << 20 | pixel << 12 | code; 0 is empty (no stored code is 0).

@@ -2,7 +2,7 @@
 
 BYTE GifInput::Byte() {
   int c = std::getc(File_);
-  if (c == EOF) Report_.Error(GifPrematureEof);
+  if (c == EOF) GifError(Report_, GifPrematureEof);
   return static_cast<BYTE>(c);
 }
 
@@ -12,7 +12,7 @@ bool GifInput::Read(BYTE* destination, std::size_t count) {
 
 int GifInput::SubBlock(BYTE* destination) {
   int count = Byte();
-  if (count > 0 && !Read(destination, static_cast<std::size_t>(count))) Report_.Error(GifPrematureEof);
+  if (count > 0 && !Read(destination, static_cast<std::size_t>(count))) GifError(Report_, GifPrematureEof);
   return count;
 }
 

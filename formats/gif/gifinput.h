@@ -9,7 +9,7 @@
 
 class GifInput {
  public:
-  GifInput(std::FILE* file, GifReport& report) : File_(file), Report_(report) {}
+  GifInput(std::FILE* file, CodecReport& report) : File_(file), Report_(report) {}
 
   // One byte; the end of the file is an error.
   BYTE Byte();
@@ -21,9 +21,9 @@ class GifInput {
   // Reads sub-blocks up to and including the one of count 0.
   void SkipSubBlocks();
 
-  GifReport& Report() { return Report_; }
+  CodecReport& Report() { return Report_; }
 
  private:
   std::FILE* File_;
-  GifReport& Report_;
+  CodecReport& Report_;
 };

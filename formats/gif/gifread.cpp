@@ -1,18 +1,19 @@
-// ReadGIF: the first image of a GIF 87a or 89a file, decoded straight into the image
-// record as an 8-bit bottom-up bitmap with the file's colors.
+// ReadGIF: the first image of a GIF 87a or 89a file, decoded into a picture of its
+// own as an 8-bit bottom-up bitmap with the file's colors.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "app/codechost.h"
 #include "formats/gif/gif.h"
-#include "formats/gif/windowreport.h"
 #include "formats/gif/gifdecoder.h"
 #include "formats/gif/gifinput.h"
+#include "formats/gif/gifreport.h"
 #include "formats/gif/gifrows.h"
 #include "formats/inputfile.h"
+#include "image/imagerecord.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct CloseFile {
 // Reads a color table of count entries into table from entry 0 on.
 void ReadColorTable(GifInput& input, int count, RGBQUAD* table) {
   BYTE rgb[3 * 256];
-  if (!input.Read(rgb, static_cast<std::size_t>(3 * count))) input.Report().Error(GifPrematureEof);
+  if (!input.Read(rgb, static_cast<std::size_t>(3 * count))) GifError(input.Report(), GifPrematureEof);
   for (int i = 0; i < count; ++i) {
     table[i].rgbRed = rgb[3 * i];
     table[i].rgbGreen = rgb[3 * i + 1];
@@ -39,6 +40,7 @@ struct ImageDescriptor {
   LONG Height = 0;
   bool Interlaced = false;
   int Colors = 2;
+  int ColorsGiven = 0;  // the leading entries of Table that a color table of the file set
   int CodeSize = 0;
   RGBQUAD Table[256]{};  // the local colors, else the global ones
 };
@@ -46,26 +48,28 @@ struct ImageDescriptor {
 // The header, the screen descriptor and the global colors, then the blocks up to the
 // first image's descriptor, its local colors and its code size.
 ImageDescriptor ReadHeaders(GifInput& input) {
-  GifReport& report = input.Report();
+  CodecReport& report = input.Report();
   BYTE header[6];
-  if (!input.Read(header, 6) || std::memcmp(header, "GIF", 3) != 0) report.Error("Not a GIF file");
+  if (!input.Read(header, 6) || std::memcmp(header, "GIF", 3) != 0) GifError(report, "Not a GIF file");
   if (std::memcmp(header + 3, "87a", 3) != 0 && std::memcmp(header + 3, "89a", 3) != 0) {
-    report.Warning(FormatText("Unexpected GIF version number '%c%c%c'", header[3], header[4], header[5]));
+    GifAsk(report, FormatText("Unexpected GIF version number '%c%c%c'", header[3], header[4], header[5]));
   }
 
+  // Entries that no color table of the file gives are the caller's (ColorsGiven).
   ImageDescriptor image;
-  // A file without any color table keeps the colors the entries had.
-  std::memcpy(image.Table, MainImage().ColorTable, sizeof image.Table);
   BYTE screen[7];
-  if (!input.Read(screen, 7)) report.Error(GifPrematureEof);
+  if (!input.Read(screen, 7)) GifError(report, GifPrematureEof);
   image.Colors = 2 << (screen[4] & 7);
-  if (screen[4] & 0x80) ReadColorTable(input, image.Colors, image.Table);
+  if (screen[4] & 0x80) {
+    ReadColorTable(input, image.Colors, image.Table);
+    image.ColorsGiven = image.Colors;
+  }
 
   // Once answered Yes, later stray bytes are skipped without asking again.
   bool quietBogus = false;
   for (;;) {
     const BYTE c = input.Byte();
-    if (c == ';') report.Error("Too few images in GIF file");
+    if (c == ';') GifError(report, "Too few images in GIF file");
     if (c == ',') break;
     if (c == '!') {
       input.Byte();  // the label
@@ -73,13 +77,13 @@ ImageDescriptor ReadHeaders(GifInput& input) {
       continue;
     }
     if (!quietBogus) {
-      report.Warning(FormatText("Bogus input char 0x%02x, ignoring", c));
+      GifAsk(report, FormatText("Bogus input char 0x%02x, ignoring", c));
       quietBogus = true;
     }
   }
 
   BYTE descriptor[9];
-  if (!input.Read(descriptor, 9)) report.Error(GifPrematureEof);
+  if (!input.Read(descriptor, 9)) GifError(report, GifPrematureEof);
   image.Width = Le16(descriptor + 4);
   image.Height = Le16(descriptor + 6);
   const BYTE flags = descriptor[8];
@@ -87,15 +91,17 @@ ImageDescriptor ReadHeaders(GifInput& input) {
   if (flags & 0x80) {
     image.Colors = 2 << (flags & 7);
     ReadColorTable(input, image.Colors, image.Table);
+    image.ColorsGiven = std::max(image.ColorsGiven, image.Colors);
   }
 
   image.CodeSize = input.Byte();
-  if (image.CodeSize < 2 || image.CodeSize > 11) report.Error(FormatText("Bogus codesize %d", image.CodeSize));
+  if (image.CodeSize < 2 || image.CodeSize > 11) GifError(report, FormatText("Bogus codesize %d", image.CodeSize));
   return image;
 }
 
-void DecodePixels(GifLzwDecoder& decoder, const ImageDescriptor& image, BYTE* bits, LONG rowBytes) {
-  ProgressState progress(MainReport());
+void DecodePixels(GifLzwDecoder& decoder, const ImageDescriptor& image, BYTE* bits, LONG rowBytes,
+                  CodecReport& report) {
+  ProgressState progress(report);
   const GifRowOrder order(image.Height, image.Interlaced);
   const std::size_t padding = static_cast<std::size_t>(rowBytes - image.Width);
   for (LONG j = 0; j < image.Height; ++j) {
@@ -108,58 +114,59 @@ void DecodePixels(GifLzwDecoder& decoder, const ImageDescriptor& image, BYTE* bi
   }
 }
 
-// The load once the file is open and the tables are had; whatever abandons it
-// throws OperationAbandoned.
-void Load(GifLzwDecoder& decoder, GifInput& input) {
-  ImageRecord& w = MainImage();
-  w.DiscardImage();
+// The load once the file is open and the tables are had; an error throws
+// GifFailure, a question answered No or a cancel OperationAbandoned.
+Picture Load(GifLzwDecoder& decoder, GifInput& input, DWORD& colorsGiven) {
+  CodecReport& report = input.Report();
+  // From here on a refusal leaves no picture on display.
+  report.Recognized();
 
   const ImageDescriptor image = ReadHeaders(input);
   decoder.Start(image.CodeSize);
 
   // An image without pixels is no picture; it is refused rather than shown as one.
-  if (image.Width == 0 || image.Height == 0) input.Report().Error("Empty image in GIF file");
+  if (image.Width == 0 || image.Height == 0) GifError(report, "Empty image in GIF file");
   LONG rowBytes = 0;
   DWORD imageSize = 0;
-  if (!CheckImageSize(image.Width, image.Height)) AbandonOperation();
+  if (!CheckImageSize(image.Width, image.Height, report)) throw GifFailure{};
   if (!ImageSizeFor(image.Width, image.Height, 8, rowBytes, imageSize))
-    input.Report().Error("Invalid image size in GIF file");
-  ImageBitsBlock bits(AllocImageBits(imageSize));
-  if (!bits) input.Report().Error("Not enough memory");
+    GifError(report, "Invalid image size in GIF file");
+  Picture picture;
+  picture.Bits.reset(AllocImageBits(imageSize));
+  if (!picture.Bits) GifError(report, "Not enough memory");
 
-  DecodePixels(decoder, image, bits.get(), rowBytes);
-  BITMAPINFOHEADER dib;
-  InitDibHeader(dib, image.Width, image.Height, 8, static_cast<WORD>(image.Colors));
-  InstallImage(w, dib, image.Table, static_cast<DWORD>(image.Colors), bits.release());
+  DecodePixels(decoder, image, picture.Bits.get(), rowBytes, report);
+  InitDibHeader(picture.Header, image.Width, image.Height, 8, static_cast<WORD>(image.Colors));
+  std::memcpy(picture.Colors, image.Table, sizeof picture.Colors);
+  picture.NumColors = static_cast<DWORD>(image.Colors);
+  colorsGiven = static_cast<DWORD>(image.ColorsGiven);
+  return picture;
 }
 
 }  // namespace
 
-int ReadGIF(const char* path) {
-  std::unique_ptr<std::FILE, CloseFile> file(OpenInputFile(path));
+ReadResult ReadGIF(const ImageSource& source, const ReadOptions&, CodecReport& report) {
+  ReadResult result;
+  std::unique_ptr<std::FILE, CloseFile> file(OpenSource(source));
   if (!file) {
-    FileErrorBox(MainHwnd(), "Can't open '%s'", path, SystemReason(errno));
-    return 0;
+    ReportFileError(report, "Can't open '%s'", source.Path, SystemReason(errno));
+    return result;
   }
-  GifWindowReport report;
   GifInput input(file.get(), report);
   GifLzwDecoder decoder(input);
   if (!decoder.AllocateTables()) {
-    ReportOutOfMemory();
-    return 0;
+    report.OutOfMemory();
+    return result;
   }
 
   try {
-    OperationGuard operation(OpReadGif);
-    Load(decoder, input);
+    result.Image = Load(decoder, input, result.ColorsGiven);
+    result.Status = CodecStatus::Done;
+  } catch (const GifFailure&) {
+    result.Status = CodecStatus::Failed;
   } catch (const OperationAbandoned&) {
     // The new picture's block went with the load's frame.
-    return 0;
+    result.Status = CodecStatus::Cancelled;
   }
-  return 1;
-}
-
-void AbortGIFRead() {
-  // The tables and the pixel block are released where the load is abandoned.
-  AbandonIfUnderway(OpReadGif);
+  return result;
 }

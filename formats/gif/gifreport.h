@@ -1,18 +1,26 @@
-// How the GIF codec's inner parts report trouble to the reader or writer that drives
-// them. Called only when something is wrong, never once per pixel on a sound file.
+// How the GIF codec's parts tell the caller's report of trouble. Called only when
+// something is wrong, never once per pixel on a sound file.
 #pragma once
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-class GifReport {
- public:
-  virtual ~GifReport() = default;
-  // Shows the error and abandons the operation: never returns.
-  [[noreturn]] virtual void Error(const std::string& message) = 0;
-  // Asks whether to go on; returns on Yes, abandons the operation on No.
-  virtual void Warning(const std::string& message) = 0;
-};
+#include "formats/codec.h"
+
+// The operation ended on an error that was reported: the codec's entry returns
+// Failed. (A question answered No or a cancel throws OperationAbandoned instead.)
+struct GifFailure {};
+
+// Reports the error and ends the operation.
+[[noreturn]] inline void GifError(CodecReport& report, const std::string& message) {
+  report.Message(MessageKind::Error, message);
+  throw GifFailure{};
+}
+
+// Asks whether to go on; returns on Yes, abandons the operation on No.
+inline void GifAsk(CodecReport& report, const std::string& message) {
+  if (!report.Ask(message + ContinueQuestion)) AbandonOperation();
+}
 
 // The messages shared by the parts of the codec.
 inline constexpr const char* GifPrematureEof = "Premature EOF in GIF file";

@@ -1,5 +1,6 @@
 // WriteGIF: the image record as a GIF 87a file holding one image with a global color
-// table. A 24-bit image is first reduced to the 256 colors of the color cube.
+// table. A 24-bit image is first reduced to the 256 colors of the color cube, which
+// the result gives back for the record.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,14 +8,13 @@
 #include <new>
 #include <string>
 
-#include "app/codechost.h"
 #include "formats/gif/gif.h"
 #include "formats/gif/gifencoder.h"
+#include "formats/gif/gifreport.h"
 #include "formats/quantizer/colorcube.h"
-#include "formats/gif/windowreport.h"
-#include "formats/inputfile.h"
 #include "formats/safesave.h"
 #include "image/imagerecord.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ int BitsFor(DWORD count) {
   return b;
 }
 
-// The header up to the code size byte; returns the code size.
-int WriteHeader(std::FILE* f, DWORD colors) {
-  const ImageRecord& w = MainImage();
+// The header up to the code size byte, with the first known of table's colors;
+// returns the code size.
+int WriteHeader(std::FILE* f, const ImageRecord& w, DWORD colors, const RGBQUAD* table, DWORD known) {
   const int b = BitsFor(colors);
   std::fputs("GIF87a", f);
   Put16(f, w.Width);
@@ -45,9 +45,8 @@ int WriteHeader(std::FILE* f, DWORD colors) {
   std::fputc(0x80 + (b - 1) * 16 + (b - 1), f);
   std::fputc(0, f);
   std::fputc(0, f);
-  const DWORD known = w.NumColors & 0xFFFF;
   for (DWORD j = 0; j < (DWORD{1} << b); ++j) {
-    const RGBQUAD c = j < known ? w.ColorTable[j] : RGBQUAD{0, 0, 0, 0};
+    const RGBQUAD c = j < known ? table[j] : RGBQUAD{0, 0, 0, 0};
     std::fputc(c.rgbRed, f);
     std::fputc(c.rgbGreen, f);
     std::fputc(c.rgbBlue, f);
@@ -67,11 +66,11 @@ struct CloseStream {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-void Save(std::FILE* f, GifWindowReport& report) {
-  ImageRecord& w = MainImage();
-  ProgressState progress(MainReport());
+// The cube's colors go into result as soon as they are chosen.
+void Save(std::FILE* f, const ImageRecord& w, CodecReport& report, WriteResult& result) {
+  ProgressState progress(report);
   GifLzwEncoder encoder(f, report);
-  if (!encoder.AllocateTables()) report.Error("Not enough memory");
+  if (!encoder.AllocateTables()) GifError(report, "Not enough memory");
 
   const BYTE* source = nullptr;
   std::ptrdiff_t step = 0;
@@ -87,14 +86,15 @@ void Save(std::FILE* f, GifWindowReport& report) {
     DWORD colors = w.NumColors & 0xFFFF;
     const DWORD used = static_cast<DWORD>(LargestIndex(w.Bits, w.RowBytes, w.Width, w.Height)) + 1;
     if (used > colors) colors = used;
-    codeSize = WriteHeader(f, colors);
+    codeSize = WriteHeader(f, w, colors, w.ColorTable, w.NumColors & 0xFFFF);
   } else {
     progress.SetPass(0, 2);
     indexes.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(w.Width) * static_cast<std::size_t>(w.Height)]);
-    if (!indexes || !cube.Cube.Start(w.Width)) report.Error("Not enough memory");
-    ColorCube::WritePalette(w.ColorTable);
-    w.NumColors = ColorCube::Colors;
-    codeSize = WriteHeader(f, w.NumColors);
+    if (!indexes || !cube.Cube.Start(w.Width)) GifError(report, "Not enough memory");
+    ColorCube::WritePalette(result.Colors);
+    result.NumColors = ColorCube::Colors;
+    result.ColorsChanged = true;
+    codeSize = WriteHeader(f, w, result.NumColors, result.Colors, result.NumColors & 0xFFFF);
     for (LONG j = 0; j < w.Height; ++j) {
       progress.Row(j, w.Height);
       const BYTE* row = w.Bits + static_cast<std::size_t>(w.Height - 1 - j) * static_cast<std::size_t>(w.RowBytes);
@@ -115,18 +115,18 @@ void Save(std::FILE* f, GifWindowReport& report) {
   encoder.Finish();
   std::fputc(0, f);
   std::fputc(';', f);
-  if (std::fflush(f) != 0 || std::ferror(f)) report.Error(GifWriteFailure());
+  if (std::fflush(f) != 0 || std::ferror(f)) GifError(report, GifWriteFailure());
 }
 
 }  // namespace
 
-int WriteGIF(const char* path) {
-  ImageRecord& w = MainImage();
-  if (!CheckImageForSave(w)) return 0;
+WriteResult WriteGIF(const ImageRecord& w, const WriteOptions&, const std::string& path, CodecReport& report) {
+  WriteResult result;
+  if (!CheckImageForSave(w, report)) return result;
   // The file records width and height in 16 bits.
   if (w.Width > 0xFFFF || w.Height > 0xFFFF) {
-    ErrorBox(MainHwnd(), "Image too large for a GIF file");
-    return 0;
+    report.Message(MessageKind::Error, "Image too large for a GIF file");
+    return result;
   }
   SafeSave target(path);
   // The sub-blocks gather in a megabyte before each write call; the buffer outlives
@@ -135,27 +135,23 @@ int WriteGIF(const char* path) {
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
   std::unique_ptr<std::FILE, CloseStream> file(target.CreateStream());
   if (!file) {
-    FileErrorBox(MainHwnd(), "Can't open %s", path, target.Reason());
-    return 0;
+    ReportFileError(report, "Can't open %s", path, target.Reason());
+    return result;
   }
   if (buffer) std::setvbuf(file.get(), buffer.get(), _IOFBF, bufferSize);
 
-  GifWindowReport report;
   try {
-    OperationGuard operation(OpWriteGif);
-    Save(file.get(), report);
+    Save(file.get(), w, report, result);
     // The close may be where a full disk shows.
-    if (std::fclose(file.release()) != 0) report.Error(GifWriteFailure());
-    if (!target.Commit()) report.Error(WithReason(GifWriteError, target.Reason()));
-  } catch (const OperationAbandoned&) {
+    if (std::fclose(file.release()) != 0) GifError(report, GifWriteFailure());
+    if (!target.Commit()) GifError(report, WithReason(GifWriteError, target.Reason()));
+    result.Status = CodecStatus::Done;
+  } catch (const GifFailure&) {
     // The stream is closed and the temporary file removed on the way out; an earlier
     // file of that name is untouched.
-    return 0;
+    result.Status = CodecStatus::Failed;
+  } catch (const OperationAbandoned&) {
+    result.Status = CodecStatus::Cancelled;
   }
-  return 1;
-}
-
-void AbortGIFWrite() {
-  // Everything the save holds is released where it is abandoned.
-  AbandonIfUnderway(OpWriteGif);
+  return result;
 }

@@ -1,10 +1,8 @@
-// The format table's rows: a GIF save leaves a record every writer takes, and every
-// operation code names the cancel step of its codec (the codecs' common contract is
-// in formatcontract_test.cpp).
+// The format table's rows: a GIF save leaves a record every writer takes (the
+// codecs' common contract is in formatcontract_test.cpp).
 #include "formats/formattable.h"
 #include "app/longops.h"
 #include "formats/bmp/bmp.h"
-#include "formats/gif/gif.h"
 #include "formats/jpeg/jpeg.h"
 #include "formats/png/png.h"
 #include "formats/targa/targa.h"
@@ -19,7 +17,7 @@ using FormatRowsTest = ProgramTest;
 // for every writer after it.
 TEST_F(FormatRowsTest, AfterAGifSaveOfTrueColorEveryWriterStillWrites) {
   PlaceImage(3, 2, 24, std::vector<BYTE>(18, 200));
-  ASSERT_EQ(WriteGIF(TempPath("first.gif").c_str()), 1);
+  ASSERT_EQ(RunWriter(Window(), FormatGif, TempPath("first.gif")), 1);
   EXPECT_EQ(Window().NumColors, 256u);
   for (int code = FormatJpeg; code <= FormatPng; ++code) {
     const std::string path = TempPath("again" + std::to_string(code));

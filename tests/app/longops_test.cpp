@@ -2,7 +2,7 @@
 // cancelling from inside the codec's own loop, closing during an operation.
 #include <vector>
 
-#include "app/abandon.h"
+#include "formats/codec.h"
 #include "app/commands.h"
 #include "app/longops.h"
 #include "platform/win/input.h"
@@ -11,8 +11,8 @@
 namespace {
 
 // The test codec "reads" rows pass by pass under the GIF reader's operation code,
-// reporting progress the way every codec does, and owns a buffer the cancel must
-// leave no trace of.
+// reporting progress to the window's codec report the way every codec does (where a
+// pending cancel unwinds it), and owns a buffer the cancel must leave no trace of.
 int LiveBuffers = 0;
 int RowsDone = 0;
 
@@ -23,7 +23,6 @@ struct Buffer {
 
 int TestRead(int rows, int passes) {
   try {
-    OperationGuard operation(OpReadGif);
     MainWindow->DiscardImage();
     Buffer buffer;
     for (int pass = 0; pass < passes; ++pass) {
@@ -32,7 +31,7 @@ int TestRead(int rows, int passes) {
         int percent = row * 100 / rows;
         if (percent != last) {
           last = percent;
-          MainWindow->ShowProgress(pass, passes, percent);
+          MainWindow->Report().Progress(pass, passes, percent);
         }
         ++RowsDone;
       }
@@ -55,7 +54,7 @@ class LongOperationTest : public ProgramTest {
     w.WaitCursor();
     w.AssignMenu("LOAD_MENU");
     w.FileTitle = "X.GIF";
-    w.SetOperation(OpReadGif);
+    w.Operation.Set(OpReadGif, true);
     int ok = TestRead(rows, passes);
     w.AssignMenu("PAXIM_MAIN");
     w.UpdateCaption();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "app/abandon.h"
+#include "formats/codec.h"
 #include "formats/formattable.h"
 #include "app/longops.h"
 #include "batch/batch.h"
@@ -50,8 +50,8 @@ std::string BatchTest::MakeFile(const std::string& name, const TestPicture& pict
   const std::string path = TempPath(name);
   const std::size_t dot = name.find_last_of('.');
   const FileFormatEntry* f = FindFileFormat(FormatFromExtension(name.substr(dot + 1)));
-  EXPECT_TRUE(f && (f->writer || f->legacyWriter)) << name;
-  if (f && (f->writer || f->legacyWriter)) {
+  EXPECT_TRUE(f && f->writer) << name;
+  if (f && f->writer) {
     Window().SetOperation(f->writeOperation);
     EXPECT_EQ(RunWriter(Window(), f->code, path), 1) << name;
     Window().SetOperation(0);

@@ -138,7 +138,7 @@ std::vector<std::string> OptionsForFormat(int code) {
 
 bool ConvertTest::HasCodecs(int code) {
   const FileFormatEntry* f = FindFileFormat(code);
-  return f && (f->reader || f->legacyReader) && (f->writer || f->legacyWriter);
+  return f && f->reader && f->writer;
 }
 
 void ConvertTest::PlacePicture(LONG width, LONG height) {
@@ -165,7 +165,7 @@ void ConvertTest::PlacePalettePicture(LONG width, LONG height, int colors) {
 
 bool ConvertTest::SaveAs(const std::string& path, int code) {
   const FileFormatEntry* f = FindFileFormat(code);
-  if (!f || !(f->writer || f->legacyWriter)) return false;
+  if (!f || !f->writer) return false;
   Window().SetOperation(f->writeOperation);
   const int ok = RunWriter(Window(), f->code, path);
   Window().SetOperation(0);

@@ -244,8 +244,15 @@ TEST_F(GifReadTest, CancelDuringTheLoadLeavesNoImageAndNoOpenFile) {
   EXPECT_EQ(CountOpenFiles(), filesBefore);
   EXPECT_EQ(Window().Operation.Code(), 0);
 
-  // The cancel step does nothing once no load is under way.
-  AbortGIFRead();
+  // A cancel once no load is under way asks nothing, and the next load is not
+  // cancelled by the one before.
+  Headless().ClearLogs();
+  PostMessage(Hwnd(), WM_COMMAND, CM_CANCEL, 0);
+  RunUntilIdle();
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_NE(Open(file), 0);
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(Window().Width, 64);
 }
 
 TEST_F(GifReadTest, CorpusFilesLoadAsPillowDecodesThem) {

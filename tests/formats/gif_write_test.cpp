@@ -349,8 +349,16 @@ TEST_F(GifWriteTest, ACancelledSaveLeavesNothingAndKeepsAnEarlierFile) {
     EXPECT_EQ(Window().ImageLoaded, 1);
     EXPECT_EQ(Window().Operation.Code(), 0);
   }
-  // The cancel step does nothing once no save is under way.
-  AbortGIFWrite();
+  // A cancel once no save is under way asks nothing, and the next save is not
+  // cancelled by the one before.
+  Headless().ClearLogs();
+  PostMessage(Hwnd(), WM_COMMAND, CM_CANCEL, 0);
+  RunUntilIdle();
+  EXPECT_TRUE(BoxTexts().empty());
+  const std::string path = TempPath("after.gif");
+  SaveAs(path);
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_TRUE(FileExists(path));
 }
 
 TEST_F(GifWriteTest, AFullDiskReportsAWriteErrorAndLeavesNothing) {

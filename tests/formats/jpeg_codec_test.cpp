@@ -50,7 +50,7 @@ struct LocalRecord {
   ~LocalRecord() {
     Record.DiscardImage();
     if (Record.Palette) DeleteObject(Record.Palette);
-    FreeLogPalette(Record.LogPalette);
+    Record.LogPalette.reset();
   }
 };
 

@@ -192,7 +192,7 @@ struct OwnRecord {
     w.ColorTable[1] = RGBQUAD{10, 20, 30, 0};
     w.ImageLoaded = 1;
   }
-  ~OwnRecord() { FreeImageBits(Record.Bits); }
+  ~OwnRecord() = default;  // the record frees its block
 };
 
 TEST_F(TargaCodecTest, WriterReportsProgressFromTheFirstPercentOn) {

@@ -82,8 +82,7 @@ void Release(ImageRecord& record) {
   record.DiscardImage();
   if (record.Palette) DeleteObject(record.Palette);
   record.Palette = nullptr;
-  FreeLogPalette(record.LogPalette);
-  record.LogPalette = nullptr;
+  record.LogPalette.reset();
 }
 
 }  // namespace

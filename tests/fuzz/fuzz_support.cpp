@@ -120,6 +120,10 @@ void CheckRecord(const char* harness) {
   }
 }
 
+namespace {
+bool IsClear(const RGBQUAD& c) { return c.rgbBlue == 0 && c.rgbGreen == 0 && c.rgbRed == 0 && c.rgbReserved == 0; }
+}  // namespace
+
 void CheckPicture(const char* harness, const Picture& p) {
   const BITMAPINFOHEADER& h = p.Header;
   const char* why = nullptr;
@@ -135,8 +139,10 @@ void CheckPicture(const char* harness, const Picture& p) {
   if (!why && eightBit)
     for (LONG y = 0; y < h.biHeight && !why; ++y)
       for (LONG x = 0; x < h.biWidth; ++x)
-        if (p.Bits.get()[static_cast<std::size_t>(y) * rowBytes + x] >= p.NumColors) {
-          why = "an index without its color";
+        if (const BYTE index = p.Bits.get()[static_cast<std::size_t>(y) * rowBytes + x];
+            index >= p.NumColors && !IsClear(p.Colors[index])) {
+          // An index past the file's colors shows black: its entry must be clear.
+          why = "an index past the colors whose entry is not clear";
           break;
         }
   if (why) {

@@ -36,7 +36,8 @@ class AnsweringReport : public CodecReport {
 
 // Aborts with the harness' name and the reason unless the picture a reader returned
 // describes its own pixels: size, header fields, colors, and every index of an 8-bit
-// picture below its number of colors.
+// picture below its number of colors or naming a clear (black) entry, as the readers
+// leave the entries a file does not give.
 void CheckPicture(const char* harness, const Picture& picture);
 
 // Starts the program once: platform state reset, the headless backend, the

@@ -49,7 +49,7 @@ struct LocalRecord {
   ~LocalRecord() {
     Record.DiscardImage();
     if (Record.Palette) DeleteObject(Record.Palette);
-    FreeLogPalette(Record.LogPalette);
+    Record.LogPalette.reset();
   }
 };
 

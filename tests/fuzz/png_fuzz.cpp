@@ -35,7 +35,7 @@ struct LocalRecord : ImageRecord {
   ~LocalRecord() {
     DiscardImage();
     if (Palette) DeleteObject(Palette);
-    FreeLogPalette(LogPalette);
+    LogPalette.reset();
   }
 };
 

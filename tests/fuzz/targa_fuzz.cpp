@@ -113,8 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FreeImageBits(record.Bits);
   record.Bits = nullptr;
-  FreeLogPalette(record.LogPalette);
-  record.LogPalette = nullptr;
+  record.LogPalette.reset();
   if (record.Palette) DeleteObject(record.Palette);
   record.Palette = nullptr;
   return 0;

@@ -135,7 +135,7 @@ class SaveTargetTest : public ProgramTest {
     std::vector<Writer> out;
     for (int code = FormatJpeg; code <= FormatTarga; ++code) {
       const FileFormatEntry* f = FindFileFormat(code);
-      if (!f || !(f->writer || f->legacyWriter) || code == FormatOs2Bmp) continue;
+      if (!f || !f->writer || code == FormatOs2Bmp) continue;
       static const char* const extensions[] = {"", "jpg", "bmp", "bmp", "gif", "tga"};
       out.push_back({code, extensions[code]});
     }

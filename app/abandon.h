@@ -1,3 +1,0 @@
-// The abandon point of a long operation (OperationAbandoned, AbandonOperation).
-#pragma once
-#include "formats/codec.h"

@@ -1,7 +1,13 @@
 // The converter's help, version and usage texts.
 #include "cli/usage.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "app/helpfile.h"
+#include "formats/formattable.h"
 #include "app/settings.h"
 
 namespace cli {
@@ -13,16 +19,13 @@ constexpr const char* UsageLines =
     "       paxim-convert [OPTIONS] --info FILE...\n"
     "       paxim-convert [OPTIONS] --contact-sheet OUT [--columns N] FILE...\n";
 
-constexpr const char* HelpText =
+constexpr const char* HelpStart =
     "\n"
     "Converts images with Paxim's own readers and writers, exactly as the program's\n"
     "File Open and Save as commands do.\n"
-    "\n"
-    "  INPUT OUTPUT         read INPUT and write OUTPUT; both formats are chosen by\n"
-    "                       the extension: .jpg or .jpeg JPEG, .bmp or .dib Windows\n"
-    "                       BMP, .gif GIF (87a), .tga Targa, .png PNG. OUTPUT may\n"
-    "                       be INPUT: the file is replaced only when the whole write\n"
-    "                       succeeds.\n"
+    "\n";
+
+constexpr const char* HelpText =
     "  --to EXT FILE...     convert every FILE to the same name with the extension\n"
     "                       EXT, beside it; files that fail are reported, the others\n"
     "                       go on\n"
@@ -114,10 +117,69 @@ constexpr const char* HelpText =
     "Exit status: 0 when every file was converted, 1 when any file failed, 2 for a\n"
     "usage error.\n";
 
+// The formats the converter writes, by their extensions, from the format table:
+// ".jpg or .jpeg JPEG, .bmp or .dib Windows BMP, ..." (formats that share their
+// extensions with an earlier row are chosen by an option and not listed).
+std::string WrittenFormats() {
+  std::string list;
+  std::vector<std::string> seen;
+  for (const FileFormatEntry* f = FileFormatsBegin(); f != FileFormatsEnd(); ++f) {
+    if (!f->writer || std::find(seen.begin(), seen.end(), f->extensions) != seen.end()) continue;
+    seen.push_back(f->extensions);
+    std::vector<std::string> extensions;
+    for (std::size_t start = 0; start <= std::strlen(f->extensions);) {
+      const char* semicolon = std::strchr(f->extensions + start, ';');
+      const std::size_t end = semicolon ? static_cast<std::size_t>(semicolon - f->extensions) : std::strlen(f->extensions);
+      extensions.push_back("." + std::string(f->extensions + start, end - start));
+      start = end + 1;
+    }
+    if (!list.empty()) list += ", ";
+    for (std::size_t i = 0; i < extensions.size(); ++i)
+      list += (i == 0 ? "" : i + 1 == extensions.size() ? " or " : ", ") + extensions[i];
+    list += std::string(" ") + f->writtenName;
+  }
+  return list;
+}
+
+// An option and its text as the help lays them out: the text from column 24 on,
+// its words wrapped before column 80.
+std::string OptionParagraph(const std::string& option, const std::string& text) {
+  constexpr std::size_t indent = 23, width = 79;
+  std::string out = "  " + option;
+  out += std::string(out.size() < indent ? indent - out.size() : 1, ' ');
+  std::size_t column = out.size();
+  bool first = true;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    if (!first && column + 1 + word.size() > width) {
+      out += "\n" + std::string(indent, ' ');
+      column = indent;
+    } else if (!first) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    first = false;
+  }
+  return out + "\n";
+}
+
 }  // namespace
 
 void PrintHelp(std::FILE* out) {
   std::fputs(UsageLines, out);
+  std::fputs(HelpStart, out);
+  std::fputs(OptionParagraph("INPUT OUTPUT", "read INPUT and write OUTPUT; both formats are chosen by the extension: " +
+                                                 WrittenFormats() +
+                                                 ". OUTPUT may be INPUT: the file is replaced only when the whole "
+                                                 "write succeeds.")
+                 .c_str(),
+             out);
   std::fputs(HelpText, out);
   const std::string help = FoundHelpFile();
   if (!help.empty()) std::fprintf(out, "\nThe program's menus and options are explained in %s.\n", help.c_str());

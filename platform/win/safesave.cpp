@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/win/filehandles.h"
@@ -56,6 +58,21 @@ mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+// Six letters or digits for a temporary file's name.
+std::string RandomSuffix() {
+  static const char Symbols[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  // Seeded again in a forked child, so that workers do not share one sequence.
+  static pid_t seededFor = 0;
+  static std::mt19937_64 generator;
+  if (seededFor != ::getpid()) {
+    seededFor = ::getpid();
+    generator.seed(std::random_device{}() ^ static_cast<std::uint64_t>(seededFor));
+  }
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += Symbols[generator() % (sizeof Symbols - 1)];
+  return suffix;
 }
 
 void Tell(const std::string& path, bool created) {
@@ -131,16 +148,23 @@ int SafeSave::CreateTemporary() {
 
   const std::size_t slash = Final_.rfind('/');
   const std::string name = slash == std::string::npos ? Final_ : Final_.substr(slash + 1);
-  const std::string pattern = DirectoryPart(Final_) + "." + name.substr(0, MaxNamePart) + ".XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd < 0) {
-    Error_ = errno;
-    return -1;
+  // The name is told before the file is made, so that an observer that removes a
+  // killed process's temporary files knows of every one that may exist.
+  const std::string stem = DirectoryPart(Final_) + "." + name.substr(0, MaxNamePart) + ".";
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    Temp_ = stem + RandomSuffix();
+    Tell(Temp_, true);
+    fd = ::open(Temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) break;
+    const int error = errno;
+    Tell(Temp_, false);
+    Temp_.clear();
+    if (error != EEXIST || attempt == 100) {
+      Error_ = error;
+      return -1;
+    }
   }
-  Temp_ = buffer.data();
-  Tell(Temp_, true);
   // The owner first: changing it may clear the set-id bits that the mode then restores.
   // Only a privileged process may give a file away; a failure is no error.
   if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {

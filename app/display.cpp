@@ -31,7 +31,7 @@ void TImageWindow::Paint(HDC, PAINTSTRUCT& ps) {
     PaintBackground();
     return;
   }
-  if (!Dragging) UpdateCaption();
+  if (!Selection.Dragging) UpdateCaption();
   HDC hdc = GetDC(HWindow);
   const LONG left = ps.rcPaint.left, top = ps.rcPaint.top;
   const LONG cx = ps.rcPaint.right - left + 1;
@@ -58,14 +58,14 @@ void TImageWindow::Paint(HDC, PAINTSTRUCT& ps) {
   // The selection outline: the whole of it after the window was minimized, else the
   // part in the painted rectangle (the rest is still on the screen). During a drag
   // the mouse handlers keep it themselves.
-  if (HasSelection) {
-    if (RedrawOutline)
+  if (Selection.Active) {
+    if (Selection.RedrawOutline)
       DrawSelection();
-    else if (!Dragging)
+    else if (!Selection.Dragging)
       RedrawSelection(left, top, left + cx - 1, top + cy - 1);
   }
   if (oldPalette) SelectPalette(hdc, oldPalette, FALSE);
-  RedrawOutline = 0;
+  Selection.RedrawOutline = 0;
   ReleaseDC(HWindow, hdc);
 }
 
@@ -107,7 +107,7 @@ void TImageWindow::UpdateCaption() {
     return;
   }
   std::string colors = Is8Bit ? FormatText("%ld", static_cast<long>(DibHeader.biClrUsed)) : "16.7 Million";
-  SetCaption(FormatText("%s - %s: %ldx%ldx%s", GetAppName(), FileTitle.c_str(), static_cast<long>(Width),
+  SetCaption(FormatText("%s - %s: %ldx%ldx%s", GetAppName(), File.Title.c_str(), static_cast<long>(Width),
                         static_cast<long>(Height), colors.c_str())
                  .c_str());
 }
@@ -178,7 +178,7 @@ void TImageWindow::WMSize(RTMessage msg) {
   if (msg.WParam != SIZE_MINIMIZED)
     FitWindow();
   else
-    RedrawOutline = 1;
+    Selection.RedrawOutline = 1;
 }
 
 void TImageWindow::WMSetCursor(RTMessage msg) {

@@ -28,27 +28,27 @@ void ShowNewPalette(TImageWindow& w) {
 }  // namespace
 
 void TImageWindow::CMFileOpen(RTMessage) {
-  const FileFormatEntry* entry = FindFileFormat(OpenFilterIndex);
+  const FileFormatEntry* entry = FindFileFormat(File.OpenFilterIndex);
   std::string file = entry ? entry->openPattern : "*.*";
-  std::string title = FileTitle;
-  if (!ChooseOpenFile(HWindow, file, "Open File", OpenFilterList(), &OpenFilterIndex, title, CurrentDir.c_str()))
+  std::string title = File.Title;
+  if (!ChooseOpenFile(HWindow, file, "Open File", OpenFilterList(), &File.OpenFilterIndex, title, File.CurrentDir.c_str()))
     return;
 
-  HasSelection = 0;
+  Selection.Active = 0;
   WaitCursor();
   AssignMenu("LOAD_MENU");
-  const std::string oldTitle = FileTitle;
-  FileTitle = title;
+  const std::string oldTitle = File.Title;
+  File.Title = title;
   const std::string path = AbsolutePath(file);
-  if (RunReader(*this, OpenFilterIndex, file)) {
-    FileFormat = OpenFilterIndex;
-    FilePath = path;
+  if (RunReader(*this, File.OpenFilterIndex, file)) {
+    File.Format = File.OpenFilterIndex;
+    File.Path = path;
     ShowNewPalette(*this);
-    SetCurrentDir(FilePath.c_str());
-    LastPath = FilePath;
+    SetCurrentDir(File.Path.c_str());
+    File.LastPath = File.Path;
     ImageLoaded = 1;
   } else {
-    FileTitle = oldTitle;
+    File.Title = oldTitle;
   }
   AssignMenu("PAXIM_MAIN");
   UpdateCaption();
@@ -59,29 +59,29 @@ void TImageWindow::CMFileOpen(RTMessage) {
 
 void TImageWindow::CMFileSaveAs(RTMessage) {
   if (!ImageLoaded) return;
-  const FileFormatEntry* entry = FindFileFormat(SaveFilterIndex);
+  const FileFormatEntry* entry = FindFileFormat(File.SaveFilterIndex);
   std::string file = entry ? entry->savePattern : "*.*";
-  std::string title = FileTitle;
-  if (!ChooseSaveFile(HWindow, file, "Save File as", SaveFilterList(), &SaveFilterIndex, title, CurrentDir.c_str()))
+  std::string title = File.Title;
+  if (!ChooseSaveFile(HWindow, file, "Save File as", SaveFilterList(), &File.SaveFilterIndex, title, File.CurrentDir.c_str()))
     return;
 
   WaitCursor();
   AssignMenu("SAVE_MENU");
-  const std::string oldTitle = FileTitle;
-  FileTitle = title;
+  const std::string oldTitle = File.Title;
+  File.Title = title;
   const std::string path = AbsolutePath(file);
-  if (RunWriter(*this, SaveFilterIndex, file)) {
-    LastPath = path;
-    if (SaveFilterIndex == FormatGif) {
+  if (RunWriter(*this, File.SaveFilterIndex, file)) {
+    File.LastPath = path;
+    if (File.SaveFilterIndex == FormatGif) {
       // The GIF file is only a copy (its colors may be fewer): the image stays the
       // document of the file it came from.
-      FileTitle = oldTitle;
+      File.Title = oldTitle;
     } else {
-      FilePath = path;
-      FileFormat = SaveFilterIndex;
+      File.Path = path;
+      File.Format = File.SaveFilterIndex;
     }
   } else {
-    FileTitle = oldTitle;
+    File.Title = oldTitle;
   }
   AssignMenu("PAXIM_MAIN");
   UpdateCaption();
@@ -90,14 +90,14 @@ void TImageWindow::CMFileSaveAs(RTMessage) {
 }
 
 void TImageWindow::CMFileSave(RTMessage msg) {
-  if (LastPath.empty()) {
+  if (File.LastPath.empty()) {
     CMFileSaveAs(msg);
     return;
   }
   if (!ImageLoaded) return;
   WaitCursor();
   AssignMenu("SAVE_MENU");
-  RunWriter(*this, FileFormat, FilePath);
+  RunWriter(*this, File.Format, File.Path);
   AssignMenu("PAXIM_MAIN");
   UpdateCaption();
   ArrowCursor();
@@ -110,9 +110,9 @@ namespace {
 // menu and window are the caller's.
 int LoadNamedFile(TImageWindow& w, const std::string& given) {
   const int remembered = w.Operation.Code();
-  const std::string oldTitle = w.FileTitle;
-  w.HasSelection = 0;
-  w.FileTitle = GetFileTitleString(given.c_str());
+  const std::string oldTitle = w.File.Title;
+  w.Selection.Active = 0;
+  w.File.Title = GetFileTitleString(given.c_str());
 
   int result = 0;
   int code = 0;
@@ -128,15 +128,15 @@ int LoadNamedFile(TImageWindow& w, const std::string& given) {
 
   w.SetOperation(remembered);
   if (result) {
-    w.FileFormat = w.OpenFilterIndex = static_cast<std::int16_t>(code);
+    w.File.Format = w.File.OpenFilterIndex = static_cast<std::int16_t>(code);
     // Absolute, so that the path stays right once the working directory follows it.
-    w.FilePath = AbsolutePath(given);
-    w.SetCurrentDir(w.FilePath.c_str());
-    w.LastPath = w.FilePath;
+    w.File.Path = AbsolutePath(given);
+    w.SetCurrentDir(w.File.Path.c_str());
+    w.File.LastPath = w.File.Path;
     ShowNewPalette(w);
     w.ImageLoaded = 1;
   } else {
-    w.FileTitle = oldTitle;
+    w.File.Title = oldTitle;
   }
   return result;
 }
@@ -168,21 +168,21 @@ int OpenForBatch(TImageWindow& w, const std::string& path) {
 
 int TImageWindow::OpenNamedFile(const char* pathText) {
   if (!pathText || !*pathText) return 0;
-  return BatchRunning ? OpenForBatch(*this, pathText) : OpenAlone(*this, pathText);
+  return Batch.Running ? OpenForBatch(*this, pathText) : OpenAlone(*this, pathText);
 }
 
 void TImageWindow::SetCurrentDir(const char* path) {
   if (!path || !*path) return;
-  CurrentDir = FolderOf(AbsolutePath(path));
-  if (::chdir(CurrentDir.c_str()) != 0) {
+  File.CurrentDir = FolderOf(AbsolutePath(path));
+  if (::chdir(File.CurrentDir.c_str()) != 0) {
     // The directory has gone: the dialogs still start there, the program stays put.
   }
 }
 
 void TImageWindow::CMFileDelete(RTMessage) {
-  if (LastPath.empty()) return;
-  if (!ConfirmBox(HWindow, "Are you sure you want to delete file:\n%s ?", ShownName(LastPath).c_str())) return;
-  if (::unlink(LastPath.c_str()) == 0) return;
+  if (File.LastPath.empty()) return;
+  if (!ConfirmBox(HWindow, "Are you sure you want to delete file:\n%s ?", ShownName(File.LastPath).c_str())) return;
+  if (::unlink(File.LastPath.c_str()) == 0) return;
   switch (errno) {
     case ENOENT:
     case ENOTDIR:

@@ -31,7 +31,7 @@ TImageWindow::TImageWindow(TWindowsObject* parent, const char* title) : TWindow(
   AssignMenu("PAXIM_MAIN");
   Width = Height = 0;
   ImageLoaded = 0;
-  FilePath = "*.jpg";
+  File.Path = "*.jpg";
   Attr.Style |= WS_VSCROLL | WS_HSCROLL;
   Attr.W = 480;
   Attr.H = 320;
@@ -39,12 +39,12 @@ TImageWindow::TImageWindow(TWindowsObject* parent, const char* title) : TWindow(
   Scroller->AutoMode = FALSE;
   Scroller->TrackMode = TRUE;
   Scroller->AutoOrg = FALSE;
-  Dragging = HasSelection = RedrawOutline = 0;
-  SaveFilterIndex = OpenFilterIndex = 1;
-  FileTitle = "";
-  FileFormat = 1;
+  Selection.Dragging = Selection.Active = Selection.RedrawOutline = 0;
+  File.SaveFilterIndex = File.OpenFilterIndex = 1;
+  File.Title = "";
+  File.Format = 1;
   Is8Bit = 0;
-  BatchRunning = 0;
+  Batch.Running = 0;
   Palette = nullptr;
   LogPalette.reset(AllocLogPalette());
   if (LogPalette) {
@@ -56,8 +56,8 @@ TImageWindow::TImageWindow(TWindowsObject* parent, const char* title) : TWindow(
   SetOperation(0);
   LoadOptions();
   HelpPath = HelpFileFor(GetModuleFileNameString(ProgramInstance));
-  CurrentDir = WorkingDirectory();
-  LastPath = "";
+  File.CurrentDir = WorkingDirectory();
+  File.LastPath = "";
 }
 
 TImageWindow::~TImageWindow() {

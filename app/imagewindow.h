@@ -1,14 +1,16 @@
 // TImageWindow: the program's one main window. It owns the image record, the options,
-// the file state, the long-operation state, the selection and the batch state for the
-// whole run. Each subsystem defines its share of the members in its own folder; this
-// header includes none of their headers but the two that declare the state it holds
-// (the record and the options), which include only the platform's types.
+// the file state, the long operation, the selection and the batch of dropped files
+// for the whole run, each a part with its own header. Each subsystem defines its
+// share of the window's members in its own folder.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "app/filestate.h"
 #include "app/longops.h"
 #include "app/options.h"
+#include "batch/dropbatch.h"
+#include "edit/selectionstate.h"
 #include "image/imagerecord.h"
 #include "platform/owl/owl.h"
 
@@ -18,13 +20,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   ~TImageWindow() override;
 
   // --- File state (app/filecommands.cpp) ---
-  std::string FilePath;
-  std::string FileTitle;
-  std::string CurrentDir;
-  std::string LastPath;
-  std::int16_t OpenFilterIndex = 1;
-  std::int16_t SaveFilterIndex = 1;
-  std::int16_t FileFormat = 1;
+  FileState File;
 
   // --- Long operations (app/longops.cpp) ---
   LongOperation Operation;
@@ -37,12 +33,8 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   // --- Display (app/display.cpp) ---
   HCURSOR CurrentCursor = nullptr;
 
-  // --- Selection (edit/selection.cpp): image pixels, both corners inclusive ---
-  LONG SelStartX = 0, SelStartY = 0;  // the anchor; after the drag, the top-left corner
-  LONG SelEndX = 0, SelEndY = 0;      // the free corner; after the drag, the bottom-right
-  std::int16_t HasSelection = 0;
-  std::int16_t Dragging = 0;
-  std::int16_t RedrawOutline = 0;
+  // --- Selection (edit/selection.cpp) ---
+  SelectionState Selection;
 
   // --- Editing (edit/) ---
   // While a color dialog runs: the colors it previews from (a copy of the first
@@ -50,11 +42,8 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   // otherwise, which also tells that no color dialog is open.
   ImageBitsBlock SavedCopy;
 
-  // --- Dropped files and slideshow ---
-  std::int16_t BatchRunning = 0;
-  std::int16_t StopRequested = 0;
-  std::int16_t ManualAdvance = 0;
-  std::int16_t WaitingForNext = 0;
+  // --- Dropped files and slideshow (batch/) ---
+  DropBatch Batch;
 
   // --- Editing: the size chosen in the Resize dialog (edit/resize.cpp) ---
   LONG ResizeCols = 0;

@@ -116,15 +116,15 @@ void PumpMessages(HWND window) {
 void TImageWindow::SetOperation(int code) { Operation.Set(code); }
 
 void TImageWindow::ShowProgress(int pass, int passes, int percent) {
-  SetCaption(FormatText("%s - %s: %d/%d %3d%%", GetAppName(), FileTitle.c_str(), pass + 1, passes, percent).c_str());
+  SetCaption(FormatText("%s - %s: %d/%d %3d%%", GetAppName(), File.Title.c_str(), pass + 1, passes, percent).c_str());
   if (HWindow) PumpMessages(HWindow);
 }
 
 void TImageWindow::CancelOperation() {
-  if (BatchRunning) StopRequested = 1;
+  if (Batch.Running) Batch.StopRequested = 1;
   const int code = Operation.Code();
   Operation.Cancel();
-  if (code == OpSlideshowPause) StopRequested = 1;
+  if (code == OpSlideshowPause) Batch.StopRequested = 1;
 }
 
 void TImageWindow::CMCancel(RTMessage) {

@@ -17,7 +17,7 @@ UINT CheckedIf(bool on) { return MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)
 
 void TImageWindow::WMInitMenu(RTMessage msg) {
   HMENU bar = GetMenu(HWindow);
-  bool hasPath = !LastPath.empty();
+  bool hasPath = !File.LastPath.empty();
   EnableMenuItem(bar, CM_FILEDELETE, EnabledIf(hasPath));
   EnableMenuItem(bar, CM_FILESAVE, EnabledIf(hasPath));
 
@@ -37,7 +37,7 @@ void TImageWindow::WMInitMenu(RTMessage msg) {
   CheckMenuItem(bar, CM_WRITE14BMPS, CheckedIf(Write14Bmps));
 
   bool image = ImageLoaded != 0;
-  EnableMenuItem(bar, CM_CROP, EnabledIf(image && HasSelection));
+  EnableMenuItem(bar, CM_CROP, EnabledIf(image && Selection.Active));
   for (UINT id : ImageCommands) EnableMenuItem(bar, id, EnabledIf(image));
 
   DefWndProc(msg);

@@ -6,9 +6,6 @@
 
 class TImageWindow;
 
-// The number of files in the drop being processed.
-extern UINT DroppedCount;
-
 // Every file of a batch is loaded with its full colors: "8-bit Bitmap" is off while
 // this lives and comes back however the batch ends.
 class FullColorLoads {

@@ -23,17 +23,17 @@ std::string CompressedName(const std::string& path) {
 void TImageWindow::CompressDropped(HDROP drop) {
   {
     FullColorLoads fullColor(*this);
-    for (UINT i = 0; i < DroppedCount && !StopRequested; ++i) {
+    for (UINT i = 0; i < Batch.Count && !Batch.StopRequested; ++i) {
       AssignMenu("LOAD_MENU");
       const std::string name = DragQueryFileString(drop, i);
       if (!OpenNamedFile(name.c_str())) continue;
-      if (StopRequested) break;
+      if (Batch.StopRequested) break;
       AssignMenu("COMPRESS_MENU");
       WaitCursor();
-      // The open has made FilePath and LastPath the file's absolute path.
-      RunWriter(*this, FormatJpeg, CompressedName(FilePath));
+      // The open has made File.Path and File.LastPath the file's absolute path.
+      RunWriter(*this, FormatJpeg, CompressedName(File.Path));
       // A cancelled write has left the file as it was; the batch ends here.
-      if (Operation.CancelRequested()) StopRequested = 1;
+      if (Operation.CancelRequested()) Batch.StopRequested = 1;
       ArrowCursor();
     }
   }

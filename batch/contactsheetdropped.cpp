@@ -44,10 +44,10 @@ void ReportFailures(TImageWindow& w, const std::vector<std::string>& failures) {
 // The sheet is no file's picture: Save asks for a name, and File Delete has nothing
 // to delete.
 void ShowUntitled(TImageWindow& w) {
-  w.FilePath.clear();
-  w.LastPath.clear();
-  w.FileTitle = "Untitled";
-  w.FileFormat = FormatJpeg;
+  w.File.Path.clear();
+  w.File.LastPath.clear();
+  w.File.Title = "Untitled";
+  w.File.Format = FormatJpeg;
   w.FitWindow();
   w.UpdateCaption();
   UpdateWindow(w.HWindow);
@@ -63,13 +63,13 @@ void TImageWindow::ContactSheetDropped(HDROP drop) {
     FullColorLoads fullColor(*this);
     ErrorCollector errors;
     try {
-      for (UINT i = 0; i < DroppedCount && !StopRequested; ++i) {
+      for (UINT i = 0; i < Batch.Count && !Batch.StopRequested; ++i) {
         AssignMenu("LOAD_MENU");
         const std::string name = DragQueryFileString(drop, i);
         errors.Clear();
         if (OpenNamedFile(name.c_str())) {
           thumbnails.push_back(MakeThumbnail(*this));
-        } else if (!StopRequested) {
+        } else if (!Batch.StopRequested) {
           failures.push_back(GetFileTitleString(name.c_str()) + ": " + WhyNotRead(name, errors));
         }
       }
@@ -82,7 +82,7 @@ void TImageWindow::ContactSheetDropped(HDROP drop) {
     return;
   }
   // A stop or a cancel makes no sheet.
-  if (StopRequested) return;
+  if (Batch.StopRequested) return;
   if (!thumbnails.empty()) {
     if (InstallContactSheet(*this, thumbnails, ContactColumns))
       ShowUntitled(*this);

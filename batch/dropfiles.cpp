@@ -6,7 +6,6 @@
 #include "app/messages.h"
 #include "batch/batch.h"
 
-UINT DroppedCount = 0;
 
 FullColorLoads::FullColorLoads(TImageWindow& w) : W_(w), Saved_(w.Read8Bit) { W_.Read8Bit = 0; }
 
@@ -19,7 +18,7 @@ namespace {
 // dialog is up (the window is disabled then; a color dialog holds a saved copy of
 // the image).
 bool DropsRefused(const TImageWindow& w) {
-  return w.BatchRunning || w.Operation.Running() || !IsWindowEnabled(w.HWindow);
+  return w.Batch.Running || w.Operation.Running() || !IsWindowEnabled(w.HWindow);
 }
 
 // The end of a batch, however it ends: the drop released, drops accepted again, the
@@ -28,14 +27,14 @@ struct BatchScope {
   TImageWindow& w;
   HDROP drop;
   BatchScope(TImageWindow& window, HDROP d) : w(window), drop(d) {
-    w.BatchRunning = 1;
+    w.Batch.Running = 1;
     DragAcceptFiles(w.HWindow, FALSE);
-    w.StopRequested = 0;
+    w.Batch.StopRequested = 0;
   }
   ~BatchScope() {
     DragFinish(drop);
     DragAcceptFiles(w.HWindow, TRUE);
-    w.BatchRunning = 0;
+    w.Batch.Running = 0;
     w.AssignMenu("PAXIM_MAIN");
     w.SetOperation(0);
   }
@@ -50,7 +49,7 @@ void TImageWindow::WMDropFiles(RTMessage msg) {
     return;
   }
   BatchScope batch(*this, drop);
-  DroppedCount = DragQueryFile(drop, 0xFFFF, nullptr, 0);
+  Batch.Count = DragQueryFile(drop, 0xFFFF, nullptr, 0);
   switch (DropMode) {
     case 0:
       SlideshowDropped(drop);

@@ -17,16 +17,16 @@ int HoldSeconds(const TImageWindow& w) {
 
 void HoldBetweenPictures(TImageWindow& w) {
   const int delay = HoldSeconds(w);
-  if (w.ManualAdvance) {
-    w.WaitingForNext = 1;
+  if (w.Batch.ManualAdvance) {
+    w.Batch.WaitingForNext = 1;
   } else if (delay != 0) {
     // Without a timer the error box is this picture's only pause.
-    w.WaitingForNext = 0;
+    w.Batch.WaitingForNext = 0;
     w.StartTimer(static_cast<UINT>(delay * 1000));
   } else {
-    w.WaitingForNext = 0;
+    w.Batch.WaitingForNext = 0;
   }
-  if (delay != 0 || w.ManualAdvance) {
+  if (delay != 0 || w.Batch.ManualAdvance) {
     w.SetOperation(OpSlideshowPause);
     w.AssignMenu("PAUSE_MENU");
   } else {
@@ -34,11 +34,11 @@ void HoldBetweenPictures(TImageWindow& w) {
     PumpMessages(w.HWindow);
   }
   // Waits for the tick, the click or the stop, asleep between messages.
-  while (w.WaitingForNext && !w.StopRequested) {
+  while (w.Batch.WaitingForNext && !w.Batch.StopRequested) {
     PumpMessages(w.HWindow);
-    if (w.WaitingForNext && !w.StopRequested) WaitMessage(w.HWindow);
+    if (w.Batch.WaitingForNext && !w.Batch.StopRequested) WaitMessage(w.HWindow);
   }
-  if (!w.ManualAdvance && delay != 0) w.StopTimer();
+  if (!w.Batch.ManualAdvance && delay != 0) w.StopTimer();
 }
 
 namespace {
@@ -46,15 +46,15 @@ namespace {
 // One pass over the dropped files; true when at least one picture was shown.
 bool ShowRound(TImageWindow& w, HDROP drop) {
   bool shownAny = false;
-  for (UINT i = 0; i < DroppedCount; ++i) {
+  for (UINT i = 0; i < w.Batch.Count; ++i) {
     w.AssignMenu("LOAD_MENU");
-    if (w.StopRequested) break;
+    if (w.Batch.StopRequested) break;
     const std::string name = DragQueryFileString(drop, i);
     if (!w.OpenNamedFile(name.c_str())) continue;
     shownAny = true;
     w.FitWindow();
     UpdateWindow(w.HWindow);
-    const bool last = i + 1 == DroppedCount;
+    const bool last = i + 1 == w.Batch.Count;
     if (!last || w.CycleSlideshow) HoldBetweenPictures(w);
   }
   return shownAny;
@@ -63,12 +63,12 @@ bool ShowRound(TImageWindow& w, HDROP drop) {
 }  // namespace
 
 void TImageWindow::SlideshowDropped(HDROP drop) {
-  ManualAdvance = AutoSlideshow == 0 ? 1 : 0;
+  Batch.ManualAdvance = AutoSlideshow == 0 ? 1 : 0;
   bool shownAny = false;
   // A cycling show ends after a round in which no file could be opened, which
   // would otherwise repeat its messages without a hold to stop it in.
   do {
     shownAny = ShowRound(*this, drop);
-  } while (CycleSlideshow && !StopRequested && shownAny);
+  } while (CycleSlideshow && !Batch.StopRequested && shownAny);
   SetOperation(0);
 }

@@ -11,20 +11,20 @@ constexpr UINT WindowTimerId = 1;
 
 int TImageWindow::StartTimer(UINT periodMs) {
   if (SetTimer(HWindow, WindowTimerId, periodMs, nullptr)) {
-    ManualAdvance = 0;
-    WaitingForNext = 1;
+    Batch.ManualAdvance = 0;
+    Batch.WaitingForNext = 1;
     return 1;
   }
   ErrorBox(HWindow, "%s", "System clock not available,\nproceeding with manual advance.");
-  ManualAdvance = 1;
+  Batch.ManualAdvance = 1;
   return 0;
 }
 
 void TImageWindow::StopTimer() { KillTimer(HWindow, WindowTimerId); }
 
 void TImageWindow::WMTimer(RTMessage) {
-  if (Dragging)
+  if (Selection.Dragging)
     DragTick();
   else
-    WaitingForNext = 0;
+    Batch.WaitingForNext = 0;
 }

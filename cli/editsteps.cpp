@@ -15,11 +15,11 @@ bool Crop(TImageWindow& w, const EditStep& s, const std::function<void(const std
            "," + std::to_string(s.height) + " is not inside the " + SizeText(w.Width, w.Height) + " picture");
     return false;
   }
-  w.SelStartX = s.x;
-  w.SelStartY = s.y;
-  w.SelEndX = s.x + s.width - 1;
-  w.SelEndY = s.y + s.height - 1;
-  w.HasSelection = 1;
+  w.Selection.StartX = s.x;
+  w.Selection.StartY = s.y;
+  w.Selection.EndX = s.x + s.width - 1;
+  w.Selection.EndY = s.y + s.height - 1;
+  w.Selection.Active = 1;
   return w.CropToSelection() != 0;
 }
 

@@ -66,7 +66,7 @@ struct CopyArea {
 
 CopyArea AreaToCopy(TImageWindow& w) {
   CopyArea a;
-  if (!w.HasSelection) {
+  if (!w.Selection.Active) {
     a.Width = w.Width;
     a.Height = w.Height;
     a.RowBytes = w.RowBytes;
@@ -75,14 +75,14 @@ CopyArea AreaToCopy(TImageWindow& w) {
   }
   // The corners are brought inside the image (the stored selection changes), so a
   // selection from before the image shrank never reaches outside the rows.
-  w.SelStartX = Clamp(w.SelStartX, 0, w.Width - 1);
-  w.SelStartY = Clamp(w.SelStartY, 0, w.Height - 1);
-  w.SelEndX = Clamp(w.SelEndX, w.SelStartX, w.Width - 1);
-  w.SelEndY = Clamp(w.SelEndY, w.SelStartY, w.Height - 1);
-  a.X = w.SelStartX;
-  a.Y = w.SelStartY;
-  a.Width = w.SelEndX - w.SelStartX + 1;
-  a.Height = w.SelEndY - w.SelStartY + 1;
+  w.Selection.StartX = Clamp(w.Selection.StartX, 0, w.Width - 1);
+  w.Selection.StartY = Clamp(w.Selection.StartY, 0, w.Height - 1);
+  w.Selection.EndX = Clamp(w.Selection.EndX, w.Selection.StartX, w.Width - 1);
+  w.Selection.EndY = Clamp(w.Selection.EndY, w.Selection.StartY, w.Height - 1);
+  a.X = w.Selection.StartX;
+  a.Y = w.Selection.StartY;
+  a.Width = w.Selection.EndX - w.Selection.StartX + 1;
+  a.Height = w.Selection.EndY - w.Selection.StartY + 1;
   a.RowBytes = DibRowBytes(a.Width, w.Is8Bit ? 8 : 24);
   a.ImageSize = static_cast<DWORD>(a.RowBytes) * static_cast<DWORD>(a.Height);
   return a;
@@ -90,7 +90,7 @@ CopyArea AreaToCopy(TImageWindow& w) {
 
 // The area's rows, bottom-up, from the record's rows straight into the block.
 void CopyRows(const TImageWindow& w, const CopyArea& a, BYTE* out) {
-  if (!w.HasSelection) {
+  if (!w.Selection.Active) {
     HugeCopy(out, w.Bits, static_cast<LONG>(w.ImageSize));
     return;
   }
@@ -116,7 +116,7 @@ bool CopyImage(TImageWindow& w) {
   // The header counts the colors the block carries, so that a reader finds the rows.
   const WORD colors = static_cast<WORD>(tableBytes / 4);
   BITMAPINFOHEADER header = w.DibHeader;
-  if (w.HasSelection)
+  if (w.Selection.Active)
     InitDibHeader(header, area.Width, area.Height, w.Is8Bit ? 8 : 24, colors);
   else
     header.biClrUsed = colors;
@@ -150,7 +150,7 @@ bool CopyImage(TImageWindow& w) {
 
 // Cut and Delete: no image and no selection afterwards.
 void RemoveImage(TImageWindow& w) {
-  w.HasSelection = 0;
+  w.Selection.Active = 0;
   w.DiscardImage();
   w.UpdateCaption();
   w.FitWindow();
@@ -179,7 +179,7 @@ int TImageWindow::PasteFromClipboard() {
     case PasteOutcome::Pasted: break;
   }
   // Only now does the old picture go.
-  HasSelection = 0;
+  Selection.Active = 0;
   InstallImage(*this, picture.Header, picture.Colors, picture.NumColors, picture.Bits.release());
   if (Is8Bit) RealizeImagePalette();
   return 1;
@@ -203,12 +203,12 @@ void TImageWindow::CMEditCut(RTMessage) {
   if (!ImageLoaded) return;
   // A cut takes the whole image, and the image leaves the window only once the
   // clipboard holds it.
-  const std::int16_t hadSelection = HasSelection;
-  HasSelection = 0;
+  const std::int16_t hadSelection = Selection.Active;
+  Selection.Active = 0;
   if (CopyImage(*this))
     RemoveImage(*this);
   else
-    HasSelection = hadSelection;
+    Selection.Active = hadSelection;
 }
 
 void TImageWindow::CMEditDelete(RTMessage) {

@@ -20,7 +20,7 @@ void InstallBlock(TImageWindow& w, const PixelBlock& block) {
   InitDibHeader(header, block.Width, block.Height, w.DibHeader.biBitCount);
   header.biClrUsed = header.biClrImportant = w.DibHeader.biClrUsed;
   InstallImage(w, header, w.ColorTable, w.NumColors, block.Bits);
-  w.HasSelection = 0;
+  w.Selection.Active = 0;
 }
 
 int FinishWithBlock(TImageWindow& w, const PixelBlock& block) {

@@ -47,8 +47,8 @@ class XorPen {
 
 void TImageWindow::DrawSelection() {
   if (!HWindow) return;
-  const LONG sx0 = SelStartX - Scroller->XPos, sy0 = SelStartY - Scroller->YPos;
-  const LONG sx1 = SelEndX - Scroller->XPos, sy1 = SelEndY - Scroller->YPos;
+  const LONG sx0 = Selection.StartX - Scroller->XPos, sy0 = Selection.StartY - Scroller->YPos;
+  const LONG sx1 = Selection.EndX - Scroller->XPos, sy1 = Selection.EndY - Scroller->YPos;
   XorPen pen(HWindow);
   HDC dc = pen.Dc();
   MoveTo(dc, sx0, sy0);
@@ -63,8 +63,8 @@ void TImageWindow::DrawSelection() {
 // the top and bottom edges with their corners, the left and right edges between them.
 void TImageWindow::RedrawSelection(LONG left, LONG top, LONG right, LONG bottom) {
   if (!HWindow) return;
-  LONG x0 = SelStartX - Scroller->XPos, y0 = SelStartY - Scroller->YPos;
-  LONG x1 = SelEndX - Scroller->XPos, y1 = SelEndY - Scroller->YPos;
+  LONG x0 = Selection.StartX - Scroller->XPos, y0 = Selection.StartY - Scroller->YPos;
+  LONG x1 = Selection.EndX - Scroller->XPos, y1 = Selection.EndY - Scroller->YPos;
   if (x0 > x1) std::swap(x0, x1);
   if (y0 > y1) std::swap(y0, y1);
   if (x0 == x1 || y0 == y1) return;  // no finished selection is thinner than 2 pixels
@@ -105,8 +105,8 @@ void TImageWindow::DragTick() {
 
 void TImageWindow::DragTo(POINT point) {
   DrawSelection();
-  SelEndX = point.x;
-  SelEndY = point.y;
+  Selection.EndX = point.x;
+  Selection.EndY = point.y;
   RECT client;
   GetClientRect(HWindow, &client);
   LONG dx = 0, dy = 0;
@@ -119,9 +119,9 @@ void TImageWindow::DragTo(POINT point) {
     if (point.y < client.top) dy = -(Scroller->YPage / 2);
   }
   if (dx || dy) Scroller->ScrollTo(Scroller->XPos + dx, Scroller->YPos + dy);
-  ClientToImage(SelEndX, SelEndY);
+  ClientToImage(Selection.EndX, Selection.EndY);
   DrawSelection();
-  ShowSelectionSize(std::labs(SelEndX - SelStartX) + 1, std::labs(SelEndY - SelStartY) + 1);
+  ShowSelectionSize(std::labs(Selection.EndX - Selection.StartX) + 1, std::labs(Selection.EndY - Selection.StartY) + 1);
 }
 
 void TImageWindow::ShowSelectionSize(LONG w, LONG h) {
@@ -130,73 +130,73 @@ void TImageWindow::ShowSelectionSize(LONG w, LONG h) {
 
 void TImageWindow::WMLButtonDown(RTMessage msg) {
   if (!ImageLoaded) return;
-  if (BatchRunning) {
+  if (Batch.Running) {
     // The left button advances a slideshow that waits for a click.
-    if (!StopRequested && ManualAdvance) WaitingForNext = 0;
+    if (!Batch.StopRequested && Batch.ManualAdvance) Batch.WaitingForNext = 0;
     return;
   }
-  if (Dragging) return;
+  if (Selection.Dragging) return;
   SetCapture(HWindow);
-  if (HasSelection) DrawSelection();  // the old outline goes; the flag stays until the release
-  Dragging = 1;
+  if (Selection.Active) DrawSelection();  // the old outline goes; the flag stays until the release
+  Selection.Dragging = 1;
   const POINT p = MessagePoint(msg);
-  SelStartX = p.x;
-  SelStartY = p.y;
-  ClientToImage(SelStartX, SelStartY);
-  SelEndX = SelStartX;
-  SelEndY = SelStartY;
+  Selection.StartX = p.x;
+  Selection.StartY = p.y;
+  ClientToImage(Selection.StartX, Selection.StartY);
+  Selection.EndX = Selection.StartX;
+  Selection.EndY = Selection.StartY;
   DrawSelection();
-  ShowSelectionSize(std::labs(SelEndX - SelStartX) + 1, std::labs(SelEndY - SelStartY) + 1);
+  ShowSelectionSize(std::labs(Selection.EndX - Selection.StartX) + 1, std::labs(Selection.EndY - Selection.StartY) + 1);
   StartTimer(100);
 }
 
 void TImageWindow::WMMouseMove(RTMessage msg) {
-  if (Dragging) DragTo(MessagePoint(msg));
+  if (Selection.Dragging) DragTo(MessagePoint(msg));
 }
 
 void TImageWindow::WMLButtonUp(RTMessage msg) {
-  if (!Dragging) return;
+  if (!Selection.Dragging) return;
   StopTimer();
   DrawSelection();
   const POINT p = MessagePoint(msg);
-  SelEndX = p.x;
-  SelEndY = p.y;
-  ClientToImage(SelEndX, SelEndY);
-  if (SelStartX == SelEndX || SelStartY == SelEndY) {
+  Selection.EndX = p.x;
+  Selection.EndY = p.y;
+  ClientToImage(Selection.EndX, Selection.EndY);
+  if (Selection.StartX == Selection.EndX || Selection.StartY == Selection.EndY) {
     // A click, or a drag along one column or row: no selection.
-    HasSelection = 0;
+    Selection.Active = 0;
   } else {
     DrawSelection();
-    if (SelStartX > SelEndX) std::swap(SelStartX, SelEndX);
-    if (SelStartY > SelEndY) std::swap(SelStartY, SelEndY);
-    HasSelection = 1;
+    if (Selection.StartX > Selection.EndX) std::swap(Selection.StartX, Selection.EndX);
+    if (Selection.StartY > Selection.EndY) std::swap(Selection.StartY, Selection.EndY);
+    Selection.Active = 1;
   }
-  Dragging = 0;
+  Selection.Dragging = 0;
   ReleaseCapture();
   UpdateCaption();
 }
 
 void TImageWindow::WMRButtonDown(RTMessage msg) {
-  if (Dragging) {
+  if (Selection.Dragging) {
     // The free corner goes to the image's edge on the side where the mouse has left
     // the window, and the view follows it.
     const POINT p = MessagePoint(msg);
     RECT client;
     GetClientRect(HWindow, &client);
-    LONG x = SelEndX, y = SelEndY;
+    LONG x = Selection.EndX, y = Selection.EndY;
     if (p.x < client.left) x = 0;
     if (p.x > client.right) x = Width - 1;
     if (p.y < client.top) y = 0;
     if (p.y > client.bottom) y = Height - 1;
-    if (x == SelEndX && y == SelEndY) return;
+    if (x == Selection.EndX && y == Selection.EndY) return;
     DrawSelection();
-    SelEndX = x;
-    SelEndY = y;
-    Scroller->ScrollTo(SelEndX, SelEndY);
+    Selection.EndX = x;
+    Selection.EndY = y;
+    Scroller->ScrollTo(Selection.EndX, Selection.EndY);
     DrawSelection();
     return;
   }
-  if (BatchRunning && !StopRequested) StopRequested = static_cast<std::int16_t>(ConfirmBox(HWindow, "Do you want to stop ?"));
+  if (Batch.Running && !Batch.StopRequested) Batch.StopRequested = static_cast<std::int16_t>(ConfirmBox(HWindow, "Do you want to stop ?"));
 }
 
 void TImageWindow::WMRButtonUp(RTMessage) {}

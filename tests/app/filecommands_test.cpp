@@ -80,10 +80,10 @@ TEST_F(FileCommandsTest, OpenThenCancelChangesNothing) {
 
   EXPECT_TRUE(GetMenuState(GetMenu(Hwnd()), CM_FILEDELETE, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_EQ(Caption(), caption);
-  EXPECT_EQ(Window().FileTitle, "");
-  EXPECT_EQ(Window().FilePath, "*.jpg");
-  EXPECT_EQ(Window().LastPath, "");
-  EXPECT_EQ(Window().OpenFilterIndex, 1);
+  EXPECT_EQ(Window().File.Title, "");
+  EXPECT_EQ(Window().File.Path, "*.jpg");
+  EXPECT_EQ(Window().File.LastPath, "");
+  EXPECT_EQ(Window().File.OpenFilterIndex, 1);
   EXPECT_EQ(Window().ImageLoaded, 0);
   EXPECT_TRUE(Headless().MessageBoxes().empty());
 }
@@ -93,12 +93,12 @@ TEST_F(FileCommandsTest, OpenThroughTheDialogRecordsTheFileAndItsDirectory) {
   OpenThroughDialog(path, FormatWindowsBmp);
   const TImageWindow& w = Window();
   ASSERT_EQ(w.ImageLoaded, 1);
-  EXPECT_EQ(w.FileFormat, FormatWindowsBmp);
-  EXPECT_EQ(w.OpenFilterIndex, FormatWindowsBmp);
-  EXPECT_EQ(w.FilePath, path);
-  EXPECT_EQ(w.LastPath, path);
-  EXPECT_EQ(w.FileTitle, "pic.bmp");
-  EXPECT_EQ(w.CurrentDir, TempPath("pics"));
+  EXPECT_EQ(w.File.Format, FormatWindowsBmp);
+  EXPECT_EQ(w.File.OpenFilterIndex, FormatWindowsBmp);
+  EXPECT_EQ(w.File.Path, path);
+  EXPECT_EQ(w.File.LastPath, path);
+  EXPECT_EQ(w.File.Title, "pic.bmp");
+  EXPECT_EQ(w.File.CurrentDir, TempPath("pics"));
   EXPECT_EQ(WorkingDir(), TempPath("pics"));
   EXPECT_EQ(Caption(), "Paxim 1.5 - pic.bmp: 127x64x252");
   EXPECT_EQ(BarText(0), "&File");
@@ -110,8 +110,8 @@ TEST_F(FileCommandsTest, OpeningByNameTakesTheExtensionWithoutCase) {
   REQUIRE_COPY(upper, "g/pal4.bmp", "X.BMP");
   REQUIRE_COPY(dib, "g/pal1.bmp", "y.Dib");
   EXPECT_NE(Window().OpenNamedFile("X.BMP"), 0);
-  EXPECT_EQ(Window().FileFormat, FormatWindowsBmp);
-  EXPECT_EQ(Window().FilePath, upper);  // made absolute
+  EXPECT_EQ(Window().File.Format, FormatWindowsBmp);
+  EXPECT_EQ(Window().File.Path, upper);  // made absolute
   EXPECT_EQ(Caption(), "Paxim 1.5 - X.BMP: 127x64x12");
   EXPECT_NE(Window().OpenNamedFile(dib.c_str()), 0);
   EXPECT_EQ(Caption(), "Paxim 1.5 - y.Dib: 127x64x2");
@@ -123,13 +123,13 @@ TEST_F(FileCommandsTest, AnOs2FileKeepsItsFormOnlyWhenOpenedThroughItsEntry) {
   REQUIRE_COPY(byName, "g/pal8os2.bmp", "a.bmp");
   REQUIRE_COPY(byDialog, "g/pal8os2.bmp", "b.bmp");
   ASSERT_NE(Window().OpenNamedFile(byName.c_str()), 0);
-  EXPECT_EQ(Window().FileFormat, FormatWindowsBmp);
+  EXPECT_EQ(Window().File.Format, FormatWindowsBmp);
   Command(CM_FILESAVE);
   EXPECT_EQ(HeaderSizeOf(byName), 40u);
 
   OpenThroughDialog(byDialog, FormatOs2Bmp);
   ASSERT_EQ(Window().ImageLoaded, 1);
-  EXPECT_EQ(Window().FileFormat, FormatOs2Bmp);
+  EXPECT_EQ(Window().File.Format, FormatOs2Bmp);
   Command(CM_FILESAVE);
   EXPECT_EQ(HeaderSizeOf(byDialog), 12u);
   EXPECT_TRUE(Headless().MessageBoxes().empty());
@@ -142,7 +142,7 @@ TEST_F(FileCommandsTest, AnOs2FileKeepsItsFormOnlyWhenOpenedThroughItsEntry) {
 
 TEST_F(FileCommandsTest, UnknownExtensionsAreNotRecognizedAndNamesWithoutOneDoNothing) {
   PlaceImage(2, 1, 8, {0, 1}, {{0, 0, 0, 0}, {255, 255, 255, 0}});
-  Window().FileTitle = "old.bmp";
+  Window().File.Title = "old.bmp";
   WriteFileBytes(TempPath("notes.txt"), {'h', 'i'});
   WriteFileBytes(TempPath("README"), {'h', 'i'});
   WriteFileBytes(TempPath(".bmp"), {'h', 'i'});
@@ -156,21 +156,21 @@ TEST_F(FileCommandsTest, UnknownExtensionsAreNotRecognizedAndNamesWithoutOneDoNo
   EXPECT_TRUE(Texts().empty());
 
   EXPECT_EQ(Window().ImageLoaded, 1);
-  EXPECT_EQ(Window().FileTitle, "old.bmp");
-  EXPECT_EQ(Window().LastPath, "");
+  EXPECT_EQ(Window().File.Title, "old.bmp");
+  EXPECT_EQ(Window().File.LastPath, "");
   EXPECT_EQ(BarText(0), "&File");
 }
 
 TEST_F(FileCommandsTest, AFailedOpenLeavesNoImageAndTheOldTitle) {
   REQUIRE_COPY(path, "q/rgb24png.bmp", "png-inside.bmp");
   PlaceImage(2, 1, 8, {0, 1}, {{0, 0, 0, 0}, {255, 255, 255, 0}});
-  Window().FileTitle = "old.bmp";
+  Window().File.Title = "old.bmp";
   EXPECT_EQ(Window().OpenNamedFile(path.c_str()), 0);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Compressed BMPs not supported: '" + path + "'."});
   EXPECT_EQ(Window().ImageLoaded, 0);
-  EXPECT_EQ(Window().FileTitle, "old.bmp");
+  EXPECT_EQ(Window().File.Title, "old.bmp");
   EXPECT_EQ(Caption(), "Paxim 1.5");
-  EXPECT_EQ(Window().LastPath, "");
+  EXPECT_EQ(Window().File.LastPath, "");
 }
 
 TEST_F(FileCommandsTest, DeletingTwiceReportsTheMissingFile) {
@@ -188,7 +188,7 @@ TEST_F(FileCommandsTest, DeletingTwiceReportsTheMissingFile) {
   EXPECT_FALSE(FileExists(path));
   EXPECT_EQ(Texts().size(), 1u);
   EXPECT_EQ(Window().ImageLoaded, 1);  // the image on display stays
-  EXPECT_EQ(Window().LastPath, path);
+  EXPECT_EQ(Window().File.LastPath, path);
   EXPECT_EQ(Caption(), "Paxim 1.5 - gone.bmp: 127x64x252");
 
   Headless().ClearLogs();
@@ -213,8 +213,8 @@ TEST_F(FileCommandsTest, RelativePathsStayRightOnceTheDirectoryFollowsTheFile) {
   REQUIRE_COPY(path, "g/pal8.bmp", "sub/a.bmp");
   ASSERT_NE(Window().OpenNamedFile("sub/a.bmp"), 0);
   EXPECT_EQ(WorkingDir(), TempPath("sub"));
-  EXPECT_EQ(Window().FilePath, path);
-  EXPECT_EQ(Window().LastPath, path);
+  EXPECT_EQ(Window().File.Path, path);
+  EXPECT_EQ(Window().File.LastPath, path);
   Window().Bits[0] = static_cast<BYTE>(Window().Bits[0] ^ 1);
   Command(CM_FILESAVE);
   EXPECT_TRUE(Headless().MessageBoxes().empty());
@@ -224,7 +224,7 @@ TEST_F(FileCommandsTest, RelativePathsStayRightOnceTheDirectoryFollowsTheFile) {
 
 TEST_F(FileCommandsTest, SaveAsRecordsTheNewFileAndSaveWritesThereAgain) {
   PlaceImage(3, 2, 8, {0, 1, 2, 2, 1, 0}, {{0, 0, 0, 0}, {9, 9, 9, 0}, {255, 255, 255, 0}});
-  Window().FileTitle = "old.bmp";
+  Window().File.Title = "old.bmp";
   CheckMenuItem(GetMenu(Hwnd()), CM_FILEDELETE, MF_BYCOMMAND | MF_CHECKED);
   Headless().QueueFileDialogAnswer({"copy.bmp", FormatOs2Bmp});
   Command(CM_FILESAVEAS);
@@ -241,11 +241,11 @@ TEST_F(FileCommandsTest, SaveAsRecordsTheNewFileAndSaveWritesThereAgain) {
 
   const std::string path = TempPath("copy.bmp");
   EXPECT_EQ(HeaderSizeOf(path), 12u);
-  EXPECT_EQ(Window().FilePath, path);
-  EXPECT_EQ(Window().LastPath, path);
-  EXPECT_EQ(Window().FileFormat, FormatOs2Bmp);
-  EXPECT_EQ(Window().SaveFilterIndex, FormatOs2Bmp);
-  EXPECT_EQ(Window().FileTitle, "copy.bmp");
+  EXPECT_EQ(Window().File.Path, path);
+  EXPECT_EQ(Window().File.LastPath, path);
+  EXPECT_EQ(Window().File.Format, FormatOs2Bmp);
+  EXPECT_EQ(Window().File.SaveFilterIndex, FormatOs2Bmp);
+  EXPECT_EQ(Window().File.Title, "copy.bmp");
   EXPECT_EQ(Caption(), "Paxim 1.5 - copy.bmp: 3x2x3");
   // The menu was swapped for the save and back.
   EXPECT_FALSE(GetMenuState(GetMenu(Hwnd()), CM_FILEDELETE, MF_BYCOMMAND) & MF_CHECKED);
@@ -260,7 +260,7 @@ TEST_F(FileCommandsTest, SaveAsRecordsTheNewFileAndSaveWritesThereAgain) {
 
 TEST_F(FileCommandsTest, SaveWithoutAFileAsksForOneAndAFailedSaveKeepsTheTitle) {
   PlaceImage(1, 1, 24, {1, 2, 3});
-  Window().FileTitle = "untitled";
+  Window().File.Title = "untitled";
   Headless().QueueFileDialogAnswer({});
   Command(CM_FILESAVE);
   ASSERT_EQ(Headless().FileDialogs().size(), 1u);
@@ -270,9 +270,9 @@ TEST_F(FileCommandsTest, SaveWithoutAFileAsksForOneAndAFailedSaveKeepsTheTitle) 
   Headless().QueueFileDialogAnswer({bad, FormatWindowsBmp});
   Command(CM_FILESAVEAS);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Can't create: '" + bad + "'.\nNo such file or directory."});
-  EXPECT_EQ(Window().FileTitle, "untitled");
-  EXPECT_EQ(Window().LastPath, "");
-  EXPECT_EQ(Window().FilePath, "*.jpg");
+  EXPECT_EQ(Window().File.Title, "untitled");
+  EXPECT_EQ(Window().File.LastPath, "");
+  EXPECT_EQ(Window().File.Path, "*.jpg");
   EXPECT_EQ(Caption(), "Paxim 1.5 - untitled: 1x1x16.7 Million");
 }
 
@@ -296,8 +296,8 @@ TEST_F(FileCommandsTest, ACancelledQuantizingLoadLeavesNoImage) {
   EXPECT_EQ(Window().ImageLoaded, 0);
   EXPECT_EQ(Window().Bits, nullptr);
   EXPECT_EQ(Caption(), "Paxim 1.5");
-  EXPECT_EQ(Window().FileTitle, "");
-  EXPECT_EQ(Window().LastPath, "");
+  EXPECT_EQ(Window().File.Title, "");
+  EXPECT_EQ(Window().File.LastPath, "");
   EXPECT_EQ(Window().Operation.Code(), 0);
   EXPECT_EQ(BarText(0), "&File");
 
@@ -317,7 +317,7 @@ class CommandLineTest : public FileCommandsTest {
 TEST_F(CommandLineTest, TheFileNamedOnTheCommandLineOpensOnceTheWindowIsUp) {
   if (StartCommandLine.empty()) GTEST_SKIP() << "corpus missing";
   EXPECT_EQ(Window().ImageLoaded, 1);
-  EXPECT_EQ(Window().FilePath, TempPath("start/rgb24.bmp"));
+  EXPECT_EQ(Window().File.Path, TempPath("start/rgb24.bmp"));
   EXPECT_EQ(WorkingDir(), TempPath("start"));
   EXPECT_EQ(Caption().rfind("Paxim 1.5 - rgb24.bmp: 127x64x", 0), 0u) << Caption();
 }

@@ -44,7 +44,7 @@ class FormatContractTest : public ProgramTest, public ::testing::WithParamInterf
   // Shown, as a file command leaves it.
   void ShowOldImage() {
     PlaceImage(2, 2, 8, {0, 1, 1, 0}, {{0, 0, 0, 0}, {255, 255, 255, 0}});
-    Window().FileTitle = "old.bmp";
+    Window().File.Title = "old.bmp";
     Window().UpdateCaption();
   }
   int Save(const std::string& path) {

@@ -53,7 +53,7 @@ class LongOperationTest : public ProgramTest {
     TImageWindow& w = Window();
     w.WaitCursor();
     w.AssignMenu("LOAD_MENU");
-    w.FileTitle = "X.GIF";
+    w.File.Title = "X.GIF";
     w.Operation.Set(OpReadGif, true);
     int ok = TestRead(rows, passes);
     w.AssignMenu("PAXIM_MAIN");
@@ -171,10 +171,10 @@ TEST_F(LongOperationTest, CancelOfAnOperationWithoutACancelStepOnlySetsTheFlags)
   Window().CancelOperation();
   EXPECT_EQ(Window().Operation.CancelRequested(), 1);
   EXPECT_EQ(Window().Operation.Code(), 0);
-  Window().BatchRunning = 1;
+  Window().Batch.Running = 1;
   Window().SetOperation(OpSlideshowPause);
   Window().CancelOperation();
-  EXPECT_EQ(Window().StopRequested, 1);
+  EXPECT_EQ(Window().Batch.StopRequested, 1);
   Window().SetOperation(0);
   EXPECT_EQ(Window().Operation.CancelRequested(), 0);
 }

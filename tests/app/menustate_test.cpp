@@ -225,7 +225,7 @@ TEST_F(MenuStateTest, AnOpenedImageEnablesEverythingButCropUntilASelectionIsDrag
   OpenPicture();
   EXPECT_EQ(Grayed(), (Ids{CM_CROP, CM_EDITPASTE}));
   DragSelection(5, 5, 20, 15);
-  ASSERT_TRUE(Window().HasSelection);
+  ASSERT_TRUE(Window().Selection.Active);
   EXPECT_EQ(Grayed(), Ids{CM_EDITPASTE});
   // A click without a drag takes the selection away.
   DragSelection(8, 8, 8, 8);
@@ -314,7 +314,7 @@ TEST_F(MenuStateTest, ASlideshowHoldShowsThePausingItem) {
   const std::string a = MakePicture("a.tga"), b = MakePicture("b.tga");
   WatchOperationMenus();
   Drop({a, b});
-  EXPECT_EQ(Window().FileTitle, "b.tga");
+  EXPECT_EQ(Window().File.Title, "b.tga");
   // The last picture is not held.
   EXPECT_EQ(OperationItems(), (std::vector<std::string>{LoadingItem, PausingItem, LoadingItem}));
   ExpectOnlyTheCancelItem();

@@ -38,7 +38,7 @@ void BatchTest::SetUp() {
       [this] {
         TImageWindow& w = Window();
         HMENU bar = GetMenu(Hwnd());
-        Samples_.push_back(Sample{Headless().NowMs(), w.Operation.Code(), w.WaitingForNext != 0, w.FileTitle,
+        Samples_.push_back(Sample{Headless().NowMs(), w.Operation.Code(), w.Batch.WaitingForNext != 0, w.File.Title,
                                   GetMenuText(bar, 0, MF_BYPOSITION), GetMenuItemCount(bar)});
         return false;
       },

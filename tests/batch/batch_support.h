@@ -14,8 +14,8 @@ namespace batchtest {
 struct Sample {
   std::int64_t now;
   int operation;
-  bool waiting;  // WaitingForNext
-  std::string title;  // FileTitle
+  bool waiting;  // Batch.WaitingForNext
+  std::string title;  // File.Title
   std::string menu;   // the first item of the menu bar
   int menuItems;
 };
@@ -59,7 +59,7 @@ class BatchTest : public ProgramTest {
 
   // Every intake so far, in order.
   const std::vector<Sample>& Samples() const { return Samples_; }
-  // The times at which a hold began (WaitingForNext became set).
+  // The times at which a hold began (Batch.WaitingForNext became set).
   std::vector<std::int64_t> HoldStarts() const;
   // Every menu-bar first item seen.
   bool MenuSeen(const std::string& item) const;

@@ -49,7 +49,7 @@ TEST_F(CompressTest, BmpAndGifFilesGetJpegFilesOfTheSameNameBesideThem) {
   EXPECT_EQ(ReadFileBytes(bmp), bmpBytes);
   EXPECT_EQ(ReadFileBytes(gif), gifBytes);
   // The image on screen is the last file opened.
-  EXPECT_EQ(Window().FileTitle, "icon.gif");
+  EXPECT_EQ(Window().File.Title, "icon.gif");
   EXPECT_EQ(SizeOf(TempPath("photo.jpg")), std::make_pair(LONG{40}, LONG{30}));
   EXPECT_EQ(SizeOf(TempPath("icon.jpg")), std::make_pair(LONG{24}, LONG{16}));
 }
@@ -118,7 +118,7 @@ TEST_F(CompressTest, ACancelDuringTheSecondOfFiveLeavesItAndTheRestAsTheyWere) {
   }
   Window().JpegQuality = 40;
   // The cancel item is chosen while the second file is being written.
-  When([this] { return Window().Operation.Code() == OpWriteJpeg && Window().FileTitle == "2.jpg"; },
+  When([this] { return Window().Operation.Code() == OpWriteJpeg && Window().File.Title == "2.jpg"; },
        [this] { ChooseCancel(); });
   Drop(files);
 
@@ -127,8 +127,8 @@ TEST_F(CompressTest, ACancelDuringTheSecondOfFiveLeavesItAndTheRestAsTheyWere) {
   for (std::size_t i = 1; i < files.size(); ++i) EXPECT_EQ(ReadFileBytes(files[i]), before[i]) << names[i];
   // Nothing half-written is left, nothing was made for the files after it.
   EXPECT_EQ(Names(TempDir()), std::set<std::string>(names.begin(), names.end()));
-  EXPECT_EQ(Window().StopRequested, 1);
-  EXPECT_EQ(Window().BatchRunning, 0);
+  EXPECT_EQ(Window().Batch.StopRequested, 1);
+  EXPECT_EQ(Window().Batch.Running, 0);
   EXPECT_EQ(Window().Operation.Code(), 0);
   EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4);
   EXPECT_TRUE(AcceptsDroppedFiles(Hwnd()));

@@ -94,8 +94,8 @@ TEST_F(ContactSheetDropTest, TheSheetIsAnUntitledImageThatSaveAsksANameFor) {
   const std::string a = MakeFile("a.bmp", 50, 40);
   Drop({a});
   EXPECT_EQ(Caption(), "Paxim 1.5 - Untitled: 176x136x16.7 Million");
-  EXPECT_EQ(Window().LastPath, "");
-  EXPECT_EQ(Window().FilePath, "");
+  EXPECT_EQ(Window().File.LastPath, "");
+  EXPECT_EQ(Window().File.Path, "");
   Headless().QueueFileDialogAnswer({});
   Command(CM_FILESAVE);
   ASSERT_EQ(Headless().FileDialogs().size(), 1u);
@@ -159,12 +159,12 @@ TEST_F(ContactSheetDropTest, WhenNoFileCanBeReadThereIsNoSheetAndOneList) {
 TEST_F(ContactSheetDropTest, ACancelMakesNoSheet) {
   const std::string a = MakeFile("a.jpg", 200, 160, 1);
   const std::string b = MakeFile("b.jpg", 200, 160, 2);
-  When([this] { return Window().Operation.Code() == OpReadJpeg && Window().FileTitle == "b.jpg"; }, [this] { ChooseCancel(); });
+  When([this] { return Window().Operation.Code() == OpReadJpeg && Window().File.Title == "b.jpg"; }, [this] { ChooseCancel(); });
   Drop({a, b});
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Are you sure you want to cancel ?"});
   EXPECT_EQ(Window().ImageLoaded, 0);
   EXPECT_EQ(Caption(), "Paxim 1.5");
-  EXPECT_EQ(Window().BatchRunning, 0);
+  EXPECT_EQ(Window().Batch.Running, 0);
   EXPECT_TRUE(AcceptsDroppedFiles(Hwnd()));
 }
 
@@ -192,7 +192,7 @@ TEST_F(ContactSheetDropTest, DropsAreAcceptedAgainAfterEachBatch) {
   for (std::int16_t mode : {0, 1, 2, 3}) {
     Window().DropMode = mode;
     Drop({a});
-    EXPECT_EQ(Window().BatchRunning, 0) << mode;
+    EXPECT_EQ(Window().Batch.Running, 0) << mode;
     EXPECT_TRUE(AcceptsDroppedFiles(Hwnd())) << mode;
     EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4) << mode;
     EXPECT_EQ(Window().Operation.Code(), 0) << mode;

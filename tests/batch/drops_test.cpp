@@ -31,7 +31,7 @@ TEST_F(DropsTest, ADropDuringALoadIsReleasedAndIgnored) {
   RunUntilIdle();
   ASSERT_NE(late, nullptr);
   EXPECT_TRUE(Released(late));
-  EXPECT_EQ(Window().FileTitle, "big.jpg");
+  EXPECT_EQ(Window().File.Title, "big.jpg");
   EXPECT_EQ(Window().Width, 200);
   EXPECT_TRUE(BoxTexts().empty());
 }
@@ -42,12 +42,12 @@ TEST_F(DropsTest, ADropDuringABatchIsReleasedAndIgnored) {
   const std::string other = MakeFile("other.bmp", 10, 10, 3);
   Window().DropMode = 0;
   HDROP late = nullptr;
-  When([this] { return Window().WaitingForNext; }, [&] { late = PostDrop({other}); });
+  When([this] { return Window().Batch.WaitingForNext; }, [&] { late = PostDrop({other}); });
   Drop({a, b});
   ASSERT_NE(late, nullptr);
   EXPECT_TRUE(Released(late));
-  EXPECT_EQ(Window().FileTitle, "b.bmp");
-  EXPECT_EQ(Window().BatchRunning, 0);
+  EXPECT_EQ(Window().File.Title, "b.bmp");
+  EXPECT_EQ(Window().Batch.Running, 0);
   EXPECT_TRUE(AcceptsDroppedFiles(Hwnd()));
 }
 
@@ -68,7 +68,7 @@ TEST_F(DropsTest, ADropWhileAModalDialogIsUpIsReleasedAndIgnored) {
   EXPECT_TRUE(BoxTexts().empty());
   // Once the dialog is gone, drops are taken again.
   Drop({a});
-  EXPECT_EQ(Window().FileTitle, "a.bmp");
+  EXPECT_EQ(Window().File.Title, "a.bmp");
 }
 
 TEST_F(DropsTest, LongNamesWithSpacesAndNonAsciiCharactersArriveWhole) {
@@ -80,8 +80,8 @@ TEST_F(DropsTest, LongNamesWithSpacesAndNonAsciiCharactersArriveWhole) {
   Window().DropMode = 0;
   Drop({path});
   EXPECT_TRUE(BoxTexts().empty());
-  EXPECT_EQ(Window().FileTitle, "Übersicht der Fotos – Sommer.bmp");
-  EXPECT_EQ(Window().FilePath, path);
+  EXPECT_EQ(Window().File.Title, "Übersicht der Fotos – Sommer.bmp");
+  EXPECT_EQ(Window().File.Path, path);
   Window().DropMode = 1;
   Drop({path});
   EXPECT_TRUE(FileExists(TempPath(dir + "/Übersicht der Fotos – Sommer.jpg")));

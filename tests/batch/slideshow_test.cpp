@@ -27,7 +27,7 @@ class SlideshowTest : public BatchTest {
   }
   // Ends the show with the right button's question answered Yes at the nth hold.
   void StopAtHold(int n) {
-    When([this, n] { return static_cast<int>(HoldStarts().size()) >= n && Window().WaitingForNext; },
+    When([this, n] { return static_cast<int>(HoldStarts().size()) >= n && Window().Batch.WaitingForNext; },
          [this] {
            Headless().QueueMessageBoxAnswer(IDYES);
            RightClick();
@@ -41,7 +41,7 @@ TEST_F(SlideshowTest, EachPictureIsHeldUntilTheTimerTickAndTheLastIsNotHeld) {
   EXPECT_EQ(HoldStarts(), (std::vector<std::int64_t>{0, 5000}));
   // The last picture ended the show at once.
   EXPECT_EQ(Now(), 10000);
-  EXPECT_EQ(Window().FileTitle, "c.jpg");
+  EXPECT_EQ(Window().File.Title, "c.jpg");
   EXPECT_EQ(Window().Width, 20);
   EXPECT_TRUE(MenuSeen(PauseItem));
   for (const batchtest::Sample& s : Samples())
@@ -68,7 +68,7 @@ TEST_F(SlideshowTest, WithoutADelayPicturesFollowAtOnceAndThePauseMenuNeverShows
   EXPECT_EQ(Now(), 0);
   EXPECT_TRUE(HoldStarts().empty());
   EXPECT_FALSE(MenuSeen(PauseItem));
-  EXPECT_EQ(Window().FileTitle, "c.jpg");
+  EXPECT_EQ(Window().File.Title, "c.jpg");
 }
 
 TEST_F(SlideshowTest, ManualAdvanceWaitsForALeftClickAndNeverStartsTheTimer) {
@@ -78,9 +78,9 @@ TEST_F(SlideshowTest, ManualAdvanceWaitsForALeftClickAndNeverStartsTheTimer) {
   std::vector<std::string> heldTitles;
   const char* const held[] = {"a.bmp", "b.gif"};
   for (int i = 0; i < 2; ++i)
-    When([this, &clicks, i, &held] { return clicks == i && Window().WaitingForNext && Window().FileTitle == held[i]; },
+    When([this, &clicks, i, &held] { return clicks == i && Window().Batch.WaitingForNext && Window().File.Title == held[i]; },
          [&] {
-           heldTitles.push_back(Window().FileTitle);
+           heldTitles.push_back(Window().File.Title);
            ++clicks;
            LeftClick();
          });
@@ -89,14 +89,14 @@ TEST_F(SlideshowTest, ManualAdvanceWaitsForALeftClickAndNeverStartsTheTimer) {
   EXPECT_EQ(heldTitles, (std::vector<std::string>{"a.bmp", "b.gif"}));
   EXPECT_EQ(Now(), 0);  // no timer ran
   EXPECT_TRUE(MenuSeen(PauseItem));
-  EXPECT_EQ(Window().FileTitle, "c.jpg");
+  EXPECT_EQ(Window().File.Title, "c.jpg");
 }
 
 TEST_F(SlideshowTest, OneFileWithoutCyclingIsShownAndTheShowEnds) {
   Drop({A});
   EXPECT_EQ(Now(), 0);
   EXPECT_TRUE(HoldStarts().empty());
-  EXPECT_EQ(Window().FileTitle, "a.bmp");
+  EXPECT_EQ(Window().File.Title, "a.bmp");
   EXPECT_EQ(Window().ImageLoaded, 1);
 }
 
@@ -113,7 +113,7 @@ TEST_F(SlideshowTest, OneFileCyclingIsHeldAndReloadedUntilStopped) {
   Drop({C});
   EXPECT_EQ(HoldStarts(), (std::vector<std::int64_t>{0, 5000, 10000}));
   EXPECT_EQ(reads, 3);
-  EXPECT_EQ(Window().FileTitle, "c.jpg");
+  EXPECT_EQ(Window().File.Title, "c.jpg");
   EXPECT_EQ(Window().ImageLoaded, 1);
 }
 
@@ -131,12 +131,12 @@ TEST_F(SlideshowTest, CyclingHoldsTheLastPictureBeforeTheFirstComesAgain) {
 }
 
 TEST_F(SlideshowTest, TheRightButtonAnsweredNoChangesNothingAndYesStopsAtOnce) {
-  When([this] { return Window().WaitingForNext && Window().FileTitle == "a.bmp"; },
+  When([this] { return Window().Batch.WaitingForNext && Window().File.Title == "a.bmp"; },
        [this] {
          Headless().QueueMessageBoxAnswer(IDNO);
          RightClick();
        });
-  When([this] { return Window().WaitingForNext && Window().FileTitle == "b.gif"; },
+  When([this] { return Window().Batch.WaitingForNext && Window().File.Title == "b.gif"; },
        [this] {
          Headless().QueueMessageBoxAnswer(IDYES);
          RightClick();
@@ -144,33 +144,33 @@ TEST_F(SlideshowTest, TheRightButtonAnsweredNoChangesNothingAndYesStopsAtOnce) {
   Drop({A, B, C});
   ASSERT_EQ(BoxTexts(), (std::vector<std::string>{"Do you want to stop ?", "Do you want to stop ?"}));
   // No went on with the show; Yes ended it with b.gif on screen, before its tick.
-  EXPECT_EQ(Window().FileTitle, "b.gif");
+  EXPECT_EQ(Window().File.Title, "b.gif");
   EXPECT_EQ(Window().ImageLoaded, 1);
   EXPECT_EQ(Now(), 5000);
-  EXPECT_EQ(Window().StopRequested, 1);
-  EXPECT_EQ(Window().BatchRunning, 0);
+  EXPECT_EQ(Window().Batch.StopRequested, 1);
+  EXPECT_EQ(Window().Batch.Running, 0);
   EXPECT_EQ(Window().Operation.Code(), 0);
   EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4);
 }
 
 TEST_F(SlideshowTest, ThePauseMenusCancelStopsTheShow) {
-  When([this] { return Window().WaitingForNext; }, [this] { ChooseCancel(); });
+  When([this] { return Window().Batch.WaitingForNext; }, [this] { ChooseCancel(); });
   Drop({A, B, C});
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Are you sure you want to cancel ?"}));
-  EXPECT_EQ(Window().FileTitle, "a.bmp");
+  EXPECT_EQ(Window().File.Title, "a.bmp");
   EXPECT_EQ(Window().ImageLoaded, 1);
   EXPECT_EQ(Now(), 0);
 }
 
 TEST_F(SlideshowTest, ClosingDuringAHoldEndsTheShowAndThenTheProgram) {
-  When([this] { return Window().WaitingForNext; },
+  When([this] { return Window().Batch.WaitingForNext; },
        [this] {
          Headless().QueueMessageBoxAnswer(IDYES);
          win::input::CloseRequest(Hwnd());
        });
   Drop({A, B, C});
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Are you sure you want to cancel\nthe current operation and quit ?"}));
-  EXPECT_EQ(Window().FileTitle, "a.bmp");
+  EXPECT_EQ(Window().File.Title, "a.bmp");
   EXPECT_EQ(Now(), 0);
   EXPECT_TRUE(QuitRequested());
 }
@@ -179,7 +179,7 @@ TEST_F(SlideshowTest, AFileThatCannotBeOpenedIsSkippedWithoutAHold) {
   Drop({A, TempPath("missing.bmp"), C});
   EXPECT_EQ(HoldStarts(), (std::vector<std::int64_t>{0}));
   EXPECT_EQ(BoxTexts().size(), 1u);
-  EXPECT_EQ(Window().FileTitle, "c.jpg");
+  EXPECT_EQ(Window().File.Title, "c.jpg");
 }
 
 TEST_F(SlideshowTest, ACyclingShowEndsAfterARoundWithoutAnyPicture) {
@@ -188,7 +188,7 @@ TEST_F(SlideshowTest, ACyclingShowEndsAfterARoundWithoutAnyPicture) {
   // One round of messages, then the show gives up.
   ASSERT_EQ(BoxTexts().size(), 2u);
   EXPECT_EQ(BoxTexts()[1], "File type not recognized");
-  EXPECT_EQ(Window().BatchRunning, 0);
+  EXPECT_EQ(Window().Batch.Running, 0);
   EXPECT_TRUE(AcceptsDroppedFiles(Hwnd()));
 }
 
@@ -196,7 +196,7 @@ TEST_F(SlideshowTest, WithoutATimerTheShowGoesOnByClicks) {
   // Every timer the platform has is taken by someone else.
   for (UINT id = 100; SetTimer(Hwnd(), id, 1000000, nullptr); ++id) {
   }
-  When([this] { return Window().WaitingForNext; }, [this] { LeftClick(); });
+  When([this] { return Window().Batch.WaitingForNext; }, [this] { LeftClick(); });
   Drop({A, B, C});
   const std::vector<std::string> boxes = BoxTexts();
   ASSERT_GE(boxes.size(), 1u);
@@ -205,15 +205,15 @@ TEST_F(SlideshowTest, WithoutATimerTheShowGoesOnByClicks) {
   EXPECT_EQ(boxes.size(), 1u);
   // The box was the first picture's pause; the second waited for the click.
   EXPECT_EQ(HoldStarts().size(), 1u);
-  EXPECT_EQ(Window().ManualAdvance, 1);
-  EXPECT_EQ(Window().FileTitle, "c.jpg");
+  EXPECT_EQ(Window().Batch.ManualAdvance, 1);
+  EXPECT_EQ(Window().File.Title, "c.jpg");
 }
 
 TEST_F(SlideshowTest, ATimerTickOutsideAHoldOnlyClearsTheWaitingFlag) {
-  Window().WaitingForNext = 1;
+  Window().Batch.WaitingForNext = 1;
   PostMessage(Hwnd(), WM_TIMER, SlideshowTimerId, 0);
   RunUntilIdle();
-  EXPECT_EQ(Window().WaitingForNext, 0);
+  EXPECT_EQ(Window().Batch.WaitingForNext, 0);
   EXPECT_EQ(Window().ImageLoaded, 0);
   EXPECT_TRUE(BoxTexts().empty());
 }

@@ -35,11 +35,11 @@ TEST_F(EditOptionsTest, EachOptionWritesWhatItsCommandGives) {
   REQUIRE_CODECS(FormatWindowsBmp);
   using Step = std::function<void(TImageWindow&)>;
   const Step crop = [](TImageWindow& w) {
-    w.SelStartX = 5;
-    w.SelStartY = 3;
-    w.SelEndX = 24;
-    w.SelEndY = 12;
-    w.HasSelection = 1;
+    w.Selection.StartX = 5;
+    w.Selection.StartY = 3;
+    w.Selection.EndX = 24;
+    w.Selection.EndY = 12;
+    w.Selection.Active = 1;
     TMessage m;
     w.CMCrop(m);
   };

@@ -228,13 +228,13 @@ class BadBlockTest : public ClipboardCommandTest, public ::testing::WithParamInt
 
 TEST_P(BadBlockTest, IsRefusedAndTheImageStays) {
   PlaceSample8();
-  Window().HasSelection = 1;
+  Window().Selection.Active = 1;
   const std::vector<BYTE> before = RecordBytes();
   Headless().ClipboardSetDib(GetParam().dib);
   Command(CM_EDITPASTE);
   EXPECT_EQ(Messages(), std::vector<std::string>{GetParam().message});
   EXPECT_TRUE(Window().ImageLoaded);
-  EXPECT_TRUE(Window().HasSelection);
+  EXPECT_TRUE(Window().Selection.Active);
   EXPECT_EQ(RecordBytes(), before);
 }
 
@@ -325,12 +325,12 @@ TEST_F(ClipboardCommandTest, PasteWithoutABitmapChangesNothing) {
 
 TEST_F(ClipboardCommandTest, CutCopiesTheWholeImageAndEmptiesTheWindow) {
   PlaceSample24();
-  Window().HasSelection = 1;
+  Window().Selection.Active = 1;
   const std::vector<BYTE> before = RecordBytes();
   Command(CM_EDITCUT);
   EXPECT_EQ(Clipboard(), before);
   EXPECT_FALSE(Window().ImageLoaded);
-  EXPECT_FALSE(Window().HasSelection);
+  EXPECT_FALSE(Window().Selection.Active);
   EXPECT_EQ(Window().Bits, nullptr);
   EXPECT_EQ(Caption(), "Paxim 1.5");
 }
@@ -339,10 +339,10 @@ TEST_F(ClipboardCommandTest, DeleteEmptiesTheWindowAndLeavesTheClipboard) {
   const std::vector<BYTE> held = MakeDib(DibSpec{});
   Headless().ClipboardSetDib(held);
   PlaceSample8();
-  Window().HasSelection = 1;
+  Window().Selection.Active = 1;
   Command(CM_EDITDELETE);
   EXPECT_FALSE(Window().ImageLoaded);
-  EXPECT_FALSE(Window().HasSelection);
+  EXPECT_FALSE(Window().Selection.Active);
   EXPECT_EQ(Window().Bits, nullptr);
   EXPECT_EQ(Clipboard(), held);
   EXPECT_TRUE(Messages().empty());
@@ -353,7 +353,7 @@ TEST_F(ClipboardCommandTest, ClipboardThatCannotBeOpened) {
   const std::vector<BYTE> held = MakeDib(DibSpec{});
   Headless().ClipboardSetDib(held);
   PlaceSample24();
-  Window().HasSelection = 1;
+  Window().Selection.Active = 1;
   const std::vector<BYTE> before = RecordBytes();
   ASSERT_TRUE(OpenClipboard(nullptr));
   Command(CM_EDITCOPY);
@@ -362,7 +362,7 @@ TEST_F(ClipboardCommandTest, ClipboardThatCannotBeOpened) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Can't open clipboard.", "Can't open clipboard."}));
   EXPECT_EQ(Clipboard(), held);
   EXPECT_TRUE(Window().ImageLoaded);
-  EXPECT_TRUE(Window().HasSelection);
+  EXPECT_TRUE(Window().Selection.Active);
   EXPECT_EQ(RecordBytes(), before);
 }
 
@@ -417,7 +417,7 @@ TEST_F(SelectionCopyTest, TenByTenOfA24BitImage) {
     EXPECT_EQ(r[31], 0);
   }
   EXPECT_TRUE(Window().ImageLoaded);
-  EXPECT_TRUE(Window().HasSelection);
+  EXPECT_TRUE(Window().Selection.Active);
 }
 
 TEST_F(SelectionCopyTest, EightBitSelectionKeepsTheWholeColorTable) {
@@ -445,8 +445,8 @@ TEST_F(SelectionCopyTest, ASelectionBeyondTheImageIsClamped) {
     Command(CM_EDITCOPY);
     EXPECT_EQ(ClipboardHeader().biWidth, c.width) << c.x0;
     EXPECT_EQ(ClipboardHeader().biHeight, c.height) << c.x0;
-    EXPECT_LE(Window().SelEndX, 7);
-    EXPECT_LE(Window().SelEndY, 7);
+    EXPECT_LE(Window().Selection.EndX, 7);
+    EXPECT_LE(Window().Selection.EndY, 7);
   }
 }
 

@@ -49,14 +49,14 @@ TEST_F(CommandsTest, CropKeepsTheSelectedRectangle) {
   for (int bits : {24, 8}) {
     ShowPicture(50, 40, bits);
     Drag(10, 20, 19, 29);
-    ASSERT_TRUE(Window().HasSelection);
+    ASSERT_TRUE(Window().Selection.Active);
     Command(CM_CROP);
     ExpectRecord(10, 10);
     ExpectPicturePixel(0, 0, 10, 20);
     ExpectPicturePixel(9, 9, 19, 29);
     ExpectPicturePixel(3, 7, 13, 27);
     ExpectZeroPadding();
-    EXPECT_FALSE(Window().HasSelection);
+    EXPECT_FALSE(Window().Selection.Active);
     if (bits == 8) {
       EXPECT_EQ(Window().NumColors, 256u);
       EXPECT_EQ(Window().DibHeader.biClrUsed, 256u);
@@ -100,8 +100,8 @@ TEST_F(CommandsTest, FlipsMirrorInPlaceAndKeepTheSelection) {
   ExpectPicturePixel(2, 2, 4, 2);
   EXPECT_EQ(Window().Bits, before);
   ExpectZeroPadding();
-  EXPECT_TRUE(Window().HasSelection);
-  EXPECT_EQ(Window().SelEndY, 4);
+  EXPECT_TRUE(Window().Selection.Active);
+  EXPECT_EQ(Window().Selection.EndY, 4);
   ExpectRecord(7, 5);
 }
 
@@ -114,8 +114,8 @@ TEST_F(CommandsTest, RotationsTurnByAQuarterAndDropTheSelection) {
   ExpectPicturePixel(0, 0, 0, 1);  // the old bottom-left pixel
   ExpectPicturePixel(1, 2, 2, 0);
   ExpectZeroPadding();
-  EXPECT_FALSE(Window().HasSelection);
-  EXPECT_EQ(Window().SelEndX, 2) << "the corners stay as they were";
+  EXPECT_FALSE(Window().Selection.Active);
+  EXPECT_EQ(Window().Selection.EndX, 2) << "the corners stay as they were";
   Command(CM_ROTATECCW);
   ExpectRecord(3, 2);
   for (LONG y = 0; y < 2; ++y)

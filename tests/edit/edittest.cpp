@@ -39,7 +39,7 @@ std::vector<RGBQUAD> GrayTable() {
 
 void EditTest::ShowPicture(LONG width, LONG height, int bits) {
   PlaceImage(width, height, bits, PicturePixels(width, height, bits), bits == 8 ? GrayTable() : std::vector<RGBQUAD>{});
-  Window().FileTitle = "PICTURE.BMP";
+  Window().File.Title = "PICTURE.BMP";
   Window().FitWindow();
   Window().UpdateCaption();
   RunUntilIdle();
@@ -68,11 +68,11 @@ void EditTest::RightDown(int x, int y) {
 
 void EditTest::Select(LONG x0, LONG y0, LONG x1, LONG y1) {
   TImageWindow& w = Window();
-  w.SelStartX = x0;
-  w.SelStartY = y0;
-  w.SelEndX = x1;
-  w.SelEndY = y1;
-  w.HasSelection = 1;
+  w.Selection.StartX = x0;
+  w.Selection.StartY = y0;
+  w.Selection.EndX = x1;
+  w.Selection.EndY = y1;
+  w.Selection.Active = 1;
 }
 
 void EditTest::Drag(int x0, int y0, int x1, int y1) {

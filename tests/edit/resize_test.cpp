@@ -212,9 +212,9 @@ TEST_F(ResizeTest, OkUntouchedOrCancelLeaveTheImageAndTheSelection) {
   // Also for a picture wider than a 16-bit size can hold.
   for (LONG width : {100L, 40000L}) {
     ShowPicture(width, 2, 8);
-    Window().SelStartX = Window().SelStartY = 0;
-    Window().SelEndX = Window().SelEndY = 1;
-    Window().HasSelection = 1;
+    Window().Selection.StartX = Window().Selection.StartY = 0;
+    Window().Selection.EndX = Window().Selection.EndY = 1;
+    Window().Selection.Active = 1;
     const BYTE* bits = Window().Bits;
     RunDialog([&](HWND d) {
       EXPECT_EQ(Text(d, IdCurrentCols), std::to_string(width));
@@ -227,7 +227,7 @@ TEST_F(ResizeTest, OkUntouchedOrCancelLeaveTheImageAndTheSelection) {
     EXPECT_EQ(Window().Width, width);
     EXPECT_EQ(Window().Height, 2);
     EXPECT_EQ(Window().Bits, bits);
-    EXPECT_TRUE(Window().HasSelection);
+    EXPECT_TRUE(Window().Selection.Active);
   }
 }
 
@@ -243,7 +243,7 @@ TEST_F(ResizeTest, EnterIsOk) {
 
 TEST_F(ResizeTest, ResizingReplacesTheRowsAndDropsTheSelection) {
   ShowPicture(10, 6);
-  Window().HasSelection = 1;
+  Window().Selection.Active = 1;
   ASSERT_TRUE(Window().ResizeImage(20, 3));
   TImageWindow& w = Window();
   EXPECT_EQ(w.Width, 20);
@@ -252,7 +252,7 @@ TEST_F(ResizeTest, ResizingReplacesTheRowsAndDropsTheSelection) {
   EXPECT_EQ(w.ImageSize, 180u);
   EXPECT_EQ(w.DibHeader.biWidth, 20);
   EXPECT_EQ(w.DibHeader.biHeight, 3);
-  EXPECT_FALSE(w.HasSelection);
+  EXPECT_FALSE(w.Selection.Active);
   // Column 2i and 2i+1 both show old column i; the bottom rows correspond.
   for (LONG x = 0; x < 20; ++x) EXPECT_EQ(RecordPixel(x, 2)[0], static_cast<BYTE>(PictureColor(x / 2, 5)));
   RunUntilIdle();
@@ -261,7 +261,7 @@ TEST_F(ResizeTest, ResizingReplacesTheRowsAndDropsTheSelection) {
 
 TEST_F(ResizeTest, ASizeWhoseBytesCannotBeCountedIsRefused) {
   ShowPicture(10, 6);
-  Window().HasSelection = 1;
+  Window().Selection.Active = 1;
   const BYTE* bits = Window().Bits;
   SetMaxImagePixels(0);  // no size limit: the byte count itself is what refuses
   EXPECT_FALSE(Window().ResizeImage(65535, 65535));
@@ -269,7 +269,7 @@ TEST_F(ResizeTest, ASizeWhoseBytesCannotBeCountedIsRefused) {
   EXPECT_EQ(LastMessage(), "Not enought memory for this operation.");
   EXPECT_EQ(Window().Bits, bits);
   EXPECT_EQ(Window().Width, 10);
-  EXPECT_TRUE(Window().HasSelection);
+  EXPECT_TRUE(Window().Selection.Active);
   EXPECT_FALSE(Window().ResizeImage(0, 5));
   EXPECT_EQ(Window().Width, 10);
 }

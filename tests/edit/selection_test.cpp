@@ -14,11 +14,11 @@ constexpr const char* PictureCaption = "Paxim 1.5 - PICTURE.BMP: 100x80x16.7 Mil
 class SelectionTest : public EditTest {
  protected:
   void ExpectSelection(LONG x0, LONG y0, LONG x1, LONG y1) {
-    EXPECT_TRUE(Window().HasSelection);
-    EXPECT_EQ(Window().SelStartX, x0);
-    EXPECT_EQ(Window().SelStartY, y0);
-    EXPECT_EQ(Window().SelEndX, x1);
-    EXPECT_EQ(Window().SelEndY, y1);
+    EXPECT_TRUE(Window().Selection.Active);
+    EXPECT_EQ(Window().Selection.StartX, x0);
+    EXPECT_EQ(Window().Selection.StartY, y0);
+    EXPECT_EQ(Window().Selection.EndX, x1);
+    EXPECT_EQ(Window().Selection.EndY, y1);
   }
 };
 
@@ -32,7 +32,7 @@ TEST_F(SelectionTest, DragLeavesANormalisedRectangleWhateverItsDirection) {
     ExpectSelection(10, 20, 60, 50);
     ExpectShownWithOutline(10, 20, 60, 50, "after the drag");
   }
-  EXPECT_FALSE(Window().Dragging);
+  EXPECT_FALSE(Window().Selection.Dragging);
   EXPECT_EQ(Caption(), PictureCaption);
 }
 
@@ -43,9 +43,9 @@ TEST_F(SelectionTest, ClickOrDragAlongOneColumnOrRowLeavesNoSelection) {
   } strokes[] = {{50, 50, 50, 50}, {10, 10, 10, 40}, {10, 10, 40, 10}};
   for (const auto& s : strokes) {
     Drag(10, 20, 60, 50);
-    ASSERT_TRUE(Window().HasSelection);
+    ASSERT_TRUE(Window().Selection.Active);
     Drag(s.x0, s.y0, s.x1, s.y1);
-    EXPECT_FALSE(Window().HasSelection) << s.x0 << "," << s.y0 << " to " << s.x1 << "," << s.y1;
+    EXPECT_FALSE(Window().Selection.Active) << s.x0 << "," << s.y0 << " to " << s.x1 << "," << s.y1;
     ExpectShown("the old outline and the stroke are gone");
   }
   // The smallest selection: 2 x 2 pixels.
@@ -109,11 +109,11 @@ TEST_F(SelectionTest, RestoringAMinimizedWindowDrawsTheWholeOutline) {
   GetWindowRect(Hwnd(), &r);
   win::input::NativeResize(Hwnd(), 0, 0, SIZE_MINIMIZED);
   RunUntilIdle();
-  EXPECT_TRUE(Window().RedrawOutline);
+  EXPECT_TRUE(Window().Selection.RedrawOutline);
   win::input::NativeResize(Hwnd(), r.right - r.left, r.bottom - r.top, SIZE_RESTORED);
   InvalidateRect(Hwnd(), nullptr, TRUE);
   RunUntilIdle();
-  EXPECT_FALSE(Window().RedrawOutline);
+  EXPECT_FALSE(Window().Selection.RedrawOutline);
   ExpectShownWithOutline(10, 20, 60, 50, "restored");
 }
 
@@ -122,7 +122,7 @@ TEST_F(SelectionTest, DragPastTheEdgeOfAPictureThatFitsStopsAtItsLastColumn) {
   ASSERT_EQ(Window().Scroller->XRange, 0);
   LeftDown(10, 10);
   MoveTo(150, 30);
-  EXPECT_EQ(Window().SelEndX, 99);
+  EXPECT_EQ(Window().Selection.EndX, 99);
   EXPECT_EQ(XPos(), 0);
   EXPECT_EQ(Caption(), "(90x21)");
   ExpectShownWithOutline(10, 10, 99, 30, "past the right edge");
@@ -149,12 +149,12 @@ TEST_F(SelectionTest, HoldingTheMouseOutsideScrollsHalfAPageEveryTick) {
     ++ticks;
     expected = std::min<LONG>(expected + step, s.XRange);
     ASSERT_EQ(XPos(), expected) << "after tick " << ticks;
-    EXPECT_EQ(Window().SelEndX, std::min<LONG>(XPos() + ClientWidth(), 1999));
+    EXPECT_EQ(Window().Selection.EndX, std::min<LONG>(XPos() + ClientWidth(), 1999));
   }
   Tick();
   EXPECT_EQ(XPos(), s.XRange) << "stops at the range";
   EXPECT_EQ(YPos(), 0);
-  ExpectShownWithOutline(50, 50, Window().SelEndX, 200, "scrolled to the end");
+  ExpectShownWithOutline(50, 50, Window().Selection.EndX, 200, "scrolled to the end");
   LeftUp(outside, 200);
   const LONG end = XPos();
   Window().Scroller->ScrollTo(0, 0);
@@ -162,7 +162,7 @@ TEST_F(SelectionTest, HoldingTheMouseOutsideScrollsHalfAPageEveryTick) {
   PlaceCursor(outside, 200);
   Tick();
   EXPECT_EQ(XPos(), 0) << "the timer ends with the drag";
-  EXPECT_EQ(Window().SelEndX, std::min<LONG>(end + ClientWidth(), 1999));
+  EXPECT_EQ(Window().Selection.EndX, std::min<LONG>(end + ClientWidth(), 1999));
 }
 
 TEST_F(SelectionTest, RightClickLeftOfTheWindowThrowsTheCornerToColumnZero) {
@@ -170,18 +170,18 @@ TEST_F(SelectionTest, RightClickLeftOfTheWindowThrowsTheCornerToColumnZero) {
   Window().Scroller->ScrollTo(600, 0);
   RunUntilIdle();
   LeftDown(100, 100);
-  EXPECT_EQ(Window().SelStartX, 700);
+  EXPECT_EQ(Window().Selection.StartX, 700);
   MoveTo(-20, 150);  // negative: the mouse is captured
   const LONG afterMove = 600 - Window().Scroller->XPage / 2;
   EXPECT_EQ(XPos(), afterMove);
-  EXPECT_EQ(Window().SelEndX, afterMove);
+  EXPECT_EQ(Window().Selection.EndX, afterMove);
   const std::string caption = Caption();
   RightDown(-20, 150);
-  EXPECT_EQ(Window().SelEndX, 0);
-  EXPECT_EQ(Window().SelEndY, 150);
+  EXPECT_EQ(Window().Selection.EndX, 0);
+  EXPECT_EQ(Window().Selection.EndY, 150);
   EXPECT_EQ(XPos(), 0);
   EXPECT_EQ(Caption(), caption) << "the right button leaves the caption";
-  EXPECT_TRUE(Window().Dragging);
+  EXPECT_TRUE(Window().Selection.Dragging);
   ExpectShownWithOutline(700, 100, 0, 150, "thrown to the left edge");
   Window().DrawSelection();
   ExpectShown("removed");
@@ -192,8 +192,8 @@ TEST_F(SelectionTest, RightClickInsideTheWindowChangesNothing) {
   LeftDown(10, 10);
   MoveTo(30, 40);
   RightDown(30, 40);
-  EXPECT_EQ(Window().SelEndX, 30);
-  EXPECT_EQ(Window().SelEndY, 40);
+  EXPECT_EQ(Window().Selection.EndX, 30);
+  EXPECT_EQ(Window().Selection.EndY, 40);
   EXPECT_TRUE(Headless().MessageBoxes().empty());
   ExpectShownWithOutline(10, 10, 30, 40, "after the right click");
 }
@@ -212,8 +212,8 @@ TEST_F(SelectionTest, WithoutAnImageTheButtonsDoNothing) {
   LeftDown(10, 10);
   MoveTo(40, 40);
   LeftUp(40, 40);
-  EXPECT_FALSE(Window().Dragging);
-  EXPECT_FALSE(Window().HasSelection);
+  EXPECT_FALSE(Window().Selection.Dragging);
+  EXPECT_FALSE(Window().Selection.Active);
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(Caption(), "Paxim 1.5");
 }
@@ -221,12 +221,12 @@ TEST_F(SelectionTest, WithoutAnImageTheButtonsDoNothing) {
 TEST_F(SelectionTest, DuringABatchTheLeftButtonAdvancesAndTheRightAsksToStop) {
   ShowPicture(100, 80);
   TImageWindow& w = Window();
-  w.BatchRunning = 1;
-  w.ManualAdvance = 1;
-  w.WaitingForNext = 1;
+  w.Batch.Running = 1;
+  w.Batch.ManualAdvance = 1;
+  w.Batch.WaitingForNext = 1;
   LeftDown(10, 10);
-  EXPECT_FALSE(w.WaitingForNext);
-  EXPECT_FALSE(w.Dragging);
+  EXPECT_FALSE(w.Batch.WaitingForNext);
+  EXPECT_FALSE(w.Selection.Dragging);
   EXPECT_EQ(GetCapture(), nullptr);
   LeftUp(10, 10);
 
@@ -234,18 +234,18 @@ TEST_F(SelectionTest, DuringABatchTheLeftButtonAdvancesAndTheRightAsksToStop) {
   RightDown(10, 10);
   ASSERT_EQ(Headless().MessageBoxes().size(), 1u);
   EXPECT_EQ(Headless().MessageBoxes()[0].text, "Do you want to stop ?");
-  EXPECT_FALSE(w.StopRequested);
+  EXPECT_FALSE(w.Batch.StopRequested);
   Headless().QueueMessageBoxAnswer(IDYES);
   RightDown(10, 10);
-  EXPECT_TRUE(w.StopRequested);
+  EXPECT_TRUE(w.Batch.StopRequested);
   RightDown(10, 10);
   EXPECT_EQ(Headless().MessageBoxes().size(), 2u) << "asked no more once stopping";
 
   // Once stopping, a click no longer ends the wait.
-  w.WaitingForNext = 1;
+  w.Batch.WaitingForNext = 1;
   LeftDown(10, 10);
-  EXPECT_TRUE(w.WaitingForNext);
-  EXPECT_FALSE(w.HasSelection);
+  EXPECT_TRUE(w.Batch.WaitingForNext);
+  EXPECT_FALSE(w.Selection.Active);
 }
 
 }  // namespace

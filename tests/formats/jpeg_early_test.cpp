@@ -243,7 +243,7 @@ class JpegEarlyCommandLineTest : public JpegEarlyTest {
 TEST_F(JpegEarlyCommandLineTest, TheCommandLineFileComesThroughTheEarlyRead) {
   if (StartCommandLine.empty()) GTEST_SKIP();
   EXPECT_EQ(Window().ImageLoaded, 1);
-  EXPECT_EQ(Window().FilePath, TempPath("start/hopper.jpg"));
+  EXPECT_EQ(Window().File.Path, TempPath("start/hopper.jpg"));
   EXPECT_EQ(Caption(), "Paxim 1.5 - hopper.jpg: 128x128x16.7 Million");
   EXPECT_TRUE(Headless().MessageBoxes().empty());
 }

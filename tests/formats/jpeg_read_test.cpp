@@ -164,7 +164,7 @@ TEST_F(JpegReadTest, TwoPassQuantizationShowsItsPassAndInstallsThePictureAtTheEn
   TImageWindow& w = Window();
   w.Read8Bit = 1;
   w.Quant2Pass = 1;
-  w.FileTitle = "flower.jpg";
+  w.File.Title = "flower.jpg";
   RecordCaptions();
   DWORD colorsAtStoringPass = 0;
   Headless().When([this] { return Caption().find(": 2/2   0%") != std::string::npos; },
@@ -182,7 +182,7 @@ TEST_F(JpegReadTest, TwoPassQuantizationShowsItsPassAndInstallsThePictureAtTheEn
 TEST_F(JpegReadTest, OnePassReadShowsOnePass) {
   const std::string path = Corpus("flower.jpg");
   if (path.empty()) GTEST_SKIP();
-  Window().FileTitle = "flower.jpg";
+  Window().File.Title = "flower.jpg";
   RecordCaptions();
   ASSERT_EQ(Read(path), 1);
   EXPECT_TRUE(CaptionSeen("Paxim 1.5 - flower.jpg: 1/1   0%"));
@@ -356,7 +356,7 @@ TEST_F(JpegReadTest, OpenCommandLoadsAJpegFile) {
   Headless().QueueFileDialogAnswer({path, 1});
   Command(CM_FILEOPEN);
   EXPECT_TRUE(Window().ImageLoaded);
-  EXPECT_EQ(Window().FileFormat, 1);
+  EXPECT_EQ(Window().File.Format, 1);
   EXPECT_EQ(Caption(), "Paxim 1.5 - hopper.jpg: 128x128x16.7 Million");
 }
 

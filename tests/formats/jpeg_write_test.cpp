@@ -233,8 +233,8 @@ TEST_F(JpegWriteTest, SaveAsCommandWritesAJpegFile) {
   auto decoded = Djpeg(path);
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(decoded->Width, 32);
-  EXPECT_EQ(Window().FileFormat, 1);
-  EXPECT_EQ(Window().LastPath, path);
+  EXPECT_EQ(Window().File.Format, 1);
+  EXPECT_EQ(Window().File.LastPath, path);
 }
 
 }  // namespace

@@ -258,12 +258,12 @@ TEST_F(PngWriteTest, SaveAsRecordsTheFileAndOpenReadsIt) {
   const std::string path = TempPath("doc.PNG");
   SaveAs(path);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(Window().FileFormat, 6);
-  EXPECT_EQ(Window().FilePath, path);
-  EXPECT_EQ(Window().LastPath, path);
+  EXPECT_EQ(Window().File.Format, 6);
+  EXPECT_EQ(Window().File.Path, path);
+  EXPECT_EQ(Window().File.LastPath, path);
   Window().DiscardImage();
   ASSERT_NE(Window().OpenNamedFile(path.c_str()), 0);
-  EXPECT_EQ(Window().FileFormat, 6);
+  EXPECT_EQ(Window().File.Format, 6);
   EXPECT_EQ(Picture(), picture);
   EXPECT_NE(Caption().find("doc.PNG"), std::string::npos);
 }

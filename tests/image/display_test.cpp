@@ -30,7 +30,7 @@ class DisplayTest : public ProgramTest {
  protected:
   void Show(int w, int h) {
     PlaceImage(w, h, 24, Gradient(w, h));
-    Window().FileTitle = "PHOTO.JPG";
+    Window().File.Title = "PHOTO.JPG";
     Window().UpdateCaption();
     Window().FitWindow();
     RunUntilIdle();
@@ -194,7 +194,7 @@ TEST_F(DisplayTest, AnEightBitImagePaintsWithItsPalettesExactColors) {
   std::vector<BYTE> px(16 * 4);
   for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<BYTE>(i % 16);
   PlaceImage(16, 4, 8, px, colors);
-  Window().FileTitle = "X.GIF";
+  Window().File.Title = "X.GIF";
   Window().RealizeImagePalette();
   Window().UpdateCaption();
   Window().FitWindow();

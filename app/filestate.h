@@ -1,0 +1,15 @@
+// The main window's file state: the document's file, its name in the caption, the
+// folder the file dialogs start in, the file a Save writes, and the dialogs' formats.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct FileState {
+  std::string Path;        // the document's file (absolute); empty for an untitled picture
+  std::string Title;       // its name in the caption
+  std::string CurrentDir;  // the file dialogs' folder
+  std::string LastPath;    // the file last opened or saved; empty: Save asks for a name
+  std::int16_t OpenFilterIndex = 1;
+  std::int16_t SaveFilterIndex = 1;
+  std::int16_t Format = 1;  // the document's format code
+};

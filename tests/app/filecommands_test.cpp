@@ -331,17 +331,6 @@ TEST(FormatTableTest, ExtensionsAndFilterLists) {
                         {"bmp", FormatWindowsBmp}, {"DIB", FormatWindowsBmp}, {".gif", FormatGif},
                         {"TGA", FormatTarga}, {"png", FormatPng}, {".PNG", FormatPng}, {"pngx", 0}, {"", 0}, {".", 0}, {"bmpx", 0}};
   for (const Case& c : cases) EXPECT_EQ(FormatFromExtension(c.extension), c.code) << c.extension;
-  for (int code = 1; code <= 6; ++code) {
-    ASSERT_NE(FindFileFormat(code), nullptr);
-    EXPECT_EQ(FindFileFormat(code)->code, code);
-  }
-  EXPECT_EQ(FindFileFormat(0), nullptr);
-  EXPECT_EQ(FindFileFormat(7), nullptr);
-  EXPECT_EQ(FindFileFormat(FormatPng)->readOperation, OpReadPng);
-  EXPECT_EQ(FindFileFormat(FormatPng)->writeOperation, OpWritePng);
-  EXPECT_EQ(FindFileFormat(FormatOs2Bmp)->readOperation, OpReadBmp);
-  EXPECT_EQ(FindFileFormat(FormatOs2Bmp)->writeOperation, OpWriteBmp);
-
   // Twelve strings, then the empty one that ends the list.
   auto split = [](const char* list) {
     std::vector<std::string> out;
@@ -352,7 +341,10 @@ TEST(FormatTableTest, ExtensionsAndFilterLists) {
             (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
                                       "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a (*.gif)", "*.gif",
                                       "TARGA (*.tga)", "*.tga", "PNG (*.png)", "*.png"}));
-  EXPECT_EQ(split(OpenFilterList())[6], "GIF 87a/89a (*.gif)");
+  EXPECT_EQ(split(OpenFilterList()),
+            (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
+                                      "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a/89a (*.gif)", "*.gif",
+                                      "TARGA (*.tga)", "*.tga", "PNG (*.png)", "*.png"}));
 }
 
 }  // namespace

@@ -188,11 +188,7 @@ struct OwnRecord : ImageRecord {
     InstallImage(*this, header, table, static_cast<DWORD>(colors.size()), block);
     ImageLoaded = 1;
   }
-  ~OwnRecord() {
-    DiscardImage();
-    LogPalette.reset();
-    if (Palette) DeleteObject(Palette);
-  }
+  // The record frees its own block and palettes.
 };
 
 std::string OutputPath(const std::string& name) {

@@ -47,11 +47,7 @@ class RecordingReport : public CodecReport {
 // A record of its own for the writer, releasing its palette afterwards.
 struct LocalRecord {
   ImageRecord Record;
-  ~LocalRecord() {
-    Record.DiscardImage();
-    if (Record.Palette) DeleteObject(Record.Palette);
-    Record.LogPalette.reset();
-  }
+  // The record frees its own block and palettes.
 };
 
 class JpegCodecTest : public JpegTest {

@@ -67,11 +67,7 @@ struct LocalRecord : ImageRecord {
     InstallImage(*this, std::move(picture));
     ImageLoaded = 1;
   }
-  ~LocalRecord() {
-    DiscardImage();
-    if (Palette) DeleteObject(Palette);
-    LogPalette.reset();
-  }
+  // The record frees its own block and palettes.
 };
 
 std::string TempFile(const std::string& name) {

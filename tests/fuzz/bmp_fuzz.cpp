@@ -41,42 +41,6 @@ ReadResult Read(const std::uint8_t* data, std::size_t size, bool read8Bit, std::
   return r;
 }
 
-// An 8-bit picture with a pixel naming an entry past the file's color table (a
-// damaged file: such pixels show black, the reader fills the rest of the 256 entries
-// with black).
-bool IndexPastTheTable(const Picture& p) {
-  LONG rowBytes = 0;
-  DWORD imageSize = 0;
-  if (p.Header.biBitCount != 8 || !p.Bits || p.Header.biWidth <= 0 || p.Header.biHeight <= 0 ||
-      !ImageSizeFor(p.Header.biWidth, p.Header.biHeight, 8, rowBytes, imageSize))
-    return false;
-  for (LONG y = 0; y < p.Header.biHeight; ++y)
-    for (LONG x = 0; x < p.Header.biWidth; ++x)
-      if (p.Bits.get()[static_cast<std::size_t>(y) * rowBytes + x] >= p.NumColors) return true;
-  return false;
-}
-
-// The shared check of a returned picture. One whose pixels name entries past its
-// table is checked with its whole table in use, once its own counts and the black
-// entries past them are checked here.
-void CheckBmpPicture(Picture& p) {
-  if (!IndexPastTheTable(p)) {
-    fuzz::CheckPicture("bmp_fuzz", p);
-    return;
-  }
-  if (p.NumColors < 1 || p.NumColors > 256 || p.Header.biClrUsed != p.NumColors) Fail("bad color counts");
-  for (DWORD i = p.NumColors; i < 256; ++i)
-    if (p.Colors[i].rgbRed || p.Colors[i].rgbGreen || p.Colors[i].rgbBlue) Fail("an entry past the table not black");
-  Picture whole;
-  whole.Header = p.Header;
-  whole.Header.biClrUsed = 256;
-  std::memcpy(whole.Colors, p.Colors, sizeof whole.Colors);
-  whole.NumColors = 256;
-  whole.Bits = std::move(p.Bits);
-  fuzz::CheckPicture("bmp_fuzz", whole);
-  p.Bits = std::move(whole.Bits);
-}
-
 // A local record's pixels, palette and palette block, freed.
 void Release(ImageRecord& record) {
   record.DiscardImage();
@@ -91,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t last = size ? data[size - 1] : 0;
   ReadResult read = Read(data, size, (last & 1) != 0, static_cast<std::uint8_t>(last >> 1));
   if (read.Status != CodecStatus::Done) return 0;
-  CheckBmpPicture(read.Image);
+  fuzz::CheckPicture("bmp_fuzz", read.Image);
   const Picture& p = read.Image;
   const LONG width = p.Header.biWidth, height = p.Header.biHeight;
   if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > RoundTripPixels) return 0;
@@ -110,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ReadResult back = ReadBMP(ImageSource::File(output), ReadOptions{}, silent);
   if (back.Status != CodecStatus::Done) Fail("a file the writer made does not read back");
-  CheckBmpPicture(back.Image);
+  fuzz::CheckPicture("bmp_fuzz", back.Image);
   const Picture& b = back.Image;
   if (b.Header.biWidth != width || b.Header.biHeight != height || (b.Header.biBitCount == 8) != eightBit)
     Fail("the form changed");

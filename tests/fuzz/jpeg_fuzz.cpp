@@ -46,11 +46,7 @@ class CancellingReport : public fuzz::AnsweringReport {
 // The record a read picture goes into for the round trip, released afterwards.
 struct LocalRecord {
   ImageRecord Record;
-  ~LocalRecord() {
-    Record.DiscardImage();
-    if (Record.Palette) DeleteObject(Record.Palette);
-    Record.LogPalette.reset();
-  }
+  // The record frees its own block and palettes.
 };
 
 }  // namespace

@@ -32,11 +32,7 @@ constexpr std::uint64_t MaxPixels = 1u << 22;
 
 // A record of the harness' own: the picture installed into it, freed on the way out.
 struct LocalRecord : ImageRecord {
-  ~LocalRecord() {
-    DiscardImage();
-    if (Palette) DeleteObject(Palette);
-    LogPalette.reset();
-  }
+  // The record frees its own block and palettes.
 };
 
 const std::string& OutputPath() {

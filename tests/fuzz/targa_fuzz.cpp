@@ -24,40 +24,6 @@ constexpr const char* Harness = "targa_fuzz";
   std::abort();
 }
 
-// A color-mapped file's pixels may index past the end of its map: the picture keeps
-// the map's length as its number of colors, with the entries after it cleared, so
-// those pixels show black. The shared check wants every index covered; it checks a
-// copy whose color count covers them, once the entries past the map are known clear.
-void CheckTargaPicture(const Picture& p) {
-  const BITMAPINFOHEADER& h = p.Header;
-  if (h.biBitCount != 8 || !p.Bits || h.biWidth <= 0 || h.biHeight <= 0 || p.NumColors < 1 || p.NumColors > 256) {
-    fuzz::CheckPicture(Harness, p);
-    return;
-  }
-  LONG rowBytes = 0;
-  DWORD imageSize = 0;
-  if (!ImageSizeFor(h.biWidth, h.biHeight, 8, rowBytes, imageSize)) Fail("bad image size");
-  const DWORD used = DWORD{LargestIndex(p.Bits.get(), rowBytes, h.biWidth, h.biHeight)} + 1;
-  if (used <= p.NumColors) {
-    fuzz::CheckPicture(Harness, p);
-    return;
-  }
-  for (DWORD i = p.NumColors; i < 256; ++i) {
-    const RGBQUAD& c = p.Colors[i];
-    if (c.rgbBlue || c.rgbGreen || c.rgbRed || c.rgbReserved) Fail("a color past the map is not clear");
-  }
-  if (h.biClrUsed != p.NumColors) Fail("bad color counts");
-  Picture covered;
-  covered.Header = h;
-  covered.Header.biClrUsed = used;
-  std::memcpy(covered.Colors, p.Colors, sizeof covered.Colors);
-  covered.NumColors = used;
-  covered.Bits.reset(AllocImageBits(imageSize));
-  if (!covered.Bits) return;  // too large to copy under the fuzzer's allocation limit
-  std::memcpy(covered.Bits.get(), p.Bits.get(), imageSize);
-  fuzz::CheckPicture(Harness, covered);
-}
-
 // Pictures the header claims beyond this many pixels are passed over: a file cut
 // short loads in full (its missing bytes read as 255), so an input of 18 bytes could
 // keep one run busy for many seconds without reaching any new code.
@@ -84,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!report.RecognizedSeen) Fail("a picture came without its file being recognized");
   if (report.ErrorSeen) Fail("a picture came after an error");
-  CheckTargaPicture(read.Image);
+  fuzz::CheckPicture(Harness, read.Image);
 
   ImageRecord record;
   InstallImage(record, std::move(read.Image));
@@ -101,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadResult back = ReadTarga(ImageSource::File(output), ReadOptions{}, again);
     if (back.Status != CodecStatus::Done) Fail("a file the writer made does not read back");
     const Picture& p = back.Image;
-    CheckTargaPicture(p);
+    fuzz::CheckPicture(Harness, p);
     if (p.Header.biWidth != record.Width || p.Header.biHeight != record.Height ||
         (p.Header.biBitCount == 8) != (record.Is8Bit != 0))
       Fail("the form changed");

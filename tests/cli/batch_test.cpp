@@ -29,7 +29,7 @@ class BatchTest : public ConvertTest {
     fs::create_directory(TempPath("in"));
     std::vector<std::string> names;
     for (int code = FormatJpeg; code <= FormatTarga; ++code) {
-      if (!HasCodecs(code) || code == FormatOs2Bmp) continue;
+      if (code == FormatOs2Bmp) continue;
       for (int i = 0; i < perFormat; ++i) {
         const std::string name = "in/p" + std::to_string(code) + "_" + std::to_string(i) + "." + ExtensionOfFormat(code);
         if (!MakePicture(TempPath(name), code, 30 + 7 * i, 20 + 5 * code)) ADD_FAILURE() << name;
@@ -47,7 +47,6 @@ class BatchTest : public ConvertTest {
 };
 
 TEST_F(BatchTest, FailingFilesAreReportedAndTheOthersGoOn) {
-  REQUIRE_CODECS(FormatWindowsBmp);
   std::vector<std::string> inputs = MakeInputs(1);
   WriteFileBytes(TempPath("in/broken.bmp"), {'B', 'M', 0, 0, 0, 0});
   WriteFileBytes(TempPath("in/notes.txt"), {'h', 'i'});
@@ -76,11 +75,9 @@ TEST_F(BatchTest, FailingFilesAreReportedAndTheOthersGoOn) {
 }
 
 TEST_F(BatchTest, ParallelGivesTheSameFilesAsOneAtATime) {
-  REQUIRE_CODECS(FormatJpeg);
   std::vector<std::string> inputs = MakeInputs(3);
   ASSERT_GE(inputs.size(), 6u);
   for (const char* to : {"jpg", "gif"}) {
-    if (!HasCodecs(FormatFromExtension(to))) continue;
     std::vector<std::string> one = {"--to", to, "-j", "1", "-o", std::string("one-") + to};
     std::vector<std::string> many = {"--to", to, "-j", "4", "-o", std::string("many-") + to};
     std::vector<std::string> cores = {"--to", to, "-o", std::string("cores-") + to};
@@ -100,8 +97,6 @@ TEST_F(BatchTest, ParallelGivesTheSameFilesAsOneAtATime) {
 // Without -o the file goes beside its input, with the extension as given; an input
 // already in the target format is converted in place.
 TEST_F(BatchTest, WritesBesideTheInputWithoutADirectory) {
-  REQUIRE_CODECS(FormatWindowsBmp);
-  REQUIRE_CODECS(FormatJpeg);
   fs::create_directories(TempPath("a/b"));
   ASSERT_TRUE(MakePicture(TempPath("a/b/deep.photo.jpg"), FormatJpeg));
   ASSERT_TRUE(MakePicture(TempPath("a/top.bmp"), FormatWindowsBmp));
@@ -118,9 +113,6 @@ TEST_F(BatchTest, WritesBesideTheInputWithoutADirectory) {
 // Two inputs of the same base name would write the same file: the later one is
 // refused and the earlier one's result is kept.
 TEST_F(BatchTest, TwoInputsForOneOutputKeepTheFirst) {
-  REQUIRE_CODECS(FormatWindowsBmp);
-  REQUIRE_CODECS(FormatGif);
-  REQUIRE_CODECS(FormatJpeg);
   ASSERT_TRUE(MakePicture(TempPath("same.bmp"), FormatWindowsBmp, 40, 24));
   ASSERT_TRUE(MakePicture(TempPath("same.jpg"), FormatJpeg, 50, 30));
   ASSERT_TRUE(Reference(TempPath("same.bmp"), TempPath("ref.gif"), FormatGif));

@@ -136,11 +136,6 @@ std::vector<std::string> OptionsForFormat(int code) {
   return {};
 }
 
-bool ConvertTest::HasCodecs(int code) {
-  const FileFormatEntry* f = FindFileFormat(code);
-  return f && f->reader && f->writer;
-}
-
 void ConvertTest::PlacePicture(LONG width, LONG height) {
   std::vector<BYTE> pixels;
   for (LONG y = 0; y < height; ++y)

@@ -54,13 +54,6 @@ class ConvertTest : public ProgramTest {
   // Makes the picture file path in the format (the 24-bit picture, written as that
   // format's writer writes it).
   bool MakePicture(const std::string& path, int code, LONG width = 40, LONG height = 24);
-
-  // The format can be read and written (its codecs are in the format table).
-  static bool HasCodecs(int code);
 };
-
-// Skips a test whose formats have no codecs in the format table yet.
-#define REQUIRE_CODECS(code) \
-  if (!HasCodecs(code)) GTEST_SKIP() << "no reader or writer in the format table for format " << (code)
 
 }  // namespace clitest

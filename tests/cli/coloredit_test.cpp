@@ -56,7 +56,6 @@ class EditTest : public ConvertTest, public ::testing::WithParamInterface<std::t
 TEST_P(EditTest, WritesWhatTheProgramWrites) {
   const auto [index, eightBit] = GetParam();
   const EditCase& c = Cases()[static_cast<std::size_t>(index)];
-  REQUIRE_CODECS(FormatWindowsBmp);
   const std::string input = TempPath("in.bmp");
   if (eightBit) PlacePalettePicture(37, 21, 40);
   else PlacePicture(37, 21);
@@ -93,7 +92,6 @@ INSTANTIATE_TEST_SUITE_P(Options, EditTest,
 
 // The two "Proportional" boxes come from paxim.ini unless the command line says.
 TEST_F(ConvertTest, ProportionalSettingsComeFromPaximIni) {
-  REQUIRE_CODECS(FormatWindowsBmp);
   const std::string input = TempPath("in.bmp");
   PlacePicture(16, 8);
   ASSERT_TRUE(SaveAs(input, FormatWindowsBmp));
@@ -121,7 +119,6 @@ TEST_F(ConvertTest, ProportionalSettingsComeFromPaximIni) {
 
 // A batch applies the steps to every file.
 TEST_F(ConvertTest, ABatchEditsEveryFile) {
-  REQUIRE_CODECS(FormatWindowsBmp);
   PlacePicture(12, 9);
   ASSERT_TRUE(SaveAs(TempPath("one.bmp"), FormatWindowsBmp));
   PlacePalettePicture(12, 9, 8);

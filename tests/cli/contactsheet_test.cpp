@@ -24,8 +24,6 @@ class ContactSheetTest : public ConvertTest {
 };
 
 TEST_F(ContactSheetTest, WritesTheSheetTheWindowMakes) {
-  REQUIRE_CODECS(FormatWindowsBmp);
-  REQUIRE_CODECS(FormatGif);
   const std::string a = TempPath("a.bmp"), b = TempPath("b.gif"), c = TempPath("c.bmp");
   ASSERT_TRUE(MakePicture(a, FormatWindowsBmp, 400, 90));
   ASSERT_TRUE(MakePicture(b, FormatGif, 50, 300));
@@ -47,7 +45,6 @@ TEST_F(ContactSheetTest, WritesTheSheetTheWindowMakes) {
 }
 
 TEST_F(ContactSheetTest, FilesThatFailAreReportedAndTheOthersMakeTheSheet) {
-  REQUIRE_CODECS(FormatWindowsBmp);
   const std::string a = TempPath("a.bmp");
   ASSERT_TRUE(MakePicture(a, FormatWindowsBmp, 60, 40));
   const std::string broken = TempPath("broken.bmp");

@@ -32,7 +32,6 @@ class EditOptionsTest : public ConvertTest {
 };
 
 TEST_F(EditOptionsTest, EachOptionWritesWhatItsCommandGives) {
-  REQUIRE_CODECS(FormatWindowsBmp);
   using Step = std::function<void(TImageWindow&)>;
   const Step crop = [](TImageWindow& w) {
     w.Selection.StartX = 5;
@@ -84,7 +83,6 @@ TEST_F(EditOptionsTest, EachOptionWritesWhatItsCommandGives) {
 }
 
 TEST_F(EditOptionsTest, OperationsApplyInTheOrderGiven) {
-  REQUIRE_CODECS(FormatWindowsBmp);
   ASSERT_TRUE(MakePicture(TempPath("in.bmp"), FormatWindowsBmp, 40, 30));
   EXPECT_EQ(SizeAfter({"--rotate", "cw", "--crop", "0,0,20,10"}, "in.bmp"), "20x10");
   EXPECT_EQ(SizeAfter({"--crop", "0,0,20,10", "--rotate", "cw"}, "in.bmp"), "10x20");
@@ -93,7 +91,6 @@ TEST_F(EditOptionsTest, OperationsApplyInTheOrderGiven) {
 }
 
 TEST_F(EditOptionsTest, FitIsTheSizeButtonsRule) {
-  REQUIRE_CODECS(FormatWindowsBmp);
   PlacePalettePicture(1000, 500, 8);
   ASSERT_TRUE(SaveAs(TempPath("wide.bmp"), FormatWindowsBmp));
   EXPECT_EQ(SizeAfter({"--fit", "2000x480"}, "wide.bmp"), "960x480");
@@ -102,7 +99,6 @@ TEST_F(EditOptionsTest, FitIsTheSizeButtonsRule) {
 }
 
 TEST_F(EditOptionsTest, ACropThatDoesNotFitFailsThatFileAndWritesNothing) {
-  REQUIRE_CODECS(FormatWindowsBmp);
   ASSERT_TRUE(MakePicture(TempPath("small.bmp"), FormatWindowsBmp, 30, 20));
   ASSERT_TRUE(MakePicture(TempPath("large.bmp"), FormatWindowsBmp, 60, 40));
   const struct {
@@ -123,9 +119,7 @@ TEST_F(EditOptionsTest, ACropThatDoesNotFitFailsThatFileAndWritesNothing) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("small.bmp: the crop rectangle 25,15,10,10 is not inside"), std::string::npos) << r.err;
   EXPECT_FALSE(FileExists(TempPath("small.tga")));
-  if (HasCodecs(FormatTarga)) {
-    EXPECT_EQ(SizeAfter({}, "large.tga"), "10x10");
-  }
+  EXPECT_EQ(SizeAfter({}, "large.tga"), "10x10");
 }
 
 TEST_F(EditOptionsTest, UsageErrorsNameTheOption) {

@@ -15,8 +15,6 @@ class FormatPairTest : public ConvertTest, public ::testing::WithParamInterface<
 
 TEST_P(FormatPairTest, WritesWhatTheProgramWrites) {
   const auto [from, to] = GetParam();
-  REQUIRE_CODECS(from);
-  REQUIRE_CODECS(to);
   const std::string input = TempPath("picture." + ExtensionOfFormat(from));
   ASSERT_TRUE(MakePicture(input, from, 41, 24));
   const std::string output = TempPath("result." + ExtensionOfFormat(to));
@@ -57,8 +55,6 @@ class InfoTest : public ConvertTest {};
 // One line per file on standard output, as the file loads with the options in force;
 // a file that fails gets its line on standard error and the others go on.
 TEST_F(InfoTest, DescribesEachFileAsItLoads) {
-  REQUIRE_CODECS(FormatWindowsBmp);
-  REQUIRE_CODECS(FormatGif);
   ASSERT_TRUE(MakePicture(TempPath("true.bmp"), FormatWindowsBmp, 33, 17));
   PlacePalettePicture(20, 10, 16);
   ASSERT_TRUE(SaveAs(TempPath("few.gif"), FormatGif));
@@ -80,7 +76,6 @@ TEST_F(InfoTest, DescribesEachFileAsItLoads) {
 // The loading options apply: with --8bit the true-color file loads as 8 bits, with
 // the colors the program's reduction gives it.
 TEST_F(InfoTest, LoadingOptionsChangeWhatLoads) {
-  REQUIRE_CODECS(FormatJpeg);
   const std::string file = TempPath("photo.jpg");
   ASSERT_TRUE(MakePicture(file, FormatJpeg, 64, 48));
   Window().Read8Bit = 1;

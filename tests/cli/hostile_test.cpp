@@ -62,7 +62,6 @@ class ConvertHostileTest : public ConvertTest {
 };
 
 TEST_F(ConvertHostileTest, TheSizeLimitComesFromTheOptionOrTheEnvironment) {
-  REQUIRE_CODECS(FormatWindowsBmp);
   ASSERT_TRUE(MakePicture(TempPath("in.bmp"), FormatWindowsBmp, 40, 24));
   const std::string tooLarge = "paxim-convert: in.bmp: Image too large: 40 x 24 pixels (limit 100).\n";
   RunResult r = Run({"--max-pixels", "100", "--info", "in.bmp"});
@@ -85,7 +84,6 @@ TEST_F(ConvertHostileTest, TheSizeLimitComesFromTheOptionOrTheEnvironment) {
 }
 
 TEST_F(ConvertHostileTest, AFullStandardOutputIsAnError) {
-  REQUIRE_CODECS(FormatWindowsBmp);
   ASSERT_TRUE(MakePicture(TempPath("in.bmp"), FormatWindowsBmp));
   for (const char* args : {"--help", "--version", "--info in.bmp"}) {
     SCOPED_TRACE(args);
@@ -96,8 +94,6 @@ TEST_F(ConvertHostileTest, AFullStandardOutputIsAnError) {
 }
 
 TEST_F(ConvertHostileTest, ABatchSaysOnceWhichSettingItCorrected) {
-  REQUIRE_CODECS(FormatWindowsBmp);
-  REQUIRE_CODECS(FormatJpeg);
   const std::string ini = std::string("[") + IdentitySection + "]\nAuthor=" + IdentityAuthor + "\nCopyright=" +
                           IdentityCopyright + "\nVersion=" + IdentityVersion + "\n\n[Options]\nJpegQuality=500\n";
   WriteFileBytes(IniPath(), std::vector<BYTE>(ini.begin(), ini.end()));
@@ -116,8 +112,6 @@ TEST_F(ConvertHostileTest, ABatchSaysOnceWhichSettingItCorrected) {
 }
 
 TEST_F(ConvertHostileTest, MoreJobsThanTheOpenFileLimitAllowsRunFewerAtOnce) {
-  REQUIRE_CODECS(FormatWindowsBmp);
-  REQUIRE_CODECS(FormatTarga);
   std::vector<std::string> args = {"--to", "tga", "-j", "200", "-o", "out"};
   for (int i = 0; i < 30; ++i) {
     const std::string name = "p" + std::to_string(i) + ".bmp";
@@ -149,8 +143,6 @@ TEST_F(ConvertHostileTest, ControlCharactersInNamesAreEscaped) {
 // after it are certainly not started. Every one of them is named, and the run ends by
 // the signal.
 TEST_F(ConvertHostileTest, AnInterruptNamesEveryFileLeftUndone) {
-  REQUIRE_CODECS(FormatWindowsBmp);
-  REQUIRE_CODECS(FormatTarga);
   const std::string fifo = TempPath("first.tga");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   ASSERT_TRUE(MakePicture(TempPath("second.bmp"), FormatWindowsBmp));
@@ -197,8 +189,6 @@ void WaitUntilStopped(pid_t pid) {
 // A worker killed in the middle of its save leaves its temporary file behind; the
 // batch removes it and says how the conversion stopped.
 TEST_F(ConvertHostileTest, AKilledWorkersTemporaryFileIsRemoved) {
-  REQUIRE_CODECS(FormatWindowsBmp);
-  REQUIRE_CODECS(FormatJpeg);
   ASSERT_TRUE(MakePicture(TempPath("big.bmp"), FormatWindowsBmp, 3000, 3000));
   ASSERT_EQ(::mkdir(TempPath("out").c_str(), 0700), 0);
   const std::string errFile = TempPath("stderr.txt");

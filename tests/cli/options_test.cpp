@@ -20,8 +20,6 @@ class SettingsTest : public ConvertTest {};
 // The saved options apply, the command line overrides them for this run, and the
 // settings file is left exactly as it was.
 TEST_F(SettingsTest, CommandLineOverridesThePaximIniWithoutWritingIt) {
-  REQUIRE_CODECS(FormatWindowsBmp);
-  REQUIRE_CODECS(FormatJpeg);
   const std::string input = TempPath("in.bmp");
   ASSERT_TRUE(MakePicture(input, FormatWindowsBmp, 48, 32));
   Window().JpegQuality = 90;
@@ -45,8 +43,6 @@ TEST_F(SettingsTest, CommandLineOverridesThePaximIniWithoutWritingIt) {
 // A missing or foreign settings file gives the defaults, as in the program, but the
 // converter neither creates nor replaces it.
 TEST_F(SettingsTest, MissingOrForeignPaximIniGivesDefaultsAndStaysAsItIs) {
-  REQUIRE_CODECS(FormatWindowsBmp);
-  REQUIRE_CODECS(FormatJpeg);
   const std::string input = TempPath("in.bmp");
   ASSERT_TRUE(MakePicture(input, FormatWindowsBmp, 48, 32));
   Window().DefaultOptions();
@@ -93,7 +89,6 @@ class WarningTest : public ConvertTest, public ::testing::WithParamInterface<War
   std::string WarningFile() {
     const std::string name = GetParam().name;
     if (name == "TruncatedJpeg") return CorpusPath("pillow/jpeg/truncated_jpeg.jpg");
-    if (!HasCodecs(FormatGif)) return std::string();
     // A GIF whose image data ends (properly terminated) after half its sub-blocks.
     PlacePicture(64, 64);
     if (!SaveAs(TempPath("whole.gif"), FormatGif)) return std::string();
@@ -119,7 +114,6 @@ class WarningTest : public ConvertTest, public ::testing::WithParamInterface<War
 };
 
 TEST_P(WarningTest, AnsweredByYes) {
-  REQUIRE_CODECS(FormatWindowsBmp);
   const std::string input = WarningFile();
   if (input.empty()) GTEST_SKIP() << "no file that warns";
   // The program's own warning, as its message box shows it.
@@ -158,7 +152,6 @@ class InPlaceTest : public ConvertTest {};
 // OUTPUT equal to INPUT: replaced when the conversion succeeds, untouched (and no
 // temporary file left beside it) when it fails.
 TEST_F(InPlaceTest, ReplacesTheInputOnlyOnSuccess) {
-  REQUIRE_CODECS(FormatJpeg);
   const std::string file = TempPath("photo.jpg");
   ASSERT_TRUE(MakePicture(file, FormatJpeg, 48, 32));
   fs::create_directory(TempPath("alone"));
@@ -184,8 +177,6 @@ TEST_F(InPlaceTest, ReplacesTheInputOnlyOnSuccess) {
 // The progress line is drawn on a terminal only, is erased at the end, and --quiet
 // turns it off.
 TEST_F(InPlaceTest, ProgressLineOnlyOnATerminal) {
-  REQUIRE_CODECS(FormatWindowsBmp);
-  REQUIRE_CODECS(FormatJpeg);
   const std::string input = TempPath("in.bmp");
   ASSERT_TRUE(MakePicture(input, FormatWindowsBmp, 64, 200));
   RunOptions terminal;

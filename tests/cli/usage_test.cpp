@@ -21,7 +21,6 @@ class UsageTest : public ConvertTest {
 };
 
 TEST_F(UsageTest, RefusesWrongCommandLines) {
-  REQUIRE_CODECS(FormatWindowsBmp);
   ASSERT_TRUE(MakePicture(TempPath("in.bmp"), FormatWindowsBmp));
   const std::string in = TempPath("in.bmp");
   const std::string out = TempPath("out.jpg");
@@ -102,8 +101,6 @@ TEST_F(UsageTest, RefusesWrongCommandLines) {
 }
 
 TEST_F(UsageTest, AcceptsTheEdgesOfTheRanges) {
-  REQUIRE_CODECS(FormatWindowsBmp);
-  REQUIRE_CODECS(FormatJpeg);
   ASSERT_TRUE(MakePicture(TempPath("in.bmp"), FormatWindowsBmp));
   const std::vector<std::vector<std::string>> cases = {
       {"--quality", "20", "--smooth", "100", "--colors", "8"},

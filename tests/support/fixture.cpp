@@ -25,11 +25,29 @@ const std::string& ProjectRoot() {
   return root;
 }
 
-std::string CorpusRoot() {
+bool CorpusRequired() {
+  const char* v = std::getenv("PAXIM_REQUIRE_CORPUS");
+  return v != nullptr && *v != '\0' && std::string(v) != "0";
+}
+
+namespace {
+
+// The corpus directory, without a word when it is missing.
+std::string FindCorpusRoot() {
   fs::path p = fs::path(ProjectRoot()) / ".." / "shared" / "corpus";
   std::error_code ec;
   if (!fs::is_directory(p, ec)) return std::string();
   return fs::weakly_canonical(p, ec).string();
+}
+
+}  // namespace
+
+std::string CorpusRoot() {
+  std::string root = FindCorpusRoot();
+  if (root.empty() && CorpusRequired())
+    ADD_FAILURE() << "the shared corpus is missing: " << (fs::path(ProjectRoot()) / ".." / "shared" / "corpus").string()
+                  << " (PAXIM_REQUIRE_CORPUS is set, so a test that needs it fails instead of skipping)";
+  return root;
 }
 
 void ProgramTest::SetUp() {
@@ -129,7 +147,11 @@ std::string ProgramTest::CorpusPath(const std::string& relative) {
   std::string root = CorpusRoot();
   if (root.empty()) return std::string();
   std::string p = root + "/" + relative;
-  return FileExists(p) ? p : std::string();
+  if (FileExists(p)) return p;
+  if (CorpusRequired())
+    ADD_FAILURE() << "corpus file missing: " << p
+                  << " (PAXIM_REQUIRE_CORPUS is set, so a test that needs it fails instead of skipping)";
+  return std::string();
 }
 
 std::vector<BYTE> ReadFileBytes(const std::string& path) {

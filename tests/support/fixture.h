@@ -51,7 +51,8 @@ class ProgramTest : public ::testing::Test {
   void PlaceImage(LONG width, LONG height, int bits, const std::vector<BYTE>& topDownPixels,
                   const std::vector<RGBQUAD>& colors = {});
 
-  // Path of ../shared/corpus/<relative> (absolute); empty when the corpus is missing.
+  // Path of ../shared/corpus/<relative> (absolute); empty when the file is missing,
+  // which is a test failure as well when the corpus is required (CorpusRequired).
   std::string CorpusPath(const std::string& relative);
 
  private:
@@ -62,14 +63,21 @@ class ProgramTest : public ::testing::Test {
   class TImageApp* App_ = nullptr;
 };
 
-// Skips the test when the shared corpus is not there.
+// Skips the test when the shared corpus file is not there (and fails it when the
+// corpus is required).
 #define REQUIRE_CORPUS(var, relative)                                 \
   std::string var = CorpusPath(relative);                             \
   if (var.empty()) GTEST_SKIP() << "corpus file missing: " << relative
 
 // The project's root (the tests' starting directory).
 const std::string& ProjectRoot();
-// ../shared/corpus beside the project, absolute; empty when it does not exist.
+// The policy for a missing corpus, in one place. Tests skip when ../shared/corpus or
+// one of its files is missing; with PAXIM_REQUIRE_CORPUS=1 in the environment (./check
+// sets it under CI) CorpusRoot and CorpusPath record a failure first, so that such a
+// test fails instead of skipping.
+bool CorpusRequired();
+// ../shared/corpus beside the project, absolute; empty when it does not exist (a test
+// failure when the corpus is required).
 std::string CorpusRoot();
 
 // Runs body in a child process in which no file may grow beyond limitBytes (a full

@@ -72,7 +72,7 @@ class Session {
 
   // The codecs' report: the window's (progress, cancel, the picture dropped once a
   // file is recognized), with messages as lines and questions answered by --yes.
-  class CodecLines : public WindowReport {
+  class CodecLines final : public WindowReport {
    public:
     CodecLines(TImageWindow& window, Session& session) : WindowReport(window), Session_(session) {}
     void Message(MessageKind kind, const std::string& text) override {

@@ -182,7 +182,7 @@ struct OwnRecord : ImageRecord {
       for (LONG x = 0; x < rowBytes; ++x)
         block[y * rowBytes + x] = x < used ? static_cast<BYTE>(static_cast<std::size_t>((y * used + x) * 37) % values) : 0;
     RGBQUAD table[256] = {};
-    std::memcpy(table, colors.data(), colors.size() * sizeof(RGBQUAD));
+    if (!colors.empty()) std::memcpy(table, colors.data(), colors.size() * sizeof(RGBQUAD));
     BITMAPINFOHEADER header;
     InitDibHeader(header, width, height, bits, static_cast<WORD>(colors.size()));
     InstallImage(*this, header, table, static_cast<DWORD>(colors.size()), block);

@@ -47,8 +47,8 @@ void TImageWindow::Paint(HDC, PAINTSTRUCT& ps) {
       PaletteIndexInfo info;
       std::memcpy(&info.header, &DibHeader, sizeof info.header);
       for (int i = 0; i < 256; ++i) info.indexes[i] = static_cast<WORD>(i);
-      SetDIBitsToDevice(hdc, left, top, cx, cy, srcX, srcY, 0, Height, Bits,
-                        reinterpret_cast<const BITMAPINFO*>(&info), DIB_PAL_COLORS);
+      SetDIBitsToDevice(hdc, left, top, cx, cy, srcX, srcY, 0, Height, Bits, reinterpret_cast<const BITMAPINFO*>(&info),
+                        DIB_PAL_COLORS);
     } else {
       SetDIBitsToDevice(hdc, left, top, cx, cy, srcX, srcY, 0, Height, Bits, rgbInfo, DIB_RGB_COLORS);
     }

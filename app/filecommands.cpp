@@ -7,10 +7,10 @@
 #include <new>
 #include <string>
 
-#include "app/longops.h"
-#include "formats/formattable.h"
 #include "app/imagewindow.h"
+#include "app/longops.h"
 #include "app/messages.h"
+#include "formats/formattable.h"
 #include "image/imagerecord.h"
 #include "platform/win/paths.h"
 
@@ -31,7 +31,8 @@ void TImageWindow::CMFileOpen(RTMessage) {
   const FileFormatEntry* entry = FindFileFormat(File.OpenFilterIndex);
   std::string file = entry ? entry->openPattern : "*.*";
   std::string title = File.Title;
-  if (!ChooseOpenFile(HWindow, file, "Open File", OpenFilterList(), &File.OpenFilterIndex, title, File.CurrentDir.c_str()))
+  if (!ChooseOpenFile(HWindow, file, "Open File", OpenFilterList(), &File.OpenFilterIndex, title,
+                      File.CurrentDir.c_str()))
     return;
 
   Selection.Active = 0;
@@ -62,7 +63,8 @@ void TImageWindow::CMFileSaveAs(RTMessage) {
   const FileFormatEntry* entry = FindFileFormat(File.SaveFilterIndex);
   std::string file = entry ? entry->savePattern : "*.*";
   std::string title = File.Title;
-  if (!ChooseSaveFile(HWindow, file, "Save File as", SaveFilterList(), &File.SaveFilterIndex, title, File.CurrentDir.c_str()))
+  if (!ChooseSaveFile(HWindow, file, "Save File as", SaveFilterList(), &File.SaveFilterIndex, title,
+                      File.CurrentDir.c_str()))
     return;
 
   WaitCursor();

@@ -105,4 +105,3 @@ BOOL TImageWindow::CanClose() {
 const char* TImageWindow::GetAppName() { return AppName; }
 
 void TImageWindow::WMOpenCommandLine(RTMessage) { OpenNamedFile(CommandLine); }
-

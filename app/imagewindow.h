@@ -59,7 +59,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void Paint(HDC hdc, PAINTSTRUCT& ps) override;
 
   // --- The window's own operations ---
-  void CancelOperation();                              // app/longops.cpp
+  void CancelOperation();  // app/longops.cpp
   void SetOperation(int code);
   // The color operations take bar positions. While a color dialog runs they compute
   // from SavedCopy; otherwise they change the image in place (edit/).
@@ -68,45 +68,45 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void AdjustHSV(std::int16_t h, std::int16_t s, std::int16_t v);           // edit/hsvadjust.cpp
   void CommitSavedCopy();                                                   // edit/colorcommand.cpp
   void AdjustGamma(std::int16_t r, std::int16_t g, std::int16_t b);         // edit/gamma.cpp
-  int RealizeImagePalette();                           // app/display.cpp
+  int RealizeImagePalette();                                                // app/display.cpp
   int UpdatePalette();
-  void CompressDropped(HDROP drop);                    // batch/
+  void CompressDropped(HDROP drop);  // batch/
   void SlideshowDropped(HDROP drop);
   void ContactSheetDropped(HDROP drop);
   void ArrowCursor();
   void WaitCursor();
-  int StartTimer(UINT periodMs);                       // batch/windowtimer.cpp
+  int StartTimer(UINT periodMs);  // batch/windowtimer.cpp
   void StopTimer();
-  void PaintBackground();                              // app/display.cpp
-  void DrawSelection();                                // edit/selection.cpp
+  void PaintBackground();  // app/display.cpp
+  void DrawSelection();    // edit/selection.cpp
   void RedrawSelection(LONG left, LONG top, LONG right, LONG bottom);
   void ClientToImage(LONG& x, LONG& y);
   void DragTick();
   void DragTo(POINT point);
-  const char* GetAppName();                            // app/imagewindow.cpp
-  void UpdateCaption();                                // app/display.cpp
-  void ShowSelectionSize(LONG w, LONG h);              // edit/selection.cpp
+  const char* GetAppName();                // app/imagewindow.cpp
+  void UpdateCaption();                    // app/display.cpp
+  void ShowSelectionSize(LONG w, LONG h);  // edit/selection.cpp
   // The converter's window shows progress on its terminal too.
   virtual void ShowProgress(int pass, int passes, int percent);  // app/longops.cpp
-  int PasteFromClipboard();                            // edit/clipboard.cpp
+  int PasteFromClipboard();                                      // edit/clipboard.cpp
   void CopyToClipboard();
-  void FitWindow();                                    // app/display.cpp
-  int ResizeImage(LONG cols, LONG rows);               // edit/resize.cpp; 1 when done
-  void ReportNoMemory();                               // app/messages.cpp
-  int OpenNamedFile(const char* path);                 // app/filecommands.cpp
-  void WriteSetting(std::int16_t value, const char* key);    // app/settings.cpp
+  void FitWindow();                                        // app/display.cpp
+  int ResizeImage(LONG cols, LONG rows);                   // edit/resize.cpp; 1 when done
+  void ReportNoMemory();                                   // app/messages.cpp
+  int OpenNamedFile(const char* path);                     // app/filecommands.cpp
+  void WriteSetting(std::int16_t value, const char* key);  // app/settings.cpp
   void ReadSetting(const char* key, std::int16_t& value);
   void DefaultOptions();
   void LoadOptions();
-  int Rotate(std::int16_t clockwise);                  // edit/rotate.cpp; 1 when done
-  void SetCurrentDir(const char* path);                // app/filecommands.cpp
+  int Rotate(std::int16_t clockwise);    // edit/rotate.cpp; 1 when done
+  void SetCurrentDir(const char* path);  // app/filecommands.cpp
 
   // --- Command handlers ---
-  void CMFileOpen(RTMessage msg);       // app/filecommands.cpp
+  void CMFileOpen(RTMessage msg);  // app/filecommands.cpp
   void CMFileSave(RTMessage msg);
   void CMFileSaveAs(RTMessage msg);
   void CMFileDelete(RTMessage msg);
-  void CMRead8Bit(RTMessage msg);       // app/optioncommands.cpp
+  void CMRead8Bit(RTMessage msg);  // app/optioncommands.cpp
   void CMWrite14Bmps(RTMessage msg);
   void CMAutoResize(RTMessage msg);
   void CMDropSlideshow(RTMessage msg);
@@ -114,42 +114,42 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMDropContactSheet(RTMessage msg);
   void CMContactSheetOptions(RTMessage msg);
   void CMAbout(RTMessage msg);
-  void CMJpegOptions(RTMessage msg);    // app/jpegoptions.cpp
-  void CMEditCut(RTMessage msg);        // edit/clipboard.cpp
+  void CMJpegOptions(RTMessage msg);  // app/jpegoptions.cpp
+  void CMEditCut(RTMessage msg);      // edit/clipboard.cpp
   void CMEditCopy(RTMessage msg);
   void CMEditPaste(RTMessage msg);
   void CMEditDelete(RTMessage msg);
-  void CMHSVAdjust(RTMessage msg);      // edit/hsvadjust.cpp
-  void CMColorBalance(RTMessage msg);   // edit/colorbalance.cpp
-  void CMContrast(RTMessage msg);       // edit/contrast.cpp
-  void CMGamma(RTMessage msg);          // edit/gamma.cpp
+  void CMHSVAdjust(RTMessage msg);         // edit/hsvadjust.cpp
+  void CMColorBalance(RTMessage msg);      // edit/colorbalance.cpp
+  void CMContrast(RTMessage msg);          // edit/contrast.cpp
+  void CMGamma(RTMessage msg);             // edit/gamma.cpp
   void CMSlideshowOptions(RTMessage msg);  // batch/slideshowoptions.cpp
-  void CMLoadOptions(RTMessage msg);    // app/settings.cpp
+  void CMLoadOptions(RTMessage msg);       // app/settings.cpp
   void CMSaveOptions(RTMessage msg);
   void CMDefaultOptions(RTMessage msg);
-  void CMHelpContents(RTMessage msg);   // app/messages.cpp
-  void CMCancel(RTMessage msg);         // app/longops.cpp
-  void CMCrop(RTMessage msg);           // edit/crop.cpp
-  void CMResize(RTMessage msg);         // edit/resize.cpp
-  void CMFlipVertical(RTMessage msg);   // edit/flip.cpp
+  void CMHelpContents(RTMessage msg);  // app/messages.cpp
+  void CMCancel(RTMessage msg);        // app/longops.cpp
+  void CMCrop(RTMessage msg);          // edit/crop.cpp
+  void CMResize(RTMessage msg);        // edit/resize.cpp
+  void CMFlipVertical(RTMessage msg);  // edit/flip.cpp
   void CMFlipHorizontal(RTMessage msg);
-  void CMRotateCW(RTMessage msg);       // edit/rotate.cpp
+  void CMRotateCW(RTMessage msg);  // edit/rotate.cpp
   void CMRotateCCW(RTMessage msg);
 
   // --- Message handlers ---
-  void WMInitMenu(RTMessage msg);       // app/menustate.cpp
-  void WMSize(RTMessage msg);           // app/display.cpp
+  void WMInitMenu(RTMessage msg);  // app/menustate.cpp
+  void WMSize(RTMessage msg);      // app/display.cpp
   void WMSetCursor(RTMessage msg);
   void WMQueryNewPalette(RTMessage msg);
   void WMPaletteChanged(RTMessage msg);
   void WMOpenCommandLine(RTMessage msg);  // app/imagewindow.cpp
-  void WMLButtonDown(RTMessage msg);    // edit/selection.cpp
+  void WMLButtonDown(RTMessage msg);      // edit/selection.cpp
   void WMMouseMove(RTMessage msg);
   void WMLButtonUp(RTMessage msg);
   void WMRButtonDown(RTMessage msg);
   void WMRButtonUp(RTMessage msg);
-  void WMTimer(RTMessage msg);          // batch/windowtimer.cpp
-  void WMDropFiles(RTMessage msg);      // batch/dropfiles.cpp
+  void WMTimer(RTMessage msg);      // batch/windowtimer.cpp
+  void WMDropFiles(RTMessage msg);  // batch/dropfiles.cpp
 
   // Writes every option to the settings file (also "Save all Options").
   void SaveOptions();

@@ -1,10 +1,10 @@
 // The desktop program: the Qt backend, then the program's own entry.
 #include <optional>
 
-#include "formats/formattable.h"
 #include "app/imageapp.h"
-#include "app/settings.h"
 #include "app/longops.h"
+#include "app/settings.h"
+#include "formats/formattable.h"
 #include "formats/jpeg/jpegearly.h"
 #include "platform/backend/qt/qtbackend.h"
 #include "platform/win/paths.h"

@@ -6,8 +6,8 @@ namespace {
 
 // The commands that need an image.
 constexpr UINT ImageCommands[] = {
-    CM_FILESAVEAS, CM_EDITCUT,      CM_EDITCOPY, CM_EDITDELETE,     CM_RESIZE,       CM_COLORBALANCE, CM_CONTRAST,
-    CM_HSVADJUST,  CM_GAMMA,        CM_FLIPHORIZONTAL, CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW,
+    CM_FILESAVEAS, CM_EDITCUT, CM_EDITCOPY,       CM_EDITDELETE,   CM_RESIZE,   CM_COLORBALANCE, CM_CONTRAST,
+    CM_HSVADJUST,  CM_GAMMA,   CM_FLIPHORIZONTAL, CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW,
 };
 
 UINT EnabledIf(bool on) { return MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED); }
@@ -29,8 +29,9 @@ void TImageWindow::WMInitMenu(RTMessage msg) {
                reinterpret_cast<std::uintptr_t>(dropTo), DropTexts[DropMode]);
   }
 
-  EnableMenuItem(bar, CM_EDITPASTE,
-                 IsClipboardFormatAvailable(CF_DIB) ? MF_BYCOMMAND | MF_ENABLED : MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
+  EnableMenuItem(
+      bar, CM_EDITPASTE,
+      IsClipboardFormatAvailable(CF_DIB) ? MF_BYCOMMAND | MF_ENABLED : MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
 
   CheckMenuItem(bar, CM_AUTORESIZE, CheckedIf(AutoResize));
   CheckMenuItem(bar, CM_READ8BIT, CheckedIf(Read8Bit));

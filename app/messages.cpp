@@ -13,7 +13,6 @@ namespace {
 
 ErrorCollector* ActiveCollector = nullptr;
 
-
 std::string Title(const char* kind) {
   const char* name = ::MainWindow ? ::MainWindow->GetAppName() : AppName;
   return FormatText("%s %s", name, kind);
@@ -55,8 +54,8 @@ std::string WithJpegPatterns(const char* filter) {
   return out;
 }
 
-int Choose(bool save, HWND owner, std::string& file, const char* title, const char* filter,
-           std::int16_t* filterIndex, std::string& fileTitle, const char* initialDir) {
+int Choose(bool save, HWND owner, std::string& file, const char* title, const char* filter, std::int16_t* filterIndex,
+           std::string& fileTitle, const char* initialDir) {
   OPENFILENAME ofn;
   const std::string filters = WithJpegPatterns(filter);
   if (initialDir) file = NameOf(file);
@@ -79,7 +78,6 @@ int Choose(bool save, HWND owner, std::string& file, const char* title, const ch
 
 }  // namespace
 
-
 ErrorCollector::ErrorCollector() : Outer_(ActiveCollector) { ActiveCollector = this; }
 
 ErrorCollector::~ErrorCollector() { ActiveCollector = Outer_; }
@@ -93,8 +91,6 @@ void ErrorBox(HWND owner, const char* format, ...) {
     Show(owner, "Error", MB_OK | MB_ICONEXCLAMATION, format, args);
   va_end(args);
 }
-
-
 
 void FileErrorBox(HWND owner, const char* format, const std::string& path, const std::string& reason) {
   ErrorBox(owner, "%s", WithReason(FormatText(format, ShownName(path).c_str()), reason).c_str());

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win/text.h"
 #include "formats/codec.h"
 #include "image/imagerecord.h"
+#include "platform/win/text.h"
 #include "platform/win/types.h"
 
 // printf-style texts (%s, %d, %ld, %c, %02x, %3d%%), formatted without a fixed buffer.
@@ -35,15 +35,13 @@ class ErrorCollector {
   std::vector<std::string> Texts_;
 };
 
-
 // The common dialogs. file: in, the initial name or pattern; out, the chosen full
 // path. fileTitle: out, the chosen name. filterIndex may be null. 1 when a file was
 // chosen, 0 when cancelled.
-int ChooseOpenFile(HWND owner, std::string& file, const char* title, const char* filter,
-                   std::int16_t* filterIndex, std::string& fileTitle, const char* initialDir);
-int ChooseSaveFile(HWND owner, std::string& file, const char* title, const char* filter,
-                   std::int16_t* filterIndex, std::string& fileTitle, const char* initialDir);
-
+int ChooseOpenFile(HWND owner, std::string& file, const char* title, const char* filter, std::int16_t* filterIndex,
+                   std::string& fileTitle, const char* initialDir);
+int ChooseSaveFile(HWND owner, std::string& file, const char* title, const char* filter, std::int16_t* filterIndex,
+                   std::string& fileTitle, const char* initialDir);
 
 // An error about a file: format holds one %s, the file's name (as ShownName gives
 // it); the system's reason for the failure, when there is one, follows on a line of

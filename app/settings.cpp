@@ -138,11 +138,9 @@ void TImageWindow::SaveOptions() {
   const std::string path = SettingsFilePath();
   WritePrivateProfileString(nullptr, nullptr, nullptr, path.c_str());
   std::vector<ProfileSection> sections{
-      {IdentitySection,
-       {{"Author", IdentityAuthor}, {"Copyright", IdentityCopyright}, {"Version", IdentityVersion}}},
+      {IdentitySection, {{"Author", IdentityAuthor}, {"Copyright", IdentityCopyright}, {"Version", IdentityVersion}}},
       {OptionsSection, {}}};
-  for (const OptionEntry& o : OptionTable)
-    sections.back().entries.push_back({o.key, std::to_string(this->*o.member)});
+  for (const OptionEntry& o : OptionTable) sections.back().entries.push_back({o.key, std::to_string(this->*o.member)});
   WritePrivateProfileFile(sections, path.c_str());
 }
 

@@ -2,10 +2,10 @@
 // beside it, with the JPEG options of the moment.
 #include <string>
 
-#include "formats/formattable.h"
 #include "app/imagewindow.h"
 #include "app/longops.h"
 #include "batch/batch.h"
+#include "formats/formattable.h"
 #include "platform/win/paths.h"
 
 namespace {

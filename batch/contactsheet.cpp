@@ -69,7 +69,7 @@ Thumbnail MakeThumbnail(const TImageWindow& w) {
             r += c.rgbRed;
           }
         } else {
-          for (const BYTE* p = src + columns[tx] * 3, *stop = src + end * 3; p < stop; p += 3) {
+          for (const BYTE *p = src + columns[tx] * 3, *stop = src + end * 3; p < stop; p += 3) {
             b += p[0];
             g += p[1];
             r += p[2];
@@ -115,7 +115,8 @@ bool InstallContactSheet(TImageWindow& w, const std::vector<Thumbnail>& thumbnai
 
   BYTE* sheet = bits.get();
   const std::size_t pitch = static_cast<std::size_t>(rowBytes);
-  for (LONG y = 0; y < layout.Height; ++y) std::memset(sheet + y * pitch, SheetGray, static_cast<std::size_t>(layout.Width) * 3);
+  for (LONG y = 0; y < layout.Height; ++y)
+    std::memset(sheet + y * pitch, SheetGray, static_cast<std::size_t>(layout.Width) * 3);
   for (std::size_t i = 0; i < thumbnails.size(); ++i) {
     const Thumbnail& t = thumbnails[i];
     const LONG column = static_cast<LONG>(i % static_cast<std::size_t>(layout.Columns));
@@ -124,7 +125,8 @@ bool InstallContactSheet(TImageWindow& w, const std::vector<Thumbnail>& thumbnai
     const LONG top = SheetGap + row * CellPitchY + (SheetCellHeight - t.Height) / 2;
     const std::size_t rowLength = static_cast<std::size_t>(t.Width) * 3;
     for (LONG y = 0; y < t.Height; ++y) {
-      BYTE* dst = sheet + static_cast<std::size_t>(layout.Height - 1 - (top + y)) * pitch + static_cast<std::size_t>(left) * 3;
+      BYTE* dst =
+          sheet + static_cast<std::size_t>(layout.Height - 1 - (top + y)) * pitch + static_cast<std::size_t>(left) * 3;
       std::memcpy(dst, t.Pixels.data() + static_cast<std::size_t>(y) * rowLength, rowLength);
     }
   }

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "formats/formattable.h"
 #include "app/imagewindow.h"
 #include "app/messages.h"
 #include "batch/batch.h"
 #include "batch/contactsheet.h"
+#include "formats/formattable.h"
 #include "platform/win/paths.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "app/imagewindow.h"
-#include "batch/contactsheet.h"
 #include "app/valuescrollbar.h"
+#include "batch/contactsheet.h"
 
 TContactSheetOptions::TContactSheetOptions(TWindowsObject* parent) : TDialog(parent, "TContactSheetOptions") {
   try {

@@ -6,7 +6,6 @@
 #include "app/messages.h"
 #include "batch/batch.h"
 
-
 FullColorLoads::FullColorLoads(TImageWindow& w) : W_(w), Saved_(w.Read8Bit) { W_.Read8Bit = 0; }
 
 FullColorLoads::~FullColorLoads() { W_.Read8Bit = Saved_; }

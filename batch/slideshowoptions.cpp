@@ -3,8 +3,8 @@
 #include <new>
 
 #include "app/imagewindow.h"
-#include "batch/batch.h"
 #include "app/valuescrollbar.h"
+#include "batch/batch.h"
 
 TSlideShowOptions::TSlideShowOptions(TWindowsObject* parent) : TDialog(parent, "TSlideShowOptions") {
   try {

@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
       std::printf("timeout\n");
       break;
     }
-    XImage* image = XGetImage(display, root, x, y, static_cast<unsigned>(size), static_cast<unsigned>(size), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(display, root, x, y, static_cast<unsigned>(size), static_cast<unsigned>(size), AllPlanes, ZPixmap);
     const bool flat = !image || Flat(image, size);
     if (image) XDestroyImage(image);
     if (!flat) {

@@ -2,8 +2,8 @@
 // installed (libgif.so.7, loaded at run time). Not a test: it prints timings.
 //
 //   cmake --build build --target paxim_lib
-//   g++ -O2 -std=c++20 -I. bench/gif_decode.cpp build/libpaxim_lib.a build/libpaxim_platform.a -ljpeg -ldl -o build/gif_decode
-//   build/gif_decode [file.gif ...]
+//   g++ -O2 -std=c++20 -I. bench/gif_decode.cpp build/libpaxim_lib.a build/libpaxim_platform.a -ljpeg -ldl -o
+//   build/gif_decode build/gif_decode [file.gif ...]
 //
 // Without files it writes a 4000 x 3000 picture of 256 colors with the program's own
 // writer and decodes that.
@@ -137,8 +137,7 @@ int main(int argc, char** argv) {
                 static_cast<long>(w.Height), ours * 1e3, pixels / ours / 1e6);
     if (system.Available()) {
       const double theirs = BestOf(5, [&] { return system.Decode(path); });
-      if (theirs > 0)
-        std::printf("  libgif slurp   %8.2f ms  %7.1f Mpixel/s\n", theirs * 1e3, pixels / theirs / 1e6);
+      if (theirs > 0) std::printf("  libgif slurp   %8.2f ms  %7.1f Mpixel/s\n", theirs * 1e3, pixels / theirs / 1e6);
     }
   }
   return 0;

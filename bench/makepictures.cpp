@@ -88,8 +88,8 @@ void Put32(std::FILE* f, unsigned v) {
 }
 
 // The file header and the first 40 bytes of the info header.
-void PutHeaders(std::FILE* f, unsigned offset, unsigned dataBytes, unsigned headerSize, int width, int height,
-                int bits, unsigned compression, unsigned colors) {
+void PutHeaders(std::FILE* f, unsigned offset, unsigned dataBytes, unsigned headerSize, int width, int height, int bits,
+                unsigned compression, unsigned colors) {
   std::fputc('B', f);
   std::fputc('M', f);
   Put32(f, offset + dataBytes);
@@ -154,8 +154,8 @@ std::vector<unsigned char> Photo(int width, int height) {
   Random r{3};
   std::vector<Disc> discs;
   for (int i = 0; i < 24; ++i)
-    discs.push_back(Disc{r.Unit() * width, r.Unit() * height * 0.6f, (0.02f + 0.06f * r.Unit()) * width,
-                         60 * r.Unit(), 60 * r.Unit(), 60 * r.Unit()});
+    discs.push_back(Disc{r.Unit() * width, r.Unit() * height * 0.6f, (0.02f + 0.06f * r.Unit()) * width, 60 * r.Unit(),
+                         60 * r.Unit(), 60 * r.Unit()});
   for (int y = 0; y < height; ++y) {
     // A hill line: sky above, ground below, with a sharp edge between.
     for (int x = 0; x < width; ++x) {
@@ -213,7 +213,8 @@ std::vector<unsigned char> Graphic(int width, int height) {
   std::vector<unsigned char> out(static_cast<std::size_t>(width) * height);
   Random r{5};
   auto set = [&](int x, int y, int c) {
-    if (x >= 0 && y >= 0 && x < width && y < height) out[static_cast<std::size_t>(y) * width + x] = static_cast<unsigned char>(c);
+    if (x >= 0 && y >= 0 && x < width && y < height)
+      out[static_cast<std::size_t>(y) * width + x] = static_cast<unsigned char>(c);
   };
   // Gray bands for a background.
   for (int y = 0; y < height; ++y)
@@ -306,10 +307,10 @@ bool WriteBitFields32Bmp(const std::string& path, int width, int height, const s
   const unsigned size = static_cast<unsigned>(width) * 4 * height;
   PutHeaders(f, offset, size, 124, width, height, 32, 3 /* BI_BITFIELDS */, 0);
   for (unsigned m : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) Put32(f, m);
-  Put32(f, 0x73524742);  // 'sRGB'
+  Put32(f, 0x73524742);                         // 'sRGB'
   for (int i = 0; i < 9 + 3; ++i) Put32(f, 0);  // endpoints, gamma
-  Put32(f, 4);           // intent: pictures
-  for (int i = 0; i < 3; ++i) Put32(f, 0);  // profile data, size, reserved
+  Put32(f, 4);                                  // intent: pictures
+  for (int i = 0; i < 3; ++i) Put32(f, 0);      // profile data, size, reserved
   std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
   for (int y = height - 1; y >= 0; --y) {
     const unsigned char* src = &rgb[static_cast<std::size_t>(y) * width * 3];

@@ -94,7 +94,9 @@ class Runner {
 
   // Files left undone by an interrupt: none when every file was converted or failed
   // on its own.
-  std::size_t Undone() const { return static_cast<std::size_t>(std::count(States_.begin(), States_.end(), JobState::Undone)); }
+  std::size_t Undone() const {
+    return static_cast<std::size_t>(std::count(States_.begin(), States_.end(), JobState::Undone));
+  }
 
  private:
   void Line(std::size_t job, const std::string& message) {
@@ -209,8 +211,7 @@ class Runner {
       } else if (r.kind == RecordKind::TemporaryGone) {
         w.temporaries.erase(r.line);
       } else {
-        const std::string prefix =
-            "[" + std::to_string(Finished_ + 1) + "/" + std::to_string(Jobs_.size()) + "] ";
+        const std::string prefix = "[" + std::to_string(Finished_ + 1) + "/" + std::to_string(Jobs_.size()) + "] ";
         Out_.Progress(prefix + r.line, r.pass, r.passes, r.percent);
       }
     }

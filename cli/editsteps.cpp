@@ -45,12 +45,24 @@ bool ApplyEditSteps(TImageWindow& w, const std::vector<EditStep>& steps,
   for (const EditStep& s : steps) {
     bool ok = true;
     switch (s.kind) {
-      case EditStep::Kind::Crop: ok = Crop(w, s, report); break;
-      case EditStep::Kind::FlipHorizontal: w.CMFlipHorizontal(none); break;
-      case EditStep::Kind::FlipVertical: w.CMFlipVertical(none); break;
-      case EditStep::Kind::RotateClockwise: ok = w.Rotate(1) != 0; break;
-      case EditStep::Kind::RotateCounterClockwise: ok = w.Rotate(0) != 0; break;
-      case EditStep::Kind::Resize: ok = Resize(w, s.width, s.height); break;
+      case EditStep::Kind::Crop:
+        ok = Crop(w, s, report);
+        break;
+      case EditStep::Kind::FlipHorizontal:
+        w.CMFlipHorizontal(none);
+        break;
+      case EditStep::Kind::FlipVertical:
+        w.CMFlipVertical(none);
+        break;
+      case EditStep::Kind::RotateClockwise:
+        ok = w.Rotate(1) != 0;
+        break;
+      case EditStep::Kind::RotateCounterClockwise:
+        ok = w.Rotate(0) != 0;
+        break;
+      case EditStep::Kind::Resize:
+        ok = Resize(w, s.width, s.height);
+        break;
       case EditStep::Kind::Fit: {
         // The size buttons' rule: the largest size of the picture's proportions inside the box.
         LONG cols = s.width, rows = s.height;
@@ -59,10 +71,18 @@ bool ApplyEditSteps(TImageWindow& w, const std::vector<EditStep>& steps,
         break;
       }
       // The color operations change the picture in place and cannot fail.
-      case EditStep::Kind::Hsv: w.AdjustHSV(s.values[0], s.values[1], s.values[2]); break;
-      case EditStep::Kind::Balance: w.AdjustColorBalance(s.values[0], s.values[1], s.values[2]); break;
-      case EditStep::Kind::Contrast: w.AdjustContrast(s.values[0]); break;
-      case EditStep::Kind::Gamma: Gamma(w, s.values); break;
+      case EditStep::Kind::Hsv:
+        w.AdjustHSV(s.values[0], s.values[1], s.values[2]);
+        break;
+      case EditStep::Kind::Balance:
+        w.AdjustColorBalance(s.values[0], s.values[1], s.values[2]);
+        break;
+      case EditStep::Kind::Contrast:
+        w.AdjustContrast(s.values[0]);
+        break;
+      case EditStep::Kind::Gamma:
+        Gamma(w, s.values);
+        break;
     }
     if (!ok) return false;
   }

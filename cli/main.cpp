@@ -10,7 +10,6 @@
 #include <system_error>
 #include <vector>
 
-#include "formats/formattable.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "cli/batch.h"
@@ -20,6 +19,7 @@
 #include "cli/reporter.h"
 #include "cli/session.h"
 #include "cli/usage.h"
+#include "formats/formattable.h"
 #include "image/imagerecord.h"
 
 namespace {

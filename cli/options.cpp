@@ -63,10 +63,10 @@ constexpr Number Numbers[] = {
 };
 
 // Options that take a value.
-constexpr const char* ValueOptions[] = {"--quality", "--smooth",  "--colors",   "--png-level", "--sampling", "--to",
-                                        "-o",        "-j",        "--jobs",     "--crop",      "--rotate",   "--resize",
-                                        "--fit",     "--hsv",     "--balance",  "--contrast",  "--gamma",    "--columns",
-                                        "--contact-sheet", "--max-pixels"};
+constexpr const char* ValueOptions[] = {"--quality",  "--smooth", "--colors",  "--png-level",     "--sampling",
+                                        "--to",       "-o",       "-j",        "--jobs",          "--crop",
+                                        "--rotate",   "--resize", "--fit",     "--hsv",           "--balance",
+                                        "--contrast", "--gamma",  "--columns", "--contact-sheet", "--max-pixels"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)
@@ -143,9 +143,12 @@ class Parser {
         return true;
       }
     if (name == "--sampling") {
-      if (value == "2x2") R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x2);
-      else if (value == "2x1") R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x1);
-      else return Fail("invalid value '" + value + "' for --sampling: 2x2 or 2x1 is needed");
+      if (value == "2x2")
+        R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x2);
+      else if (value == "2x1")
+        R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x1);
+      else
+        return Fail("invalid value '" + value + "' for --sampling: 2x2 or 2x1 is needed");
       return true;
     }
     if (name == "--to") {
@@ -193,17 +196,21 @@ class Parser {
       return true;
     }
     if (name == "--rotate") {
-      if (value == "cw") R_.edits.push_back(EditStep{EditStep::Kind::RotateClockwise});
-      else if (value == "ccw") R_.edits.push_back(EditStep{EditStep::Kind::RotateCounterClockwise});
-      else return Fail("invalid value '" + value + "' for --rotate: cw or ccw is needed");
+      if (value == "cw")
+        R_.edits.push_back(EditStep{EditStep::Kind::RotateClockwise});
+      else if (value == "ccw")
+        R_.edits.push_back(EditStep{EditStep::Kind::RotateCounterClockwise});
+      else
+        return Fail("invalid value '" + value + "' for --rotate: cw or ccw is needed");
       return true;
     }
     if (name == "--flip-h") return Edit(EditStep::Kind::FlipHorizontal);
     if (name == "--flip-v") return Edit(EditStep::Kind::FlipVertical);
     if (name == "--hsv") {
       constexpr std::pair<int, int> Hue{-HueLimit, HueLimit}, SatVal{-SatValLimit, SatValLimit};
-      return ColorEdit(EditStep::Kind::Hsv, ParseNumbers(value, ',', {Hue, SatVal, SatVal}),
-                       "invalid value '" + value + "' for --hsv: H,S,V is needed (H from -359 to 359, S and V from -255 to 255)");
+      return ColorEdit(
+          EditStep::Kind::Hsv, ParseNumbers(value, ',', {Hue, SatVal, SatVal}),
+          "invalid value '" + value + "' for --hsv: H,S,V is needed (H from -359 to 359, S and V from -255 to 255)");
     }
     if (name == "--balance") {
       constexpr std::pair<int, int> Channel{-BalanceLimit, BalanceLimit};
@@ -222,7 +229,8 @@ class Parser {
       if (!v) v = ParseNumbers(value, ',', {Channel});
       if (v && v->size() == 1) v = std::vector<int>(3, v->front());
       return ColorEdit(EditStep::Kind::Gamma, v,
-                       "invalid value '" + value + "' for --gamma: R,G,B or one number for all three is needed (each from -99 to 300)");
+                       "invalid value '" + value +
+                           "' for --gamma: R,G,B or one number for all three is needed (each from -99 to 300)");
     }
     if (name == "--max-pixels") {
       std::optional<long long> v = ParsePixels(value);
@@ -340,7 +348,9 @@ CommandLineRequest ParseCommandLine(int argc, char** argv) {
     r.mode = Mode::Convert;
   } else {
     r.mode = Mode::UsageError;
-    r.error = r.files.empty() ? "no files given" : r.files.size() == 1 ? "no output file given" : "too many files (use --to EXT for a batch)";
+    r.error = r.files.empty()       ? "no files given"
+              : r.files.size() == 1 ? "no output file given"
+                                    : "too many files (use --to EXT for a batch)";
   }
   return r;
 }

@@ -20,8 +20,19 @@ using OptionOverride = std::pair<std::int16_t TImageWindow::*, std::int16_t>;
 // --resize WxH, --fit WxH, --hsv H,S,V, --balance R,G,B, --contrast V,
 // --gamma R,G,B (or V).
 struct EditStep {
-  enum class Kind { Crop, FlipHorizontal, FlipVertical, RotateClockwise, RotateCounterClockwise, Resize, Fit,
-                    Hsv, Balance, Contrast, Gamma };
+  enum class Kind {
+    Crop,
+    FlipHorizontal,
+    FlipVertical,
+    RotateClockwise,
+    RotateCounterClockwise,
+    Resize,
+    Fit,
+    Hsv,
+    Balance,
+    Contrast,
+    Gamma
+  };
   Kind kind;
   LONG x = 0, y = 0;           // crop: the top-left pixel as displayed
   LONG width = 0, height = 0;  // crop, resize, fit
@@ -31,15 +42,15 @@ struct EditStep {
 
 struct CommandLineRequest {
   Mode mode = Mode::UsageError;
-  std::string error;                     // the usage error, for Mode::UsageError
-  std::vector<std::string> files;        // the operands, in order
-  std::vector<OptionOverride> overrides; // in command-line order: the last one wins
-  std::vector<EditStep> edits;           // in command-line order
-  std::string toExtension;               // --to, without its dot
-  std::string outputDir;                 // -o
-  std::string contactSheet;              // --contact-sheet: the sheet's file
-  int jobs = 0;                          // -j; 0: the number of cores
-  long long maxPixels = -1;              // --max-pixels; -1: not given
+  std::string error;                      // the usage error, for Mode::UsageError
+  std::vector<std::string> files;         // the operands, in order
+  std::vector<OptionOverride> overrides;  // in command-line order: the last one wins
+  std::vector<EditStep> edits;            // in command-line order
+  std::string toExtension;                // --to, without its dot
+  std::string outputDir;                  // -o
+  std::string contactSheet;               // --contact-sheet: the sheet's file
+  int jobs = 0;                           // -j; 0: the number of cores
+  long long maxPixels = -1;               // --max-pixels; -1: not given
   bool os2 = false;
   bool yes = false;
   bool quiet = false;

@@ -3,14 +3,14 @@
 
 #include <new>
 
-#include "formats/codec.h"
-#include "formats/formattable.h"
 #include "app/messages.h"
 #include "batch/contactsheet.h"
 #include "cli/editsteps.h"
 #include "cli/interrupt.h"
 #include "cli/paths.h"
 #include "cli/usage.h"
+#include "formats/codec.h"
+#include "formats/formattable.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/win/module.h"
 #include "resources/resources.h"

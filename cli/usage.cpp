@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/helpfile.h"
-#include "formats/formattable.h"
 #include "app/settings.h"
+#include "formats/formattable.h"
 
 namespace cli {
 namespace {
@@ -129,7 +129,8 @@ std::string WrittenFormats() {
     std::vector<std::string> extensions;
     for (std::size_t start = 0; start <= std::strlen(f->extensions);) {
       const char* semicolon = std::strchr(f->extensions + start, ';');
-      const std::size_t end = semicolon ? static_cast<std::size_t>(semicolon - f->extensions) : std::strlen(f->extensions);
+      const std::size_t end =
+          semicolon ? static_cast<std::size_t>(semicolon - f->extensions) : std::strlen(f->extensions);
       extensions.push_back("." + std::string(f->extensions + start, end - start));
       start = end + 1;
     }

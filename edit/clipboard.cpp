@@ -28,9 +28,12 @@ enum class PasteOutcome { Pasted, NoData, NotSupported, TooLarge, NoMemory };
 PasteOutcome ReadPastedBlock(const BYTE* block, std::size_t size, PastedPicture& out) {
   PastedDibLayout l;
   switch (CheckPastedDib(block, size, l)) {
-    case PastedDibCheck::Short: return PasteOutcome::NoData;
-    case PastedDibCheck::Unsupported: return PasteOutcome::NotSupported;
-    case PastedDibCheck::Usable: break;
+    case PastedDibCheck::Short:
+      return PasteOutcome::NoData;
+    case PastedDibCheck::Unsupported:
+      return PasteOutcome::NotSupported;
+    case PastedDibCheck::Usable:
+      break;
   }
   // The image size limit holds for pasted pictures as for files (its message is shown).
   if (!CheckImageSize(l.Width, l.Height)) return PasteOutcome::TooLarge;
@@ -172,11 +175,19 @@ int TImageWindow::PasteFromClipboard() {
   CloseClipboard();
   ArrowCursor();
   switch (outcome) {
-    case PasteOutcome::NoData: ErrorBox(HWindow, "%s", NoDataText); return 0;
-    case PasteOutcome::NotSupported: ErrorBox(HWindow, "%s", NotSupportedText); return 0;
-    case PasteOutcome::TooLarge: return 0;
-    case PasteOutcome::NoMemory: ReportNoMemory(); return 0;
-    case PasteOutcome::Pasted: break;
+    case PasteOutcome::NoData:
+      ErrorBox(HWindow, "%s", NoDataText);
+      return 0;
+    case PasteOutcome::NotSupported:
+      ErrorBox(HWindow, "%s", NotSupportedText);
+      return 0;
+    case PasteOutcome::TooLarge:
+      return 0;
+    case PasteOutcome::NoMemory:
+      ReportNoMemory();
+      return 0;
+    case PasteOutcome::Pasted:
+      break;
   }
   // Only now does the old picture go.
   Selection.Active = 0;

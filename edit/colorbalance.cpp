@@ -14,8 +14,10 @@ void TImageWindow::AdjustColorBalance(std::int16_t r, std::int16_t g, std::int16
   FillBalanceTable(red, r);
   FillBalanceTable(green, g);
   FillBalanceTable(blue, b);
-  if (Is8Bit) MapChannelsTable(ColorSourceTable(*this), ColorTable, NumColors, red, green, blue);
-  else MapChannelsPixels(ColorPixelRows(*this), red, green, blue);
+  if (Is8Bit)
+    MapChannelsTable(ColorSourceTable(*this), ColorTable, NumColors, red, green, blue);
+  else
+    MapChannelsPixels(ColorPixelRows(*this), red, green, blue);
   EndColorChange(*this);
 }
 

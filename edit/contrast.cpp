@@ -10,8 +10,10 @@
 
 void TImageWindow::AdjustContrast(std::int16_t v) {
   if (!BeginColorChange(*this)) return;
-  if (Is8Bit) ContrastTable(ColorSourceTable(*this), ColorTable, NumColors, v);
-  else ContrastPixels(ColorPixelRows(*this), v);
+  if (Is8Bit)
+    ContrastTable(ColorSourceTable(*this), ColorTable, NumColors, v);
+  else
+    ContrastPixels(ColorPixelRows(*this), v);
   EndColorChange(*this);
 }
 

@@ -18,7 +18,8 @@ int TImageWindow::CropToSelection() {
   Selection.EndX = Clamp(Selection.EndX, Selection.StartX, Width - 1);
   Selection.EndY = Clamp(Selection.EndY, Selection.StartY, Height - 1);
   return FinishWithBlock(
-      *this, CropBlock(BlockOf(*this), Selection.StartX, Selection.StartY, Selection.EndX - Selection.StartX + 1, Selection.EndY - Selection.StartY + 1));
+      *this, CropBlock(BlockOf(*this), Selection.StartX, Selection.StartY, Selection.EndX - Selection.StartX + 1,
+                       Selection.EndY - Selection.StartY + 1));
 }
 
 void TImageWindow::CMCrop(RTMessage) { CropToSelection(); }

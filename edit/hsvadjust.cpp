@@ -11,8 +11,10 @@
 void TImageWindow::AdjustHSV(std::int16_t h, std::int16_t s, std::int16_t v) {
   if (!BeginColorChange(*this)) return;
   const HsvAdjustment a{h, s, v, ProportSat != 0, ProportVal != 0};
-  if (Is8Bit) AdjustHsvTable(ColorSourceTable(*this), ColorTable, NumColors, a);
-  else AdjustHsvPixels(ColorPixelRows(*this), a);
+  if (Is8Bit)
+    AdjustHsvTable(ColorSourceTable(*this), ColorTable, NumColors, a);
+  else
+    AdjustHsvPixels(ColorPixelRows(*this), a);
   EndColorChange(*this);
 }
 

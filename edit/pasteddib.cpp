@@ -25,8 +25,7 @@ PastedDibCheck CheckPastedDib(const BYTE* block, std::size_t size, PastedDibLayo
   layout.NumColors = bits == 8 ? layout.TableColors : 0;
   layout.BitsOffset = sizeof(BITMAPINFOHEADER) + 4 * static_cast<std::size_t>(layout.TableColors);
   // Dimensions whose rows cannot even be counted in 32 bits cannot fit in any block.
-  if (!ImageSizeFor(layout.Width, layout.Height, bits, layout.RowBytes, layout.ImageSize))
-    return PastedDibCheck::Short;
+  if (!ImageSizeFor(layout.Width, layout.Height, bits, layout.RowBytes, layout.ImageSize)) return PastedDibCheck::Short;
   if (size < layout.BitsOffset || size - layout.BitsOffset < layout.ImageSize) return PastedDibCheck::Short;
   return PastedDibCheck::Usable;
 }

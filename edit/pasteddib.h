@@ -12,8 +12,8 @@ struct PastedDibLayout {
   LONG Width = 0;
   LONG Height = 0;  // positive
   bool TopDown = false;
-  DWORD NumColors = 0;      // entries the picture uses (8-bit only)
-  DWORD TableColors = 0;    // entries the block holds before its rows
+  DWORD NumColors = 0;    // entries the picture uses (8-bit only)
+  DWORD TableColors = 0;  // entries the block holds before its rows
   std::size_t BitsOffset = 0;
   LONG RowBytes = 0;
   DWORD ImageSize = 0;

@@ -1,8 +1,8 @@
 // "Re&size": the Resize dialog, then the image resampled to the size chosen there.
 #include <new>
 
-#include "app/messages.h"
 #include "app/imagewindow.h"
+#include "app/messages.h"
 #include "edit/recordblock.h"
 #include "edit/resizedialog.h"
 

@@ -29,8 +29,7 @@ std::string Decimal(LONG v) { return FormatText("%ld", static_cast<long>(v)); }
 
 TResize::TResize(TWindowsObject* parent, const char* templateName) : TDialog(parent, templateName) {
   try {
-    static constexpr int ButtonIds[5] = {IdFitToDesktop, IdSize640x480, IdSize800x600, IdSize1024x768,
-                                         IdSize1280x1024};
+    static constexpr int ButtonIds[5] = {IdFitToDesktop, IdSize640x480, IdSize800x600, IdSize1024x768, IdSize1280x1024};
     for (int i = 0; i < 5; ++i) SizeButtons[i] = new TRadioButton(this, ButtonIds[i]);
     AspectBox = new TCheckBox(this, IdPreserveAspect);
     CurrentCols = new TStatic(this, IdCurrentCols, 5);

@@ -2,8 +2,8 @@
 // or picked from five screen sizes, by default keeping the picture's proportions, and
 // hands the result to the main window (ResizeCols, ResizeRows) on "&Ok".
 #pragma once
-#include "resources/resizeids.h"
 #include "platform/owl/owl.h"
+#include "resources/resizeids.h"
 
 class TResize : public TDialog {
  public:

@@ -22,8 +22,7 @@ LONG Clamp(LONG v, LONG lo, LONG hi) { return v < lo ? lo : v > hi ? hi : v; }
 // A window DC with a white one-pixel pen in XOR mode, for the time of one drawing.
 class XorPen {
  public:
-  explicit XorPen(HWND window)
-      : Window_(window), Dc_(GetDC(window)), Pen_(CreatePen(PS_SOLID, 1, RGB(255, 255, 255))) {
+  explicit XorPen(HWND window) : Window_(window), Dc_(GetDC(window)), Pen_(CreatePen(PS_SOLID, 1, RGB(255, 255, 255))) {
     Old_ = SelectObject(Dc_, Pen_);
     SetROP2(Dc_, R2_XORPEN);
   }
@@ -196,7 +195,8 @@ void TImageWindow::WMRButtonDown(RTMessage msg) {
     DrawSelection();
     return;
   }
-  if (Batch.Running && !Batch.StopRequested) Batch.StopRequested = static_cast<std::int16_t>(ConfirmBox(HWindow, "Do you want to stop ?"));
+  if (Batch.Running && !Batch.StopRequested)
+    Batch.StopRequested = static_cast<std::int16_t>(ConfirmBox(HWindow, "Do you want to stop ?"));
 }
 
 void TImageWindow::WMRButtonUp(RTMessage) {}

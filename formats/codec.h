@@ -5,8 +5,8 @@
 // (the window shows boxes and the caption, the converter prints lines, the fuzzers
 // ignore everything), and installs the picture itself.
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -90,7 +90,7 @@ struct WriteOptions {
 
 // Where a reader reads: a file by its path, or bytes in memory (the fuzzers, tests).
 struct ImageSource {
-  std::string Path;                   // the file; for memory, the name messages show
+  std::string Path;                    // the file; for memory, the name messages show
   const std::uint8_t* Data = nullptr;  // non-null: the bytes in memory
   std::size_t Size = 0;
 
@@ -158,5 +158,4 @@ bool CheckImageSize(LONG width, LONG height, CodecReport& report);
 bool CheckImageForSave(const ImageRecord& image, CodecReport& report);
 // An error about a file: format holds one %s, the file's name as messages show it;
 // the system's reason, when there is one, follows on a line of its own.
-void ReportFileError(CodecReport& report, const char* format, const std::string& path,
-                     const std::string& reason = {});
+void ReportFileError(CodecReport& report, const char* format, const std::string& path, const std::string& reason = {});

@@ -29,8 +29,8 @@ const FileFormatEntry Formats[] = {
      ReadBMP, WriteOs2Bmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "OS/2 BMP"},
     {FormatGif, "GIF", "gif", "GIF 87a/89a (*.gif)", "*.gif", "GIF 87a (*.gif)", "*.gif", ReadGIF, WriteGIF, OpReadGif,
      OpWriteGif, true, FormatOptions::None, "GIF (87a)"},
-    {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", ReadTarga, WriteTarga, OpReadTarga,
-     OpWriteTarga, true, FormatOptions::None, "Targa"},
+    {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", ReadTarga, WriteTarga,
+     OpReadTarga, OpWriteTarga, true, FormatOptions::None, "Targa"},
     {FormatPng, "PNG", "png", "PNG (*.png)", "*.png", "PNG (*.png)", "*.png", ReadPNG, WritePNG, OpReadPng, OpWritePng,
      true, FormatOptions::Png, "PNG"},
 };

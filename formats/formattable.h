@@ -8,7 +8,14 @@
 
 #include "formats/codec.h"
 
-enum FormatCode : int { FormatJpeg = 1, FormatWindowsBmp = 2, FormatOs2Bmp = 3, FormatGif = 4, FormatTarga = 5, FormatPng = 6 };
+enum FormatCode : int {
+  FormatJpeg = 1,
+  FormatWindowsBmp = 2,
+  FormatOs2Bmp = 3,
+  FormatGif = 4,
+  FormatTarga = 5,
+  FormatPng = 6
+};
 
 // The codes of the long operations: a format's read and write, and the
 // slideshow's pause between pictures.

@@ -23,7 +23,6 @@ std::FILE* OpenInputFile(const char* path) {
   return f;
 }
 
-
 std::FILE* OpenSource(const ImageSource& source) {
   if (!source.InMemory()) return OpenInputFile(source.Path.c_str());
   // An empty buffer is an empty file; fmemopen refuses a size of 0.

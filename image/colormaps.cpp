@@ -16,8 +16,10 @@ void AddClamped(std::int16_t& value, std::int16_t delta, std::int16_t lo, std::i
 void AddWrapped(std::int16_t& value, std::int16_t delta, std::int16_t lo, std::int16_t hi) {
   int sum = value + delta;
   const int span = hi - lo + 1;
-  if (sum < lo) sum += span;
-  else if (sum > hi) sum -= span;
+  if (sum < lo)
+    sum += span;
+  else if (sum > hi)
+    sum -= span;
   value = static_cast<std::int16_t>(sum);
 }
 
@@ -47,9 +49,11 @@ struct ConversionTables {
 
   ConversionTables() {
     for (unsigned max = 1; max < 256; ++max)
-      for (unsigned delta = 1; delta <= max; ++delta) saturation[max][delta] = static_cast<BYTE>(SaturationOf(delta, max));
+      for (unsigned delta = 1; delta <= max; ++delta)
+        saturation[max][delta] = static_cast<BYTE>(SaturationOf(delta, max));
     for (unsigned delta = 1; delta < 256; ++delta)
-      for (unsigned d = 0; d <= delta; ++d) hueStep[delta][d] = static_cast<BYTE>(HueStep(static_cast<WORD>(d), static_cast<WORD>(delta)));
+      for (unsigned d = 0; d <= delta; ++d)
+        hueStep[delta][d] = static_cast<BYTE>(HueStep(static_cast<WORD>(d), static_cast<WORD>(delta)));
     for (unsigned h = 0; h < 360; ++h) {
       sector[h] = static_cast<BYTE>(h / 60u);
       fraction[h] = static_cast<BYTE>(((h % 60u) * 256u) / 60u);
@@ -102,12 +106,24 @@ inline void ToRgb(const ConversionTables& t, unsigned h, unsigned s, unsigned v,
   const BYTE d = static_cast<BYTE>((t.fraction[h] * m + 128u) / 256u);
   const BYTE V = static_cast<BYTE>(v);
   switch (t.sector[h]) {
-    case 0: r = V, g = p + d, b = p; break;
-    case 1: r = V - d, g = V, b = p; break;
-    case 2: r = p, g = V, b = p + d; break;
-    case 3: r = p, g = V - d, b = V; break;
-    case 4: r = p + d, g = p, b = V; break;
-    default: r = V, g = p, b = V - d; break;
+    case 0:
+      r = V, g = p + d, b = p;
+      break;
+    case 1:
+      r = V - d, g = V, b = p;
+      break;
+    case 2:
+      r = p, g = V, b = p + d;
+      break;
+    case 3:
+      r = p, g = V - d, b = V;
+      break;
+    case 4:
+      r = p + d, g = p, b = V;
+      break;
+    default:
+      r = V, g = p, b = V - d;
+      break;
   }
 }
 
@@ -115,8 +131,10 @@ inline void ToRgb(const ConversionTables& t, unsigned h, unsigned s, unsigned v,
 BYTE Shifted(int c, int delta, bool proportional) {
   int x = c;
   if (proportional) {
-    if (delta < 0) x += (x * delta) >> 8;
-    else if (delta > 0) x += ((255 - x) * delta) >> 8;
+    if (delta < 0)
+      x += (x * delta) >> 8;
+    else if (delta > 0)
+      x += ((255 - x) * delta) >> 8;
   } else {
     x += delta;
   }

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/win/text.h"
 #include "platform/win/gdi.h"
 #include "platform/win/globalmem.h"
 #include "platform/win/palettes.h"
+#include "platform/win/text.h"
 
 LONG DibRowBytes(LONG width, LONG bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
 
@@ -150,8 +150,7 @@ LOGPALETTE* AllocLogPalette() { return static_cast<LOGPALETTE*>(std::calloc(1, L
 
 void FreeLogPalette(LOGPALETTE* p) { std::free(p); }
 
-void InstallImage(ImageRecord& w, const BITMAPINFOHEADER& header, const RGBQUAD* colors, DWORD numColors,
-                  BYTE* bits) {
+void InstallImage(ImageRecord& w, const BITMAPINFOHEADER& header, const RGBQUAD* colors, DWORD numColors, BYTE* bits) {
   if (w.Bits && w.Bits != bits) FreeImageBits(w.Bits);
   w.Bits = bits;
   w.DibHeader = header;
@@ -202,7 +201,6 @@ bool ImageRecordSound(const ImageRecord& w) {
          ImageSizeFor(w.Width, w.Height, w.Is8Bit ? 8 : 24, rowBytes, imageSize) && rowBytes == w.RowBytes &&
          imageSize <= w.ImageSize;
 }
-
 
 BYTE LargestIndex(const BYTE* bits, LONG rowBytes, LONG width, LONG height) {
   BYTE largest = 0;

@@ -103,8 +103,7 @@ void FreeLogPalette(LOGPALETTE* p);
 // ColorTable itself) with numColors of them in use, for a 24-bit one sets no colors;
 // then updates the palette (UpdateImagePalette). The header says 8 or 24 bits per pixel and a positive
 // width and height. ImageLoaded is the caller's to set.
-void InstallImage(ImageRecord& w, const BITMAPINFOHEADER& header, const RGBQUAD* colors, DWORD numColors,
-                  BYTE* bits);
+void InstallImage(ImageRecord& w, const BITMAPINFOHEADER& header, const RGBQUAD* colors, DWORD numColors, BYTE* bits);
 // The same for a picture a reader returned; the picture's block passes to the record.
 void InstallImage(ImageRecord& w, Picture&& picture);
 

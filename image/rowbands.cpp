@@ -17,8 +17,8 @@ void ForRowBands(LONG rows, std::size_t rowBytes, const std::function<void(LONG 
   if (rows <= 0) return;
   const std::size_t total = static_cast<std::size_t>(rows) * rowBytes;
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const auto bands = static_cast<LONG>(std::min<std::size_t>({cores, MaxBands, total / BytesPerBand,
-                                                              static_cast<std::size_t>(rows)}));
+  const auto bands =
+      static_cast<LONG>(std::min<std::size_t>({cores, MaxBands, total / BytesPerBand, static_cast<std::size_t>(rows)}));
   if (bands <= 1) {
     work(0, rows);
     return;

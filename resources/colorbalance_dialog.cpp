@@ -1,8 +1,8 @@
 // The dialog template "TColorBal" (dialog units).
 #include <utility>
 
-#include "resources/colorbalanceids.h"
 #include "platform/win/resources.h"
+#include "resources/colorbalanceids.h"
 #include "resources/resources.h"
 
 void RegisterColorBalanceDialog() {

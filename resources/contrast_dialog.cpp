@@ -1,8 +1,8 @@
 // The dialog template "TContrastEnh" (dialog units).
 #include <utility>
 
-#include "resources/contrastids.h"
 #include "platform/win/resources.h"
+#include "resources/contrastids.h"
 #include "resources/resources.h"
 
 void RegisterContrastDialog() {

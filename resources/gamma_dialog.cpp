@@ -1,8 +1,8 @@
 // The dialog template "TGamma" (dialog units).
 #include <utility>
 
-#include "resources/gammaids.h"
 #include "platform/win/resources.h"
+#include "resources/gammaids.h"
 #include "resources/resources.h"
 
 void RegisterGammaDialog() {

@@ -1,8 +1,8 @@
 // The dialog template "THSVAdj" (dialog units).
 #include <utility>
 
-#include "resources/hsvadjustids.h"
 #include "platform/win/resources.h"
+#include "resources/hsvadjustids.h"
 #include "resources/resources.h"
 
 void RegisterHsvAdjustDialog() {

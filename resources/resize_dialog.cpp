@@ -1,8 +1,8 @@
 // The dialog template "TResize" (dialog units).
 #include <utility>
 
-#include "resources/resizeids.h"
 #include "platform/win/resources.h"
+#include "resources/resizeids.h"
 #include "resources/resources.h"
 
 void RegisterResizeDialog() {

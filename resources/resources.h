@@ -5,14 +5,14 @@
 void RegisterProgramResources();
 
 // One function per resource file.
-void RegisterMenus();              // resources/menus.cpp
-void RegisterAboutDialog();        // resources/about_dialog.cpp
-void RegisterJpegOptionsDialog();  // resources/jpegoptions_dialog.cpp
-void RegisterResizeDialog();       // resources/resize_dialog.cpp
+void RegisterMenus();                      // resources/menus.cpp
+void RegisterAboutDialog();                // resources/about_dialog.cpp
+void RegisterJpegOptionsDialog();          // resources/jpegoptions_dialog.cpp
+void RegisterResizeDialog();               // resources/resize_dialog.cpp
 void RegisterSlideshowOptionsDialog();     // resources/slideshowoptions_dialog.cpp
 void RegisterContactSheetOptionsDialog();  // resources/contactsheetoptions_dialog.cpp
-void RegisterIcon();               // resources/icon.cpp
-void RegisterHsvAdjustDialog();     // resources/hsvadjust_dialog.cpp
-void RegisterColorBalanceDialog();  // resources/colorbalance_dialog.cpp
-void RegisterContrastDialog();      // resources/contrast_dialog.cpp
-void RegisterGammaDialog();         // resources/gamma_dialog.cpp
+void RegisterIcon();                       // resources/icon.cpp
+void RegisterHsvAdjustDialog();            // resources/hsvadjust_dialog.cpp
+void RegisterColorBalanceDialog();         // resources/colorbalance_dialog.cpp
+void RegisterContrastDialog();             // resources/contrast_dialog.cpp
+void RegisterGammaDialog();                // resources/gamma_dialog.cpp

@@ -71,8 +71,8 @@ const char* CheckBmpFormat(const BmpInfo& info, BmpLayout& layout) {
   // Windows form are JPEG and PNG inside the bitmap.
   const DWORD c = info.Compression;
   const bool windows = info.Form == BmpHeaderForm::Windows;
-  const bool known = c == BI_RGB || c == BI_RLE8 || c == BI_RLE4 ||
-                     (windows && (c == BI_BITFIELDS || c == BI_ALPHABITFIELDS));
+  const bool known =
+      c == BI_RGB || c == BI_RLE8 || c == BI_RLE4 || (windows && (c == BI_BITFIELDS || c == BI_ALPHABITFIELDS));
   if (!known) return Compressed;
   if (!IsBitCount(info.Bits, {1, 4, 8, 16, 24, 32})) return BadBitCount;
   switch (c) {

@@ -315,8 +315,7 @@ void BmpReader::FormImage() {
 void BmpReader::CheckFileHoldsRows() {
   const long end = File_.Size();
   if (end >= 0) {
-    const long long needed =
-        static_cast<long long>(OffBits_) + static_cast<long long>(FileRowBytes_) * Height_;
+    const long long needed = static_cast<long long>(OffBits_) + static_cast<long long>(FileRowBytes_) * Height_;
     if (end < needed) Fail(ShortFile);
   }
   if (!File_.Seek(static_cast<long>(OffBits_))) Fail(CantSeek);

@@ -66,10 +66,12 @@ RleEnd Decode(const BYTE* p, std::size_t size, const RleTarget& t) {
         break;
       default: {  // absolute run of `second` pixels, padded to a 16-bit boundary
         const LONG pixels = second;
-        const std::size_t bytes = Bits == 8 ? static_cast<std::size_t>(pixels) : static_cast<std::size_t>(pixels + 1) / 2;
+        const std::size_t bytes =
+            Bits == 8 ? static_cast<std::size_t>(pixels) : static_cast<std::size_t>(pixels + 1) / 2;
         const std::size_t available = static_cast<std::size_t>(end - p);
-        const LONG present = Bits == 8 ? static_cast<LONG>(std::min(bytes, available))
-                                       : static_cast<LONG>(std::min<std::size_t>(pixels, 2 * std::min(bytes, available)));
+        const LONG present = Bits == 8
+                                 ? static_cast<LONG>(std::min(bytes, available))
+                                 : static_cast<LONG>(std::min<std::size_t>(pixels, 2 * std::min(bytes, available)));
         CopyAbsolute<Bits>(row + x, std::min(present, width - x), p);
         if (available < bytes) return RleEnd::Cut;
         p += std::min((bytes + 1) & ~std::size_t{1}, available);

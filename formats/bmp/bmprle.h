@@ -11,8 +11,8 @@
 namespace bmp {
 
 struct RleTarget {
-  BYTE* FirstRow = nullptr;     // the row the data starts with
-  std::ptrdiff_t RowStep = 0;   // from one row of the data to the next, in bytes
+  BYTE* FirstRow = nullptr;    // the row the data starts with
+  std::ptrdiff_t RowStep = 0;  // from one row of the data to the next, in bytes
   LONG Width = 0;
   LONG Height = 0;
 };

@@ -6,9 +6,7 @@ BYTE GifInput::Byte() {
   return static_cast<BYTE>(c);
 }
 
-bool GifInput::Read(BYTE* destination, std::size_t count) {
-  return std::fread(destination, 1, count, File_) == count;
-}
+bool GifInput::Read(BYTE* destination, std::size_t count) { return std::fread(destination, 1, count, File_) == count; }
 
 int GifInput::SubBlock(BYTE* destination) {
   int count = Byte();

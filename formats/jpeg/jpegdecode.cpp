@@ -19,8 +19,7 @@ void SelectJpegMethods(JpegReadSession& s, const ReadOptions& w) {
 bool JpegOutputSize(const JpegReadSession& s, LONG& rowBytes, DWORD& imageSize) {
   const JDIMENSION width = s.Info.output_width, height = s.Info.output_height;
   if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return false;
-  return ImageSizeFor(static_cast<LONG>(width), static_cast<LONG>(height), s.Quantize ? 8 : 24, rowBytes,
-                      imageSize);
+  return ImageSizeFor(static_cast<LONG>(width), static_cast<LONG>(height), s.Quantize ? 8 : 24, rowBytes, imageSize);
 }
 
 bool JpegOutputSupported(const JpegReadSession& s) {
@@ -91,9 +90,9 @@ void ReadPixelRows(JpegReadSession& s) {
   const JDIMENSION width = d.output_width;
   const bool gray = d.output_components == 1;
   const int perCall = RowsPerCall(d);
-  JSAMPARRAY buffer = d.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
-                                          width * static_cast<JDIMENSION>(d.output_components),
-                                          static_cast<JDIMENSION>(perCall));
+  JSAMPARRAY buffer =
+      d.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
+                          width * static_cast<JDIMENSION>(d.output_components), static_cast<JDIMENSION>(perCall));
   while (d.output_scanline < d.output_height) {
     const JDIMENSION got = jpeg_read_scanlines(&d, buffer, static_cast<JDIMENSION>(perCall));
     for (JDIMENSION r = 0; r < got; ++r) {

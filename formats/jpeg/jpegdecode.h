@@ -13,8 +13,8 @@ struct JpegReadSession {
   JpegGlue Glue;
   std::FILE* File;
   bool Created;
-  bool Quantize;      // the options' Read8Bit
-  LONG RowPosition;   // offset in Bits of the row the next decoded row goes to
+  bool Quantize;     // the options' Read8Bit
+  LONG RowPosition;  // offset in Bits of the row the next decoded row goes to
   LONG RowStride;
   // The new picture: its header and colors, and its pixel block.
   BITMAPINFOHEADER Header;

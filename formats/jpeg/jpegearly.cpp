@@ -93,8 +93,7 @@ bool Prepare(EarlyState& e) {
   DWORD imageSize = 0;
   if (!JpegOutputSize(s, rowBytes, imageSize)) return false;
   const unsigned long long limit = MaxImagePixels();
-  if (limit != 0 && static_cast<unsigned long long>(s.Info.output_width) * s.Info.output_height > limit)
-    return false;
+  if (limit != 0 && static_cast<unsigned long long>(s.Info.output_width) * s.Info.output_height > limit) return false;
   std::memset(&s.Glue.Progress, 0, sizeof s.Glue.Progress);
   s.Glue.Progress.progress_monitor = WorkerProgress;
   s.Info.progress = &s.Glue.Progress;

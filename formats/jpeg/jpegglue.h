@@ -17,8 +17,8 @@
 // are dropped again after its headers.
 #include "platform/win/types.h"
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 #undef TRUE
 #undef FALSE
 

@@ -75,7 +75,8 @@ ReadResult ReadJPEG(const ImageSource& source, const ReadOptions& options, Codec
   JpegReadSession s{};
   s.File = file;
   s.Quantize = options.Read8Bit;
-  result.Status = RunJpegSession(s, report, [&](JpegReadSession& session) { return Decompress(session, options, report); });
+  result.Status =
+      RunJpegSession(s, report, [&](JpegReadSession& session) { return Decompress(session, options, report); });
 
   if (s.Created) jpeg_destroy_decompress(&s.Info);
   std::fclose(file);

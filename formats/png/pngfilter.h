@@ -5,7 +5,13 @@
 
 #include "platform/win/types.h"
 
-enum PngFilterType : int { PngFilterNone = 0, PngFilterSub = 1, PngFilterUp = 2, PngFilterAverage = 3, PngFilterPaeth = 4 };
+enum PngFilterType : int {
+  PngFilterNone = 0,
+  PngFilterSub = 1,
+  PngFilterUp = 2,
+  PngFilterAverage = 3,
+  PngFilterPaeth = 4
+};
 
 // Undoes the filter of one row in place. False for a filter type that does not exist.
 bool PngUnfilterRow(int type, BYTE* row, const BYTE* prior, std::size_t bytes, int step);

@@ -5,9 +5,9 @@
 #pragma once
 #include <isa-l/igzip_lib.h>
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <memory>

@@ -57,8 +57,8 @@ void ReadChunkData(CodecReport& report, PngInput& in, std::uint32_t type, BYTE* 
 // of the wrong size for the color type is passed over.
 void ReadTransparency(CodecReport& report, PngInput& in, PngFile& file, std::uint32_t length) {
   const int type = file.Header.ColorType;
-  const bool fits = (type == PngPalette && length <= 256) || (type == PngGray && length == 2) ||
-                    (type == PngRgb && length == 6);
+  const bool fits =
+      (type == PngPalette && length <= 256) || (type == PngGray && length == 2) || (type == PngRgb && length == 6);
   if (!fits) {
     if (!in.SkipChunk(length)) LoadError(report, PngPrematureEof);
     return;

@@ -90,7 +90,9 @@ void Save(const ImageRecord& w, const WriteOptions& options, std::FILE* f, Codec
   const bool eightBit = w.Is8Bit != 0;
   // Every index needs its palette entry: indexes beyond the colors get black ones.
   DWORD colors = 0;
-  if (eightBit) colors = std::max<DWORD>(std::min<DWORD>(w.NumColors, 256), DWORD{LargestIndex(w.Bits, w.RowBytes, w.Width, w.Height)} + 1);
+  if (eightBit)
+    colors = std::max<DWORD>(std::min<DWORD>(w.NumColors, 256),
+                             DWORD{LargestIndex(w.Bits, w.RowBytes, w.Width, w.Height)} + 1);
 
   PngHeader header;
   header.Width = static_cast<std::uint32_t>(w.Width);

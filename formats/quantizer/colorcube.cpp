@@ -50,8 +50,7 @@ static_assert(Tables.value[1][128] == 109 && Tables.value[2][128] == 85);
 // width + 1 and are never read back. The errors stay within 16 x 43 sixteenths,
 // so the corrected value always falls inside the clamp table.
 template <int D>
-void DiffuseComponent(BYTE* out, const BYTE* in, std::ptrdiff_t width, int k, std::int32_t* cur,
-                      std::int32_t* next) {
+void DiffuseComponent(BYTE* out, const BYTE* in, std::ptrdiff_t width, int k, std::int32_t* cur, std::int32_t* next) {
   const BYTE* index = Tables.index[k];
   const BYTE* value = Tables.value[k];
   const BYTE* clamp = Tables.clamp + 256;

@@ -40,6 +40,6 @@ class ColorCube {
   std::unique_ptr<std::int32_t[]> Errors_;  // 3 components x 2 rows x (width + 2)
   std::size_t Cells_ = 0;                   // width + 2
   LONG Width_ = 0;
-  int Current_ = 0;                         // which of the two rows holds the incoming errors
+  int Current_ = 0;  // which of the two rows holds the incoming errors
   bool RightToLeft_ = false;
 };

@@ -50,8 +50,7 @@ const char* CheckTargaFormat(const TargaHeader& h, TargaLayout& layout) {
   // 15-bit pixels are stored in 16 bits; the top bit is not used.
   const int pixelSize = h.PixelSize == 15 ? 16 : h.PixelSize;
   const int bytesPerPixel = pixelSize / 8;
-  if (h.ColorMapType > 1 || pixelSize % 8 != 0 || bytesPerPixel < 1 || bytesPerPixel > 4 ||
-      (h.Descriptor & 0xC0) != 0)
+  if (h.ColorMapType > 1 || pixelSize % 8 != 0 || bytesPerPixel < 1 || bytesPerPixel > 4 || (h.Descriptor & 0xC0) != 0)
     return TargaInvalid;
 
   int type = h.ImageType;

@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "formats/codec.h"
-#include "formats/quantizer/colorcube.h"
 #include "formats/inputfile.h"
+#include "formats/quantizer/colorcube.h"
 #include "formats/targa/targa.h"
 #include "formats/targa/targacolormap.h"
 #include "formats/targa/targaheader.h"

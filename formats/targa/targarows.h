@@ -9,9 +9,9 @@
 struct TargaPixelInput {
   std::FILE* File = nullptr;
   // Run-length state; packets run on across row ends.
-  LONG PacketLeft = 0;   // pixels still due from the current packet
-  bool Repeat = false;   // the current packet repeats one pixel
-  BYTE Pixel[3]{};       // that pixel, as written to the row
+  LONG PacketLeft = 0;  // pixels still due from the current packet
+  bool Repeat = false;  // the current packet repeats one pixel
+  BYTE Pixel[3]{};      // that pixel, as written to the row
 };
 
 // Thrown by a run-length routine when the file ends where a packet header is due.

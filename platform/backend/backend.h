@@ -18,15 +18,15 @@ struct Metrics {
   int screenWidth = 1024;
   int screenHeight = 768;
   int captionHeight = 20;
-  int borderWidth = 4;     // each side of a sizable window
-  int menuHeight = 20;     // one line of menu bar
+  int borderWidth = 4;  // each side of a sizable window
+  int menuHeight = 20;  // one line of menu bar
   int vscrollWidth = 16;
   int hscrollHeight = 16;
   int displayBits = 24;
-  int dialogBaseX = 8;     // average character width of the dialog font
-  int dialogBaseY = 16;    // character height of the dialog font
-  int minTrackWidth = 100; // the narrowest a sizable window may be (SM_CXMIN)
-  int minTrackHeight = 27; // the lowest (SM_CYMIN)
+  int dialogBaseX = 8;      // average character width of the dialog font
+  int dialogBaseY = 16;     // character height of the dialog font
+  int minTrackWidth = 100;  // the narrowest a sizable window may be (SM_CXMIN)
+  int minTrackHeight = 27;  // the lowest (SM_CYMIN)
 };
 
 // What a window manager puts around a top-level window or dialog: the border on each
@@ -39,13 +39,13 @@ struct Frame {
 // What changed about a window, for Backend::WindowChanged.
 enum Change : unsigned {
   ChangeText = 1,
-  ChangeGeometry = 2,      // size, position, client area, visibility of the own scroll bars
+  ChangeGeometry = 2,  // size, position, client area, visibility of the own scroll bars
   ChangeVisibility = 4,
-  ChangeMenu = 8,          // the bar was replaced or redrawn (DrawMenuBar)
-  ChangeScrollPos = 16,    // range or position of the own scroll bars
+  ChangeMenu = 8,        // the bar was replaced or redrawn (DrawMenuBar)
+  ChangeScrollPos = 16,  // range or position of the own scroll bars
   ChangeEnabled = 32,
-  ChangeControl = 64,      // a control's check, text or scroll state
-  ChangeState = 128,       // minimized, maximized, restored
+  ChangeControl = 64,  // a control's check, text or scroll state
+  ChangeState = 128,   // minimized, maximized, restored
 };
 
 class Backend {

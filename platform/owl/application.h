@@ -6,8 +6,7 @@
 
 class TApplication {
  public:
-  TApplication(const char* name, HINSTANCE instance, HINSTANCE prevInstance, const char* cmdLine,
-               int cmdShow);
+  TApplication(const char* name, HINSTANCE instance, HINSTANCE prevInstance, const char* cmdLine, int cmdShow);
   virtual ~TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;

@@ -12,8 +12,8 @@ class TDialog : public TWindowsObject {
   std::string TemplateName;
   BOOL IsModal = FALSE;
 
-  BOOL Create() override;     // modeless
-  virtual int Execute();      // modal: returns the result given to CloseWindow
+  BOOL Create() override;  // modeless
+  virtual int Execute();   // modal: returns the result given to CloseWindow
   void CloseWindow(int result);
   void CloseWindow() override { CloseWindow(IDCANCEL); }
   void Destroy() override;

@@ -81,10 +81,17 @@ TWindowsObject* TWindowsObject::FromHandle(HWND hwnd) {
 
 bool TWindowsObject::DispatchByKey(UINT key, RTMessage msg) {
   switch (key) {
-    case WM_FIRST + WM_CLOSE: WMClose(msg); return true;
-    case WM_FIRST + WM_DESTROY: WMDestroy(msg); return true;
-    case CM_FIRST + CM_EXIT: CMExit(msg); return true;
-    default: return false;
+    case WM_FIRST + WM_CLOSE:
+      WMClose(msg);
+      return true;
+    case WM_FIRST + WM_DESTROY:
+      WMDestroy(msg);
+      return true;
+    case CM_FIRST + CM_EXIT:
+      CMExit(msg);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -160,8 +167,9 @@ LRESULT TWindowsObject::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 LRESULT ObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   TWindowsObject* obj = TWindowsObject::FromHandle(hwnd);
-  if (!obj) return IsDialogWindow(hwnd) ? DefDlgProc(hwnd, message, wParam, lParam)
-                                        : DefWindowProc(hwnd, message, wParam, lParam);
+  if (!obj)
+    return IsDialogWindow(hwnd) ? DefDlgProc(hwnd, message, wParam, lParam)
+                                : DefWindowProc(hwnd, message, wParam, lParam);
   if (!obj->HWindow) obj->HWindow = hwnd;
   if (message == WM_CREATE || message == WM_INITDIALOG) {
     obj->SetupWindow();

@@ -38,20 +38,21 @@ struct TResponseEntry {
  protected:                      \
   bool DispatchByKey(UINT key, RTMessage msg) override
 
-#define RESPONSE_TABLE_BEGIN(cls, base)                    \
-  bool cls::DispatchByKey(UINT key, RTMessage msg) {       \
-    using Self_ = cls;                                     \
-    using Base_ = base;                                    \
+#define RESPONSE_TABLE_BEGIN(cls, base)              \
+  bool cls::DispatchByKey(UINT key, RTMessage msg) { \
+    using Self_ = cls;                               \
+    using Base_ = base;                              \
     static const TResponseEntry<cls> entries_[] = {
 #define RESPONSE_ENTRY(key, fn) {(key), &Self_::fn},
-#define RESPONSE_TABLE_END                                 \
-  };                                                       \
-  for (const auto& e : entries_)                           \
-    if (e.Key == key) {                                    \
-      (this->*e.Handler)(msg);                             \
-      return true;                                         \
-    }                                                      \
-  return Base_::DispatchByKey(key, msg);                   \
+#define RESPONSE_TABLE_END               \
+  }                                      \
+  ;                                      \
+  for (const auto& e : entries_)         \
+    if (e.Key == key) {                  \
+      (this->*e.Handler)(msg);           \
+      return true;                       \
+    }                                    \
+  return Base_::DispatchByKey(key, msg); \
   }
 
 class TApplication;

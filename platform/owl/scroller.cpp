@@ -55,32 +55,62 @@ void TScroller::ScrollTo(long x, long y) {
 
 void TScroller::HScroll(WPARAM code, int thumbPos) {
   switch (code) {
-    case SB_LINEUP: ScrollBy(-XLine, 0); break;
-    case SB_LINEDOWN: ScrollBy(XLine, 0); break;
-    case SB_PAGEUP: ScrollBy(-XPage, 0); break;
-    case SB_PAGEDOWN: ScrollBy(XPage, 0); break;
-    case SB_TOP: ScrollTo(0, YPos); break;
-    case SB_BOTTOM: ScrollTo(XRange, YPos); break;
+    case SB_LINEUP:
+      ScrollBy(-XLine, 0);
+      break;
+    case SB_LINEDOWN:
+      ScrollBy(XLine, 0);
+      break;
+    case SB_PAGEUP:
+      ScrollBy(-XPage, 0);
+      break;
+    case SB_PAGEDOWN:
+      ScrollBy(XPage, 0);
+      break;
+    case SB_TOP:
+      ScrollTo(0, YPos);
+      break;
+    case SB_BOTTOM:
+      ScrollTo(XRange, YPos);
+      break;
     case SB_THUMBTRACK:
       if (TrackMode) ScrollTo(thumbPos, YPos);
       break;
-    case SB_THUMBPOSITION: ScrollTo(thumbPos, YPos); break;
-    default: break;
+    case SB_THUMBPOSITION:
+      ScrollTo(thumbPos, YPos);
+      break;
+    default:
+      break;
   }
 }
 
 void TScroller::VScroll(WPARAM code, int thumbPos) {
   switch (code) {
-    case SB_LINEUP: ScrollBy(0, -YLine); break;
-    case SB_LINEDOWN: ScrollBy(0, YLine); break;
-    case SB_PAGEUP: ScrollBy(0, -YPage); break;
-    case SB_PAGEDOWN: ScrollBy(0, YPage); break;
-    case SB_TOP: ScrollTo(XPos, 0); break;
-    case SB_BOTTOM: ScrollTo(XPos, YRange); break;
+    case SB_LINEUP:
+      ScrollBy(0, -YLine);
+      break;
+    case SB_LINEDOWN:
+      ScrollBy(0, YLine);
+      break;
+    case SB_PAGEUP:
+      ScrollBy(0, -YPage);
+      break;
+    case SB_PAGEDOWN:
+      ScrollBy(0, YPage);
+      break;
+    case SB_TOP:
+      ScrollTo(XPos, 0);
+      break;
+    case SB_BOTTOM:
+      ScrollTo(XPos, YRange);
+      break;
     case SB_THUMBTRACK:
       if (TrackMode) ScrollTo(XPos, thumbPos);
       break;
-    case SB_THUMBPOSITION: ScrollTo(XPos, thumbPos); break;
-    default: break;
+    case SB_THUMBPOSITION:
+      ScrollTo(XPos, thumbPos);
+      break;
+    default:
+      break;
   }
 }

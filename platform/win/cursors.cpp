@@ -6,7 +6,7 @@
 #include "platform/win/internal.h"
 
 struct HCURSOR__ {
-  int id = 0;                            // IDC_ value of a system cursor, 0 for an icon
+  int id = 0;  // IDC_ value of a system cursor, 0 for an icon
   const IconResource* icon = nullptr;
 };
 

@@ -20,12 +20,17 @@ bool IsButton(ControlKind k) {
 
 const char* ClassOf(ControlKind k) {
   switch (k) {
-    case ControlKind::Static: return "STATIC";
-    case ControlKind::GroupBox: return "BUTTON";
-    case ControlKind::Edit: return "EDIT";
+    case ControlKind::Static:
+      return "STATIC";
+    case ControlKind::GroupBox:
+      return "BUTTON";
+    case ControlKind::Edit:
+      return "EDIT";
     case ControlKind::HScrollBar:
-    case ControlKind::VScrollBar: return "SCROLLBAR";
-    default: return "BUTTON";
+    case ControlKind::VScrollBar:
+      return "SCROLLBAR";
+    default:
+      return "BUTTON";
   }
 }
 

@@ -6,8 +6,7 @@
 // Creates the dialog and its controls from the named template (modeless; a modal loop
 // is the caller's). The dialog procedure receives WM_INITDIALOG. Null when the
 // template does not exist.
-HWND CreateDialogParam(HINSTANCE instance, const char* templateName, HWND parent, WNDPROC dialogProc,
-                       void* userData);
+HWND CreateDialogParam(HINSTANCE instance, const char* templateName, HWND parent, WNDPROC dialogProc, void* userData);
 // Enter: the default push button (or IDOK); Escape: IDCANCEL; both as WM_COMMAND.
 LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsDialogWindow(HWND hwnd);

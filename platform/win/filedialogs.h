@@ -11,9 +11,9 @@ struct OPENFILENAME {
   HWND hwndOwner = nullptr;
   // Pairs of description and pattern, each ending in '\0', the list in an extra '\0'.
   const char* lpstrFilter = nullptr;
-  DWORD nFilterIndex = 0;           // 1-based; written back
-  std::string lpstrFile;            // in: initial name or pattern; out: the full path
-  std::string lpstrFileTitle;       // out: the chosen file's name
+  DWORD nFilterIndex = 0;      // 1-based; written back
+  std::string lpstrFile;       // in: initial name or pattern; out: the full path
+  std::string lpstrFileTitle;  // out: the chosen file's name
   const char* lpstrInitialDir = nullptr;
   const char* lpstrTitle = nullptr;
   DWORD Flags = 0;

@@ -31,7 +31,6 @@ bool IsHandle(HFILE file) {
   return Handles().count(file) != 0;
 }
 
-
 HFILE Register(int fd) {
   if (fd < 0) return HFILE_ERROR;
   std::lock_guard<std::mutex> lock(HandlesMutex());

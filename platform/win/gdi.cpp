@@ -79,24 +79,36 @@ using namespace win;
 
 int GetDeviceCaps(HDC, int index) {
   switch (index) {
-    case BITSPIXEL: return Metrics().displayBits;
-    case PLANES: return 1;
-    default: return 0;
+    case BITSPIXEL:
+      return Metrics().displayBits;
+    case PLANES:
+      return 1;
+    default:
+      return 0;
   }
 }
 
 HGDIOBJ GetStockObject(int index) {
   Stock& s = Stocks();
   switch (index) {
-    case WHITE_BRUSH: return &s.white;
-    case LTGRAY_BRUSH: return &s.ltgray;
-    case GRAY_BRUSH: return &s.gray;
-    case DKGRAY_BRUSH: return &s.dkgray;
-    case BLACK_BRUSH: return &s.black;
-    case NULL_BRUSH: return &s.hollow;
-    case WHITE_PEN: return &s.whitePen;
-    case BLACK_PEN: return &s.blackPen;
-    default: return nullptr;
+    case WHITE_BRUSH:
+      return &s.white;
+    case LTGRAY_BRUSH:
+      return &s.ltgray;
+    case GRAY_BRUSH:
+      return &s.gray;
+    case DKGRAY_BRUSH:
+      return &s.dkgray;
+    case BLACK_BRUSH:
+      return &s.black;
+    case NULL_BRUSH:
+      return &s.hollow;
+    case WHITE_PEN:
+      return &s.whitePen;
+    case BLACK_PEN:
+      return &s.blackPen;
+    default:
+      return nullptr;
   }
 }
 
@@ -194,14 +206,13 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   std::uint32_t color = ToPixel(brush->color);
   if (LowColorDisplay()) color = SystemPaletteColor(NearestSystemIndex(color));
   for (int y = c.top; y < c.bottom; ++y)
-    std::fill_n(w->pixels.begin() + static_cast<std::ptrdiff_t>(y) * w->clientWidth + c.left, c.right - c.left,
-                color);
+    std::fill_n(w->pixels.begin() + static_cast<std::ptrdiff_t>(y) * w->clientWidth + c.left, c.right - c.left, color);
   ClientChanged(*w, c);
   return 1;
 }
 
-int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, int cx, int cy, int xSrc, int ySrc, UINT startScan,
-                      UINT scans, const void* bits, const BITMAPINFO* info, UINT usage) {
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, int cx, int cy, int xSrc, int ySrc, UINT startScan, UINT scans,
+                      const void* bits, const BITMAPINFO* info, UINT usage) {
   if (!ValidDC(hdc) || !bits || !info || cx <= 0 || cy <= 0) return 0;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 ||

@@ -45,6 +45,5 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 // Bottom-up DIB source: (xSrc, ySrc) is the lower-left corner of the source
 // rectangle counted from the DIB's bottom row; (xDest, yDest) the upper-left corner
 // of the destination. Returns the number of scans set.
-int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, int cx, int cy, int xSrc, int ySrc,
-                      UINT startScan, UINT scans, const void* bits, const BITMAPINFO* info,
-                      UINT usage);
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, int cx, int cy, int xSrc, int ySrc, UINT startScan, UINT scans,
+                      const void* bits, const BITMAPINFO* info, UINT usage);

@@ -77,7 +77,7 @@ struct WindowRec {
 };
 
 WindowRec* Lookup(HWND hwnd);
-std::vector<HWND> AllWindows();            // in creation order
+std::vector<HWND> AllWindows();             // in creation order
 std::vector<HWND> ChildrenOf(HWND parent);  // controls of a dialog, in creation order
 // Client size from the whole window's size, the styles, the menu and the bars.
 void ComputeClientSize(WindowRec& w);

@@ -1,6 +1,6 @@
 // Message boxes, answered by the backend.
-#include "platform/win/internal.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/internal.h"
 
 int MessageBox(HWND owner, const char* text, const char* title, UINT style) {
   backend::Backend* b = win::BackendOrNull();

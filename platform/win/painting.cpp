@@ -11,8 +11,7 @@ namespace win {
 namespace {
 
 RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
   if (r.right <= r.left || r.bottom <= r.top) return RECT{};
   return r;
 }
@@ -38,8 +37,7 @@ void Fill(WindowRec& w, const RECT& r, std::uint32_t color) {
   RECT c = Intersect(r, RECT{0, 0, w.clientWidth, w.clientHeight});
   if (Empty(c)) return;
   for (int y = c.top; y < c.bottom; ++y)
-    std::fill_n(w.pixels.begin() + static_cast<std::ptrdiff_t>(y) * w.clientWidth + c.left, c.right - c.left,
-                color);
+    std::fill_n(w.pixels.begin() + static_cast<std::ptrdiff_t>(y) * w.clientWidth + c.left, c.right - c.left, color);
   ClientChanged(w, c);
 }
 
@@ -130,8 +128,8 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT*, const RECT*) {
   auto moveRow = [&](int y) {
     int sy = y - dy;
     std::uint32_t* rowBase = w->pixels.data();
-    std::memmove(rowBase + static_cast<std::size_t>(y) * cw + dstX,
-                 rowBase + static_cast<std::size_t>(sy) * cw + srcX, static_cast<std::size_t>(width) * 4);
+    std::memmove(rowBase + static_cast<std::size_t>(y) * cw + dstX, rowBase + static_cast<std::size_t>(sy) * cw + srcX,
+                 static_cast<std::size_t>(width) * 4);
   };
   if (dy > 0)
     for (int y = ch - 1; y >= dy; --y) moveRow(y);

@@ -59,8 +59,7 @@ int Nearest(const std::array<std::uint32_t, 256>& sys, std::uint32_t c) {
 PaletteObject* MakeDefaultPalette() {
   auto* p = new PaletteObject;
   p->isStock = true;
-  for (std::uint32_t c : StaticColors)
-    p->entries.push_back(PALETTEENTRY{BYTE(c >> 16), BYTE(c >> 8), BYTE(c), 0});
+  for (std::uint32_t c : StaticColors) p->entries.push_back(PALETTEENTRY{BYTE(c >> 16), BYTE(c >> 8), BYTE(c), 0});
   return p;
 }
 
@@ -122,7 +121,8 @@ UINT RealizePalette(HDC hdc) {
   auto& sys = System();
   pal->systemIndex.assign(pal->entries.size(), 0);
   if (hdc->paletteBackground) {
-    for (std::size_t i = 0; i < pal->entries.size(); ++i) pal->systemIndex[i] = Nearest(sys, EntryColor(pal->entries[i]));
+    for (std::size_t i = 0; i < pal->entries.size(); ++i)
+      pal->systemIndex[i] = Nearest(sys, EntryColor(pal->entries[i]));
     pal->realized = true;
     return 0;
   }

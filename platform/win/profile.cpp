@@ -297,8 +297,7 @@ void SetValue(Profile& p, std::string_view section, std::string_view key, std::s
   // After the section's last line that is not blank.
   std::size_t at = end;
   while (at > static_cast<std::size_t>(header) + 1 && Trim(p.lines[at - 1].text).empty()) --at;
-  p.lines.insert(p.lines.begin() + static_cast<long>(at),
-                 MakeLine(std::string(key) + "=" + std::string(value)));
+  p.lines.insert(p.lines.begin() + static_cast<long>(at), MakeLine(std::string(key) + "=" + std::string(value)));
 }
 
 }  // namespace
@@ -308,8 +307,8 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
   return value ? LeadingNumber(*value) : defaultValue;
 }
 
-int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                            int size, const char* file) {
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, int size,
+                            const char* file) {
   if (!buffer || size <= 0) return 0;
   int copied = 0;
   if (!section || !key) {

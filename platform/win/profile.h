@@ -13,12 +13,11 @@
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file);
 // Copies the value (or the default) into the buffer, cut to size - 1 characters;
 // returns the number of characters copied.
-int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
-                            char* buffer, int size, const char* file);
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, int size,
+                            const char* file);
 // Creates the file and section as needed; a null key removes the section, a null
 // value removes the key; section, key and value all null only flush the cache.
-BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const char* file);
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
 // Replaces the whole file by these sections and entries, in this order, in one
 // atomic write: the file that deleting it and writing each entry in turn with
 // WritePrivateProfileString would leave. An existing file that is not a regular file

@@ -47,7 +47,9 @@ void RegisterDialogResource(const char* name, DialogTemplate dialog) {
   Registry<DialogTemplate>()[Key(name)] = std::move(dialog);
 }
 
-void RegisterIconResource(const char* name, IconResource icon) { Registry<IconResource>()[Key(name)] = std::move(icon); }
+void RegisterIconResource(const char* name, IconResource icon) {
+  Registry<IconResource>()[Key(name)] = std::move(icon);
+}
 
 const std::vector<MenuTemplateItem>* FindMenuResource(const char* name) { return Find<MenuBar>(name); }
 

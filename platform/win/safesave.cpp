@@ -251,8 +251,10 @@ bool SaveWholeFile(const std::string& target, const std::string& content, std::s
     error = errno;
     ok = false;
   }
-  if (ok) ok = save.Commit();
-  else if (error) save.Error_ = error;
+  if (ok)
+    ok = save.Commit();
+  else if (error)
+    save.Error_ = error;
   if (!ok && reason) *reason = save.Reason();
   return ok;
 }

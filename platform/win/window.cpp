@@ -55,7 +55,6 @@ void PlaceTopLevel(WindowRec& w, int x, int y, int width, int height) {
 
 }  // namespace
 
-
 }  // namespace win
 
 using namespace win;
@@ -77,11 +76,14 @@ BOOL GetClassInfo(HINSTANCE, const char* className, WNDCLASS* wc) {
 }
 
 namespace win {
-void ResetClasses() { Classes().clear(); Focus() = nullptr; }
+void ResetClasses() {
+  Classes().clear();
+  Focus() = nullptr;
+}
 }  // namespace win
 
-HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menuOrId, HINSTANCE, void* param) {
+HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menuOrId, HINSTANCE, void* param) {
   auto it = Classes().find(Lower(className));
   if (it == Classes().end()) return nullptr;
   const WNDCLASS& wc = it->second.wc;
@@ -210,7 +212,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (!w) return FALSE;
   BOOL wasDisabled = !w->enabled;
   w->enabled = enable != FALSE;
-  if (wasDisabled == w->enabled) Notify(hwnd, w->kind == WindowKind::Control ? backend::ChangeControl : backend::ChangeEnabled);
+  if (wasDisabled == w->enabled)
+    Notify(hwnd, w->kind == WindowKind::Control ? backend::ChangeControl : backend::ChangeEnabled);
   return wasDisabled;
 }
 

@@ -20,8 +20,8 @@ BOOL RegisterClass(const WNDCLASS* wc);
 BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* wc);
 
 // Creates a window. For a child window, menuOrId carries the control id.
-HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param);
+HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menuOrId, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int command);
 BOOL IsWindow(HWND hwnd);

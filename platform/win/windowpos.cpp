@@ -114,19 +114,32 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
 int GetSystemMetrics(int index) {
   backend::Metrics m = Metrics();
   switch (index) {
-    case SM_CXSCREEN: return m.screenWidth;
-    case SM_CYSCREEN: return m.screenHeight;
-    case SM_CXVSCROLL: return m.vscrollWidth;
-    case SM_CYHSCROLL: return m.hscrollHeight;
-    case SM_CYCAPTION: return m.captionHeight;
-    case SM_CXFRAME: return m.borderWidth;
-    case SM_CYFRAME: return m.borderWidth;
-    case SM_CYMENU: return m.menuHeight;
-    case SM_CXMIN: return m.minTrackWidth;
-    case SM_CYMIN: return m.minTrackHeight;
-    case SM_CXFULLSCREEN: return m.screenWidth;
-    case SM_CYFULLSCREEN: return m.screenHeight - m.captionHeight;
-    default: return 0;
+    case SM_CXSCREEN:
+      return m.screenWidth;
+    case SM_CYSCREEN:
+      return m.screenHeight;
+    case SM_CXVSCROLL:
+      return m.vscrollWidth;
+    case SM_CYHSCROLL:
+      return m.hscrollHeight;
+    case SM_CYCAPTION:
+      return m.captionHeight;
+    case SM_CXFRAME:
+      return m.borderWidth;
+    case SM_CYFRAME:
+      return m.borderWidth;
+    case SM_CYMENU:
+      return m.menuHeight;
+    case SM_CXMIN:
+      return m.minTrackWidth;
+    case SM_CYMIN:
+      return m.minTrackHeight;
+    case SM_CXFULLSCREEN:
+      return m.screenWidth;
+    case SM_CYFULLSCREEN:
+      return m.screenHeight - m.captionHeight;
+    default:
+      return 0;
   }
 }
 

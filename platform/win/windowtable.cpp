@@ -177,8 +177,7 @@ bool RefreshClientSize(WindowRec& w) {
 
 void SendSize(WindowRec& w) {
   WPARAM type = w.iconic ? SIZE_MINIMIZED : (w.zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED);
-  SendMessage(w.handle, WM_SIZE, type,
-              MAKELONG(static_cast<WORD>(w.clientWidth), static_cast<WORD>(w.clientHeight)));
+  SendMessage(w.handle, WM_SIZE, type, MAKELONG(static_cast<WORD>(w.clientWidth), static_cast<WORD>(w.clientHeight)));
 }
 
 void Notify(HWND hwnd, unsigned changes) {

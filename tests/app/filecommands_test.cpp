@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "app/commands.h"
-#include "formats/formattable.h"
 #include "app/longops.h"
+#include "formats/formattable.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -51,7 +51,7 @@ class FileCommandsTest : public ProgramTest {
   }
 };
 
-#define REQUIRE_COPY(var, corpus, name)    \
+#define REQUIRE_COPY(var, corpus, name)       \
   const std::string var = Copy(corpus, name); \
   if (var.empty()) GTEST_SKIP() << "corpus missing"
 
@@ -327,9 +327,20 @@ TEST(FormatTableTest, ExtensionsAndFilterLists) {
     const char* extension;
     int code;
   };
-  const Case cases[] = {{"jpg", FormatJpeg}, {".JPG", FormatJpeg}, {"jpeg", FormatJpeg}, {".JpEg", FormatJpeg},
-                        {"bmp", FormatWindowsBmp}, {"DIB", FormatWindowsBmp}, {".gif", FormatGif},
-                        {"TGA", FormatTarga}, {"png", FormatPng}, {".PNG", FormatPng}, {"pngx", 0}, {"", 0}, {".", 0}, {"bmpx", 0}};
+  const Case cases[] = {{"jpg", FormatJpeg},
+                        {".JPG", FormatJpeg},
+                        {"jpeg", FormatJpeg},
+                        {".JpEg", FormatJpeg},
+                        {"bmp", FormatWindowsBmp},
+                        {"DIB", FormatWindowsBmp},
+                        {".gif", FormatGif},
+                        {"TGA", FormatTarga},
+                        {"png", FormatPng},
+                        {".PNG", FormatPng},
+                        {"pngx", 0},
+                        {"", 0},
+                        {".", 0},
+                        {"bmpx", 0}};
   for (const Case& c : cases) EXPECT_EQ(FormatFromExtension(c.extension), c.code) << c.extension;
   // Twelve strings, then the empty one that ends the list.
   auto split = [](const char* list) {
@@ -339,8 +350,8 @@ TEST(FormatTableTest, ExtensionsAndFilterLists) {
   };
   EXPECT_EQ(split(SaveFilterList()),
             (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
-                                      "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a (*.gif)", "*.gif",
-                                      "TARGA (*.tga)", "*.tga", "PNG (*.png)", "*.png"}));
+                                      "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a (*.gif)", "*.gif", "TARGA (*.tga)",
+                                      "*.tga", "PNG (*.png)", "*.png"}));
   EXPECT_EQ(split(OpenFilterList()),
             (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
                                       "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a/89a (*.gif)", "*.gif",

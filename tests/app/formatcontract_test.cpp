@@ -35,7 +35,8 @@ class FormatContractTest : public ProgramTest, public ::testing::WithParamInterf
     std::vector<BYTE> pixels;
     unsigned seed = 12345;
     const std::size_t samples = static_cast<std::size_t>(width) * height * (bits == 8 ? 1 : 3);
-    for (std::size_t i = 0; i < samples; ++i) pixels.push_back(static_cast<BYTE>((seed = seed * 1103515245 + 12345) >> 16));
+    for (std::size_t i = 0; i < samples; ++i)
+      pixels.push_back(static_cast<BYTE>((seed = seed * 1103515245 + 12345) >> 16));
     std::vector<RGBQUAD> colors;
     if (bits == 8)
       for (int i = 0; i < 256; ++i) colors.push_back(RGBQUAD{BYTE(i), BYTE(255 - i), BYTE(i * 7), 0});
@@ -165,6 +166,8 @@ TEST_P(FormatContractTest, TheWriterRefusesAnUnsoundRecordWithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FormatContractTest, ::testing::ValuesIn(TableCodes()),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Format" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Format" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -2,9 +2,9 @@
 // cancelling from inside the codec's own loop, closing during an operation.
 #include <vector>
 
-#include "formats/codec.h"
 #include "app/commands.h"
 #include "app/longops.h"
+#include "formats/codec.h"
 #include "platform/win/input.h"
 #include "tests/support/fixture.h"
 
@@ -86,10 +86,12 @@ TEST_F(LongOperationTest, TheOneItemMenuReplacesTheBarAndComesBack) {
 
 TEST_F(LongOperationTest, TheCaptionShowsPassAndPercentRightAligned) {
   std::vector<std::string> captions;
-  Headless().When([&] {
-    captions.push_back(Caption());
-    return false;
-  }, [] {});
+  Headless().When(
+      [&] {
+        captions.push_back(Caption());
+        return false;
+      },
+      [] {});
   Load(200, 2);
   auto has = [&](const std::string& c) { return std::find(captions.begin(), captions.end(), c) != captions.end(); };
   EXPECT_TRUE(has("Paxim 1.5 - X.GIF: 1/2   0%"));
@@ -101,13 +103,15 @@ TEST_F(LongOperationTest, TheCaptionShowsPassAndPercentRightAligned) {
 TEST_F(LongOperationTest, ProgressIsReportedOnlyWhenThePercentageChanges) {
   int reports = 0;
   std::string last;
-  Headless().When([&] {
-    if (Caption() != last) {
-      last = Caption();
-      ++reports;
-    }
-    return false;
-  }, [] {});
+  Headless().When(
+      [&] {
+        if (Caption() != last) {
+          last = Caption();
+          ++reports;
+        }
+        return false;
+      },
+      [] {});
   Load(10000, 1);
   EXPECT_EQ(reports, 100);
 }

@@ -24,17 +24,17 @@ Ids Join(Ids a, const Ids& b) {
 }
 
 // The commands that need an image; Crop needs a selection besides.
-const Ids ImageCommands = {CM_FILESAVEAS,   CM_EDITCUT,  CM_EDITCOPY,       CM_EDITDELETE,   CM_RESIZE,
-                           CM_HSVADJUST,    CM_GAMMA,    CM_COLORBALANCE,   CM_CONTRAST,     CM_FLIPHORIZONTAL,
+const Ids ImageCommands = {CM_FILESAVEAS,   CM_EDITCUT,  CM_EDITCOPY,     CM_EDITDELETE, CM_RESIZE,
+                           CM_HSVADJUST,    CM_GAMMA,    CM_COLORBALANCE, CM_CONTRAST,   CM_FLIPHORIZONTAL,
                            CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW};
 // The commands that need a file: the one opened or saved last.
 const Ids FileCommands = {CM_FILESAVE, CM_FILEDELETE};
 // Every command of the main menu.
-const Ids MainMenuCommands = Join(
-    Join(ImageCommands, FileCommands),
-    {CM_FILEOPEN, CM_FILEEXIT, CM_EDITPASTE, CM_CROP, CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE, CM_DROPSLIDESHOW,
-     CM_DROPCOMPRESS, CM_DROPCONTACTSHEET, CM_JPEGOPTIONS, CM_SLIDESHOWOPTIONS, CM_CONTACTSHEETOPTIONS,
-     CM_LOADOPTIONS, CM_SAVEOPTIONS, CM_DEFAULTOPTIONS, CM_HELPCONTENTS, CM_ABOUT});
+const Ids MainMenuCommands =
+    Join(Join(ImageCommands, FileCommands),
+         {CM_FILEOPEN, CM_FILEEXIT, CM_EDITPASTE, CM_CROP, CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE, CM_DROPSLIDESHOW,
+          CM_DROPCOMPRESS, CM_DROPCONTACTSHEET, CM_JPEGOPTIONS, CM_SLIDESHOWOPTIONS, CM_CONTACTSHEETOPTIONS,
+          CM_LOADOPTIONS, CM_SAVEOPTIONS, CM_DEFAULTOPTIONS, CM_HELPCONTENTS, CM_ABOUT});
 
 const std::vector<std::string> MainBar = {"&File", "&Edit", "&Options", "&Help"};
 

@@ -1,6 +1,6 @@
 // Message boxes, the file-name dialogs, help, and the About box.
-#include "app/commands.h"
 #include "app/messages.h"
+#include "app/commands.h"
 #include "platform/win/input.h"
 #include "platform/win/model.h"
 #include "resources/aboutids.h"

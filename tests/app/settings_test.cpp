@@ -28,11 +28,10 @@ std::string Identity(const char* version = IdentityVersion) {
          "\nVersion=" + version + "\n";
 }
 
-const char* const Keys[] = {"Read8Bit",      "Write14Bmps",      "AutoResize",    "DropMode",
-                            "ProportVal",    "ProportSat",       "LockRGBGamma",  "Quant2Pass",
-                            "NColorsQuant",  "FloydStDithering", "GrayScaleLoad", "JpegQuality",
-                            "SmoothFactor",  "SamplingFactors",  "OptimizeEntropy", "GrayScaleSave",
-                            "CycleSlideshow", "AutoSlideshow",   "DelaySlideshow", "PngLevel",
+const char* const Keys[] = {"Read8Bit",      "Write14Bmps",    "AutoResize",    "DropMode",        "ProportVal",
+                            "ProportSat",    "LockRGBGamma",   "Quant2Pass",    "NColorsQuant",    "FloydStDithering",
+                            "GrayScaleLoad", "JpegQuality",    "SmoothFactor",  "SamplingFactors", "OptimizeEntropy",
+                            "GrayScaleSave", "CycleSlideshow", "AutoSlideshow", "DelaySlideshow",  "PngLevel",
                             "ContactColumns"};
 
 class FirstStartTest : public ProgramTest {};
@@ -55,9 +54,7 @@ TEST_F(FirstStartTest, WritesTheIdentityAndEveryKeyInOrder) {
 }
 
 class ForeignVersionTest : public ProgramTest {
-  void BeforeStart() override {
-    WriteText(IniPath(), Identity("1.4") + "[Options]\nJpegQuality=33\nDropMode=1\n");
-  }
+  void BeforeStart() override { WriteText(IniPath(), Identity("1.4") + "[Options]\nJpegQuality=33\nDropMode=1\n"); }
 };
 
 TEST_F(ForeignVersionTest, IsReplacedByTheDefaults) {

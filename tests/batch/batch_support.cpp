@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <new>
 
-#include "formats/codec.h"
-#include "formats/formattable.h"
 #include "app/longops.h"
 #include "batch/batch.h"
+#include "formats/codec.h"
+#include "formats/formattable.h"
 #include "platform/win/input.h"
 
 namespace batchtest {
@@ -26,7 +26,8 @@ TestPicture Pattern24(LONG width, LONG height, int seed) {
 TestPicture Pattern8(LONG width, LONG height, int seed) {
   TestPicture p{width, height, 8, {}, {}};
   for (int i = 0; i < 64; ++i)
-    p.colors.push_back(RGBQUAD{static_cast<BYTE>(i * 4), static_cast<BYTE>(255 - i * 3), static_cast<BYTE>(i * 13 + seed), 0});
+    p.colors.push_back(
+        RGBQUAD{static_cast<BYTE>(i * 4), static_cast<BYTE>(255 - i * 3), static_cast<BYTE>(i * 13 + seed), 0});
   for (LONG y = 0; y < height; ++y)
     for (LONG x = 0; x < width; ++x) p.pixels.push_back(static_cast<BYTE>((x + y * 3 + seed) % 64));
   return p;

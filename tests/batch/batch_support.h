@@ -14,7 +14,7 @@ namespace batchtest {
 struct Sample {
   std::int64_t now;
   int operation;
-  bool waiting;  // Batch.WaitingForNext
+  bool waiting;       // Batch.WaitingForNext
   std::string title;  // File.Title
   std::string menu;   // the first item of the menu bar
   int menuItems;

@@ -54,10 +54,11 @@ TEST_F(ContactSheetDropTest, SheetsOfOneFiveAndNineFiles) {
     for (std::size_t i = 0; i < c.files; ++i) {
       // Each file its own size and colors, in BMP and GIF files.
       const bool gif = i % 3 == 1;
-      pictures.push_back(gif ? Pattern8(60 + 37 * static_cast<LONG>(i), 90 + 23 * static_cast<LONG>(i), static_cast<int>(i))
-                             : Pattern24(300 - 20 * static_cast<LONG>(i), 50 + 30 * static_cast<LONG>(i), static_cast<int>(i)));
-      paths.push_back(MakeFile("f" + std::to_string(c.files) + "_" + std::to_string(i) + (gif ? ".gif" : ".bmp"),
-                               pictures.back()));
+      pictures.push_back(
+          gif ? Pattern8(60 + 37 * static_cast<LONG>(i), 90 + 23 * static_cast<LONG>(i), static_cast<int>(i))
+              : Pattern24(300 - 20 * static_cast<LONG>(i), 50 + 30 * static_cast<LONG>(i), static_cast<int>(i)));
+      paths.push_back(
+          MakeFile("f" + std::to_string(c.files) + "_" + std::to_string(i) + (gif ? ".gif" : ".bmp"), pictures.back()));
     }
     Drop(paths);
     SCOPED_TRACE(c.files);
@@ -78,7 +79,8 @@ TEST_F(ContactSheetDropTest, SheetsOfOneFiveAndNineFiles) {
 TEST_F(ContactSheetDropTest, CellsAreFilledRowByRowFromTheTopLeft) {
   const BYTE shades[] = {10, 40, 70, 100, 130};
   std::vector<std::string> paths;
-  for (int i = 0; i < 5; ++i) paths.push_back(MakeFile("p" + std::to_string(i) + ".bmp", Plain(16, 12, shades[i], 0, 0)));
+  for (int i = 0; i < 5; ++i)
+    paths.push_back(MakeFile("p" + std::to_string(i) + ".bmp", Plain(16, 12, shades[i], 0, 0)));
   Window().ContactColumns = 2;
   Drop(paths);
   ASSERT_EQ(Window().Width, 344);
@@ -159,7 +161,8 @@ TEST_F(ContactSheetDropTest, WhenNoFileCanBeReadThereIsNoSheetAndOneList) {
 TEST_F(ContactSheetDropTest, ACancelMakesNoSheet) {
   const std::string a = MakeFile("a.jpg", 200, 160, 1);
   const std::string b = MakeFile("b.jpg", 200, 160, 2);
-  When([this] { return Window().Operation.Code() == OpReadJpeg && Window().File.Title == "b.jpg"; }, [this] { ChooseCancel(); });
+  When([this] { return Window().Operation.Code() == OpReadJpeg && Window().File.Title == "b.jpg"; },
+       [this] { ChooseCancel(); });
   Drop({a, b});
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Are you sure you want to cancel ?"});
   EXPECT_EQ(Window().ImageLoaded, 0);

@@ -23,10 +23,9 @@ TEST_F(ContactSheetTest, ThumbnailsFitACellAndAreNeverEnlarged) {
   struct Case {
     LONG w, h, tw, th;
   } cases[] = {
-      {160, 120, 160, 120}, {100, 50, 100, 50},  {1, 1, 1, 1},        {320, 240, 160, 120},
-      {480, 360, 160, 120}, {480, 100, 160, 33}, {100, 480, 25, 120}, {161, 121, 159, 120},
-      {161, 120, 160, 119}, {1000, 1, 160, 1},   {1, 1000, 1, 120},   {4800, 3, 160, 1},
-      {170, 30, 160, 28},   {30, 130, 27, 120},
+      {160, 120, 160, 120}, {100, 50, 100, 50},  {1, 1, 1, 1},         {320, 240, 160, 120}, {480, 360, 160, 120},
+      {480, 100, 160, 33},  {100, 480, 25, 120}, {161, 121, 159, 120}, {161, 120, 160, 119}, {1000, 1, 160, 1},
+      {1, 1000, 1, 120},    {4800, 3, 160, 1},   {170, 30, 160, 28},   {30, 130, 27, 120},
   };
   for (const Case& c : cases) {
     const Thumbnail t = ThumbnailOf(Pattern24(c.w, c.h));
@@ -38,8 +37,8 @@ TEST_F(ContactSheetTest, ThumbnailsFitACellAndAreNeverEnlarged) {
 
 TEST_F(ContactSheetTest, EachThumbnailPixelIsTheRoundedAverageOfItsBlock) {
   const TestPicture pictures[] = {
-      Pattern24(7, 5, 1),     Pattern24(333, 77, 2), Pattern24(161, 3, 3), Pattern24(90, 500, 4),
-      Pattern24(1000, 3, 5),  Pattern8(200, 150, 6), Pattern8(163, 241, 7),
+      Pattern24(7, 5, 1),    Pattern24(333, 77, 2), Pattern24(161, 3, 3),  Pattern24(90, 500, 4),
+      Pattern24(1000, 3, 5), Pattern8(200, 150, 6), Pattern8(163, 241, 7),
   };
   for (const TestPicture& p : pictures) {
     const Thumbnail t = ThumbnailOf(p);
@@ -71,8 +70,8 @@ TEST_F(ContactSheetTest, TheLayoutFollowsTheColumnsAndTheNumberOfPictures) {
     int asked, columns, rows;
     LONG width, height;
   } cases[] = {
-      {1, 4, 1, 1, 176, 136},  {3, 4, 3, 1, 512, 136},  {4, 4, 4, 1, 680, 136},   {5, 4, 4, 2, 680, 264},
-      {9, 4, 4, 3, 680, 392},  {9, 3, 3, 3, 512, 392},  {5, 1, 1, 5, 176, 648},   {5, 0, 1, 5, 176, 648},
+      {1, 4, 1, 1, 176, 136},     {3, 4, 3, 1, 512, 136},     {4, 4, 4, 1, 680, 136}, {5, 4, 4, 2, 680, 264},
+      {9, 4, 4, 3, 680, 392},     {9, 3, 3, 3, 512, 392},     {5, 1, 1, 5, 176, 648}, {5, 0, 1, 5, 176, 648},
       {40, 99, 16, 3, 2696, 392}, {16, 16, 16, 1, 2696, 136},
   };
   for (const Case& c : cases) {

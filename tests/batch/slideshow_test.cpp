@@ -78,7 +78,8 @@ TEST_F(SlideshowTest, ManualAdvanceWaitsForALeftClickAndNeverStartsTheTimer) {
   std::vector<std::string> heldTitles;
   const char* const held[] = {"a.bmp", "b.gif"};
   for (int i = 0; i < 2; ++i)
-    When([this, &clicks, i, &held] { return clicks == i && Window().Batch.WaitingForNext && Window().File.Title == held[i]; },
+    When([this, &clicks, i,
+          &held] { return clicks == i && Window().Batch.WaitingForNext && Window().File.Title == held[i]; },
          [&] {
            heldTitles.push_back(Window().File.Title);
            ++clicks;
@@ -104,11 +105,13 @@ TEST_F(SlideshowTest, OneFileCyclingIsHeldAndReloadedUntilStopped) {
   Window().CycleSlideshow = 1;
   int reads = 0;
   int lastOperation = 0;
-  When([&] {
-    if (Window().Operation.Code() == OpReadJpeg && lastOperation != OpReadJpeg) ++reads;
-    lastOperation = Window().Operation.Code();
-    return false;
-  }, [] {});
+  When(
+      [&] {
+        if (Window().Operation.Code() == OpReadJpeg && lastOperation != OpReadJpeg) ++reads;
+        lastOperation = Window().Operation.Code();
+        return false;
+      },
+      [] {});
   StopAtHold(3);
   Drop({C});
   EXPECT_EQ(HoldStarts(), (std::vector<std::int64_t>{0, 5000, 10000}));
@@ -169,7 +172,8 @@ TEST_F(SlideshowTest, ClosingDuringAHoldEndsTheShowAndThenTheProgram) {
          win::input::CloseRequest(Hwnd());
        });
   Drop({A, B, C});
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Are you sure you want to cancel\nthe current operation and quit ?"}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"Are you sure you want to cancel\nthe current operation and quit ?"}));
   EXPECT_EQ(Window().File.Title, "a.bmp");
   EXPECT_EQ(Now(), 0);
   EXPECT_TRUE(QuitRequested());

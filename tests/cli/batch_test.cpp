@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/formattable.h"
 #include "cli_support.h"
+#include "formats/formattable.h"
 
 namespace clitest {
 namespace {
@@ -31,7 +31,8 @@ class BatchTest : public ConvertTest {
     for (int code = FormatJpeg; code <= FormatTarga; ++code) {
       if (code == FormatOs2Bmp) continue;
       for (int i = 0; i < perFormat; ++i) {
-        const std::string name = "in/p" + std::to_string(code) + "_" + std::to_string(i) + "." + ExtensionOfFormat(code);
+        const std::string name =
+            "in/p" + std::to_string(code) + "_" + std::to_string(i) + "." + ExtensionOfFormat(code);
         if (!MakePicture(TempPath(name), code, 30 + 7 * i, 20 + 5 * code)) ADD_FAILURE() << name;
         names.push_back(name);
       }

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "formats/formattable.h"
 #include "app/imagewindow.h"
+#include "formats/formattable.h"
 
 namespace clitest {
 namespace {
@@ -141,8 +141,8 @@ void ConvertTest::PlacePicture(LONG width, LONG height) {
   for (LONG y = 0; y < height; ++y)
     for (LONG x = 0; x < width; ++x) {
       const bool edge = (x / 8 + y / 8) % 2 == 0;
-      pixels.push_back(static_cast<BYTE>(x * 255 / width));                  // blue
-      pixels.push_back(static_cast<BYTE>(y * 255 / height));                 // green
+      pixels.push_back(static_cast<BYTE>(x * 255 / width));                                // blue
+      pixels.push_back(static_cast<BYTE>(y * 255 / height));                               // green
       pixels.push_back(static_cast<BYTE>(edge ? 220 : (x + y) * 127 / (width + height)));  // red
     }
   PlaceImage(width, height, 24, pixels);

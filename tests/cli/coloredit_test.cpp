@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/formattable.h"
 #include "cli_support.h"
+#include "formats/formattable.h"
 
 namespace clitest {
 namespace {
@@ -57,8 +57,10 @@ TEST_P(EditTest, WritesWhatTheProgramWrites) {
   const auto [index, eightBit] = GetParam();
   const EditCase& c = Cases()[static_cast<std::size_t>(index)];
   const std::string input = TempPath("in.bmp");
-  if (eightBit) PlacePalettePicture(37, 21, 40);
-  else PlacePicture(37, 21);
+  if (eightBit)
+    PlacePalettePicture(37, 21, 40);
+  else
+    PlacePicture(37, 21);
   ASSERT_TRUE(SaveAs(input, FormatWindowsBmp));
   // paxim.ini holds the defaults (proportional, locked), which the options override.
   Window().DefaultOptions();
@@ -112,8 +114,9 @@ TEST_F(ConvertTest, ProportionalSettingsComeFromPaximIni) {
 
   EXPECT_EQ(RunConvert({"--hsv", "0,-100,80", input, TempPath("a.bmp")}).status, 0);
   EXPECT_EQ(ReadFileBytes(TempPath("a.bmp")), absolute);
-  EXPECT_EQ(RunConvert({"--sat-proportional", "--val-proportional", "--hsv", "0,-100,80", input, TempPath("p.bmp")}).status,
-            0);
+  EXPECT_EQ(
+      RunConvert({"--sat-proportional", "--val-proportional", "--hsv", "0,-100,80", input, TempPath("p.bmp")}).status,
+      0);
   EXPECT_EQ(ReadFileBytes(TempPath("p.bmp")), proportional);
 }
 
@@ -123,8 +126,8 @@ TEST_F(ConvertTest, ABatchEditsEveryFile) {
   ASSERT_TRUE(SaveAs(TempPath("one.bmp"), FormatWindowsBmp));
   PlacePalettePicture(12, 9, 8);
   ASSERT_TRUE(SaveAs(TempPath("two.bmp"), FormatWindowsBmp));
-  const RunResult r =
-      RunConvert({"--to", "bmp", "-o", TempPath("out"), "-j", "2", "--gamma", "50", TempPath("one.bmp"), TempPath("two.bmp")});
+  const RunResult r = RunConvert(
+      {"--to", "bmp", "-o", TempPath("out"), "-j", "2", "--gamma", "50", TempPath("one.bmp"), TempPath("two.bmp")});
   EXPECT_EQ(r.status, 0) << r.err;
   for (const char* name : {"one.bmp", "two.bmp"}) {
     ASSERT_TRUE(Load(TempPath(name)));

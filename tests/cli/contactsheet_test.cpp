@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/formattable.h"
 #include "batch/contactsheet.h"
 #include "cli_support.h"
+#include "formats/formattable.h"
 
 namespace clitest {
 namespace {

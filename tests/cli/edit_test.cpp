@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "formats/formattable.h"
 #include "cli_support.h"
+#include "formats/formattable.h"
 
 namespace clitest {
 namespace {
@@ -127,13 +127,20 @@ TEST_F(EditOptionsTest, UsageErrorsNameTheOption) {
     std::vector<std::string> args;
     const char* option;
   } cases[] = {
-      {{"--crop", "1,2,3"}, "--crop"},          {{"--crop", "0,0,0,5"}, "--crop"},
-      {{"--crop", "-1,0,5,5"}, "--crop"},       {{"--crop", "0,0,65536,5"}, "--crop"},
-      {{"--crop", "0,0,5,5,5"}, "--crop"},      {{"--resize", "0x5"}, "--resize"},
-      {{"--resize", "5x65536"}, "--resize"},    {{"--resize", "-3x5"}, "--resize"},
-      {{"--resize", "5"}, "--resize"},          {{"--fit", "5x"}, "--fit"},
-      {{"--fit", "x5"}, "--fit"},               {{"--fit", "5*5"}, "--fit"},
-      {{"--rotate", "left"}, "--rotate"},       {{"--rotate"}, "--rotate"},
+      {{"--crop", "1,2,3"}, "--crop"},
+      {{"--crop", "0,0,0,5"}, "--crop"},
+      {{"--crop", "-1,0,5,5"}, "--crop"},
+      {{"--crop", "0,0,65536,5"}, "--crop"},
+      {{"--crop", "0,0,5,5,5"}, "--crop"},
+      {{"--resize", "0x5"}, "--resize"},
+      {{"--resize", "5x65536"}, "--resize"},
+      {{"--resize", "-3x5"}, "--resize"},
+      {{"--resize", "5"}, "--resize"},
+      {{"--fit", "5x"}, "--fit"},
+      {{"--fit", "x5"}, "--fit"},
+      {{"--fit", "5*5"}, "--fit"},
+      {{"--rotate", "left"}, "--rotate"},
+      {{"--rotate"}, "--rotate"},
       {{"--flip-h=1"}, "--flip-h"},
   };
   for (const auto& c : cases) {

@@ -5,8 +5,8 @@
 #include <tuple>
 #include <vector>
 
-#include "formats/formattable.h"
 #include "cli_support.h"
+#include "formats/formattable.h"
 
 namespace clitest {
 namespace {
@@ -66,8 +66,8 @@ TEST_F(InfoTest, DescribesEachFileAsItLoads) {
   here.workingDir = TempDir();
   const RunResult r = RunConvert({"--info", "true.bmp", "broken.bmp", "few.gif"}, here);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"true.bmp 33x17 24 0",
-                                                    "few.gif 20x10 8 " + std::to_string(gifColors)}));
+  EXPECT_EQ(Lines(r.out),
+            (std::vector<std::string>{"true.bmp 33x17 24 0", "few.gif 20x10 8 " + std::to_string(gifColors)}));
   const std::vector<std::string> errors = Lines(r.err);
   ASSERT_EQ(errors.size(), 1u) << r.err;
   EXPECT_EQ(errors[0].rfind("paxim-convert: broken.bmp: ", 0), 0u) << errors[0];

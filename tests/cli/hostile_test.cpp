@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/formattable.h"
 #include "app/settings.h"
 #include "cli_support.h"
+#include "formats/formattable.h"
 
 namespace clitest {
 namespace {
@@ -52,8 +52,8 @@ class ConvertHostileTest : public ConvertTest {
   // /dev/full; its standard error is kept in err.
   int RunIntoFullStream(const std::string& args, std::string& err) {
     const std::string errFile = TempPath("stderr.txt");
-    const std::string command =
-        "cd '" + TempDir() + "' && '" + std::string(PAXIM_CONVERT_PATH) + "' " + args + " >/dev/full 2>'" + errFile + "'";
+    const std::string command = "cd '" + TempDir() + "' && '" + std::string(PAXIM_CONVERT_PATH) + "' " + args +
+                                " >/dev/full 2>'" + errFile + "'";
     const int status = std::system(command.c_str());
     const std::vector<BYTE> bytes = ReadFileBytes(errFile);
     err.assign(bytes.begin(), bytes.end());
@@ -80,7 +80,8 @@ TEST_F(ConvertHostileTest, TheSizeLimitComesFromTheOptionOrTheEnvironment) {
 
   r = Run({"--max-pixels", "many", "--info", "in.bmp"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(Lines(r.err)[0], "paxim-convert: invalid value 'many' for --max-pixels: a number of pixels (0: no limit) is needed");
+  EXPECT_EQ(Lines(r.err)[0],
+            "paxim-convert: invalid value 'many' for --max-pixels: a number of pixels (0: no limit) is needed");
 }
 
 TEST_F(ConvertHostileTest, AFullStandardOutputIsAnError) {
@@ -94,8 +95,9 @@ TEST_F(ConvertHostileTest, AFullStandardOutputIsAnError) {
 }
 
 TEST_F(ConvertHostileTest, ABatchSaysOnceWhichSettingItCorrected) {
-  const std::string ini = std::string("[") + IdentitySection + "]\nAuthor=" + IdentityAuthor + "\nCopyright=" +
-                          IdentityCopyright + "\nVersion=" + IdentityVersion + "\n\n[Options]\nJpegQuality=500\n";
+  const std::string ini = std::string("[") + IdentitySection + "]\nAuthor=" + IdentityAuthor +
+                          "\nCopyright=" + IdentityCopyright + "\nVersion=" + IdentityVersion +
+                          "\n\n[Options]\nJpegQuality=500\n";
   WriteFileBytes(IniPath(), std::vector<BYTE>(ini.begin(), ini.end()));
   std::vector<std::string> args = {"--to", "jpg", "-j", "3", "-o", "out"};
   for (int i = 0; i < 4; ++i) {
@@ -148,7 +150,8 @@ TEST_F(ConvertHostileTest, AnInterruptNamesEveryFileLeftUndone) {
   ASSERT_TRUE(MakePicture(TempPath("second.bmp"), FormatWindowsBmp));
   ASSERT_TRUE(MakePicture(TempPath("third.bmp"), FormatWindowsBmp));
   const std::string errFile = TempPath("stderr.txt");
-  const pid_t child = StartConvert({"--to", "bmp", "-j", "1", "-o", "out", "first.tga", "second.bmp", "third.bmp"}, errFile);
+  const pid_t child =
+      StartConvert({"--to", "bmp", "-j", "1", "-o", "out", "first.tga", "second.bmp", "third.bmp"}, errFile);
   ASSERT_GE(child, 0);
   // Opens once the worker reads it.
   const int writer = ::open(fifo.c_str(), O_WRONLY);

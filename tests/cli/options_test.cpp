@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "formats/formattable.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "cli_support.h"
+#include "formats/formattable.h"
 
 namespace clitest {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/formattable.h"
 #include "cli_support.h"
+#include "formats/formattable.h"
 
 namespace clitest {
 namespace {
@@ -135,13 +135,55 @@ TEST_F(UsageTest, HelpNamesEveryOption) {
     }
     return false;
   };
-  for (const char* option :
-       {"--to", "-o", "-j", "--jobs", "--info", "--8bit", "--24bit", "--colors", "--one-pass", "--two-pass",
-        "--dither", "--no-dither", "--gray-load", "--no-gray-load", "--quality", "--smooth", "--sampling",
-        "--optimize", "--no-optimize", "--gray-save", "--no-gray-save", "--write-1-4", "--no-write-1-4", "--os2",
-        "--hsv", "--sat-proportional", "--sat-absolute", "--val-proportional", "--val-absolute", "--balance",
-        "--contrast", "--gamma", "--png-level", "--yes", "-y", "--quiet", "-q", "--help", "-h", "--version", "--",
-        "--crop", "--flip-h", "--flip-v", "--rotate", "--resize", "--fit", "--contact-sheet", "--columns"})
+  for (const char* option : {"--to",
+                             "-o",
+                             "-j",
+                             "--jobs",
+                             "--info",
+                             "--8bit",
+                             "--24bit",
+                             "--colors",
+                             "--one-pass",
+                             "--two-pass",
+                             "--dither",
+                             "--no-dither",
+                             "--gray-load",
+                             "--no-gray-load",
+                             "--quality",
+                             "--smooth",
+                             "--sampling",
+                             "--optimize",
+                             "--no-optimize",
+                             "--gray-save",
+                             "--no-gray-save",
+                             "--write-1-4",
+                             "--no-write-1-4",
+                             "--os2",
+                             "--hsv",
+                             "--sat-proportional",
+                             "--sat-absolute",
+                             "--val-proportional",
+                             "--val-absolute",
+                             "--balance",
+                             "--contrast",
+                             "--gamma",
+                             "--png-level",
+                             "--yes",
+                             "-y",
+                             "--quiet",
+                             "-q",
+                             "--help",
+                             "-h",
+                             "--version",
+                             "--",
+                             "--crop",
+                             "--flip-h",
+                             "--flip-v",
+                             "--rotate",
+                             "--resize",
+                             "--fit",
+                             "--contact-sheet",
+                             "--columns"})
     EXPECT_TRUE(names(option)) << option;
   EXPECT_NE(r.out.find("Exit status"), std::string::npos);
 }

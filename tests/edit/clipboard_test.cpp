@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "app/commands.h"
-#include "image/imagerecord.h"
 #include "edittest.h"
+#include "image/imagerecord.h"
 
 namespace {
 
@@ -38,9 +38,7 @@ std::vector<BYTE> MakeDib(const DibSpec& s, BYTE seed = 1) {
 
 class ClipboardCommandTest : public edittest::EditTest {
  protected:
-  void PlaceSample24() {
-    PlaceImage(3, 2, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
-  }
+  void PlaceSample24() { PlaceImage(3, 2, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}); }
   void PlaceSample8() {
     PlaceImage(5, 2, 8, {0, 1, 2, 1, 0, 2, 2, 1, 0, 1}, {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}});
   }
@@ -147,8 +145,7 @@ TEST_F(ClipboardCommandTest, TopDownRowsAndA24BitColorTable) {
   const std::vector<BYTE> bottomUp = MakeDib(up);
   std::vector<BYTE> topDown = MakeDib(down);
   const std::size_t row = 8;
-  for (int y = 0; y < 3; ++y)
-    std::memcpy(topDown.data() + 40 + y * row, bottomUp.data() + 40 + (2 - y) * row, row);
+  for (int y = 0; y < 3; ++y) std::memcpy(topDown.data() + 40 + y * row, bottomUp.data() + 40 + (2 - y) * row, row);
   Headless().ClipboardSetDib(topDown);
   Command(CM_EDITPASTE);
   ASSERT_TRUE(Window().ImageLoaded);
@@ -204,19 +201,58 @@ std::vector<BadBlock> BadBlocks() {
       {"ShorterThanTheHeader", header, Short},
       {"EmptyBlock", {}, Short},
       {"OneByteOfRowsMissing", Truncated(MakeDib(spec([](DibSpec&) {})), 1), Short},
-      {"ColorTableCut", Truncated(MakeDib(spec([](DibSpec& s) { s.bits = 8; s.colorsUsed = 200; s.tableEntries = 200; })), 800), Short},
-      {"ZeroColorsMeans256", MakeDib(spec([](DibSpec& s) { s.bits = 8; s.tableEntries = 16; })), Short},
+      {"ColorTableCut",
+       Truncated(MakeDib(spec([](DibSpec& s) {
+                   s.bits = 8;
+                   s.colorsUsed = 200;
+                   s.tableEntries = 200;
+                 })),
+                 800),
+       Short},
+      {"ZeroColorsMeans256", MakeDib(spec([](DibSpec& s) {
+         s.bits = 8;
+         s.tableEntries = 16;
+       })),
+       Short},
       {"HugeDimensions", sized(100000, 100000), Short},
       {"DimensionsPast32Bits", sized(0x7FFFFFFF, 0x7FFFFFFF), Short},
       {"TopDownTooShort", sized(2, -3), Short},
       // At most 256 colors: GoodBlocks takes 256.
-      {"TwoHundredFiftySevenColors", MakeDib(spec([](DibSpec& s) { s.bits = 8; s.colorsUsed = 257; s.tableEntries = 257; })), Unsupported},
-      {"TwentyFourBitsWith257TableColors", MakeDib(spec([](DibSpec& s) { s.colorsUsed = 257; s.tableEntries = 257; })), Unsupported},
-      {"ThreeHundredColors", MakeDib(spec([](DibSpec& s) { s.bits = 8; s.colorsUsed = 300; s.tableEntries = 300; })), Unsupported},
-      {"FourBits", MakeDib(spec([](DibSpec& s) { s.bits = 4; s.colorsUsed = 16; s.tableEntries = 16; })), Unsupported},
+      {"TwoHundredFiftySevenColors", MakeDib(spec([](DibSpec& s) {
+         s.bits = 8;
+         s.colorsUsed = 257;
+         s.tableEntries = 257;
+       })),
+       Unsupported},
+      {"TwentyFourBitsWith257TableColors", MakeDib(spec([](DibSpec& s) {
+         s.colorsUsed = 257;
+         s.tableEntries = 257;
+       })),
+       Unsupported},
+      {"ThreeHundredColors", MakeDib(spec([](DibSpec& s) {
+         s.bits = 8;
+         s.colorsUsed = 300;
+         s.tableEntries = 300;
+       })),
+       Unsupported},
+      {"FourBits", MakeDib(spec([](DibSpec& s) {
+         s.bits = 4;
+         s.colorsUsed = 16;
+         s.tableEntries = 16;
+       })),
+       Unsupported},
       {"ThirtyTwoBits", MakeDib(spec([](DibSpec& s) { s.bits = 32; })), Unsupported},
-      {"HeaderOf108Bytes", MakeDib(spec([](DibSpec& s) { s.headerSize = 108; s.tableEntries = 17; })), Unsupported},
-      {"RunLengthEncoded", MakeDib(spec([](DibSpec& s) { s.bits = 8; s.compression = 1; s.tableEntries = 256; })), Unsupported},
+      {"HeaderOf108Bytes", MakeDib(spec([](DibSpec& s) {
+         s.headerSize = 108;
+         s.tableEntries = 17;
+       })),
+       Unsupported},
+      {"RunLengthEncoded", MakeDib(spec([](DibSpec& s) {
+         s.bits = 8;
+         s.compression = 1;
+         s.tableEntries = 256;
+       })),
+       Unsupported},
       {"ZeroWidth", MakeDib(spec([](DibSpec& s) { s.width = 0; })), Unsupported},
       {"ZeroHeight", MakeDib(spec([](DibSpec& s) { s.height = 0; })), Unsupported},
       {"NegativeWidth", sized(-2, 2), Unsupported},
@@ -256,8 +292,17 @@ std::vector<GoodBlock> GoodBlocks() {
   };
   return {
       // At most 256 colors: BadBlocks refuses 257.
-      {"TwoHundredFiftySixColors", spec([](DibSpec& s) { s.bits = 8; s.colorsUsed = 256; s.tableEntries = 256; }), 256},
-      {"TwentyFourBitsWith256TableColors", spec([](DibSpec& s) { s.colorsUsed = 256; s.tableEntries = 256; }), 0},
+      {"TwoHundredFiftySixColors", spec([](DibSpec& s) {
+         s.bits = 8;
+         s.colorsUsed = 256;
+         s.tableEntries = 256;
+       }),
+       256},
+      {"TwentyFourBitsWith256TableColors", spec([](DibSpec& s) {
+         s.colorsUsed = 256;
+         s.tableEntries = 256;
+       }),
+       0},
   };
 }
 

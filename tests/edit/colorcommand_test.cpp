@@ -14,8 +14,18 @@ struct PreviewCase {
 };
 
 const PreviewCase Previews[] = {
-    {HsvCommand, [](HWND d) { Drag(d, IdSatBar, -128); Click(d, IdHsvExec); }, {200, 150, 125}},
-    {BalanceCommand, [](HWND d) { Drag(d, IdRedBalance, 100); Click(d, IdBalanceExec); }, {255, 100, 50}},
+    {HsvCommand,
+     [](HWND d) {
+       Drag(d, IdSatBar, -128);
+       Click(d, IdHsvExec);
+     },
+     {200, 150, 125}},
+    {BalanceCommand,
+     [](HWND d) {
+       Drag(d, IdRedBalance, 100);
+       Click(d, IdBalanceExec);
+     },
+     {255, 100, 50}},
     {ContrastCommand, [](HWND d) { Drag(d, IdContrastBar, 128); }, {242, 92, 17}},
     {GammaCommand, [](HWND d) { Drag(d, IdRedGamma, 100); }, {226, 160, 113}},
 };

@@ -103,12 +103,12 @@ void EditTest::ExpectShownWithOutline(LONG x0, LONG y0, LONG x1, LONG y1, const 
   for (LONG y = 0; y < h; ++y)
     for (LONG x = 0; x < w; ++x) {
       const LONG ix = x + XPos(), iy = y + YPos();
-      const bool onOutline = x0 >= 0 && ix >= x0 && ix <= x1 && iy >= y0 && iy <= y1 &&
-                             (ix == x0 || ix == x1 || iy == y0 || iy == y1);
+      const bool onOutline =
+          x0 >= 0 && ix >= x0 && ix <= x1 && iy >= y0 && iy <= y1 && (ix == x0 || ix == x1 || iy == y0 || iy == y1);
       const std::uint32_t expected = onOutline ? PictureColor(ix, iy) ^ 0xFFFFFF : PictureColor(ix, iy);
       if (Pixel(x, y) != expected && ++wrong <= 5)
-        ADD_FAILURE() << when << ": client pixel (" << x << ", " << y << ") is " << std::hex << Pixel(x, y)
-                      << ", not " << expected << (onOutline ? " (outline)" : "");
+        ADD_FAILURE() << when << ": client pixel (" << x << ", " << y << ") is " << std::hex << Pixel(x, y) << ", not "
+                      << expected << (onOutline ? " (outline)" : "");
     }
   EXPECT_EQ(wrong, 0) << when;
 }

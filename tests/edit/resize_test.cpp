@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/commands.h"
-#include "resources/resizeids.h"
 #include "edittest.h"
 #include "platform/win/input.h"
+#include "resources/resizeids.h"
 
 namespace edittest {
 namespace {
@@ -77,10 +77,9 @@ TEST_F(ResizeTest, TypingOneSideDerivesTheOther) {
     int other;
     const char* derived;
   } cases[] = {
-      {800, 600, IdNewCols, "400", IdNewRows, "300"},
-      {800, 600, IdNewRows, "150", IdNewCols, "200"},
-      {3, 2, IdNewCols, "2", IdNewRows, "1"},  // 2 x 2 / 3 = 1.33, plus one half, truncated
-      {3, 2, IdNewRows, "1", IdNewCols, "2"},  // 3 x 1 / 2 = 1.5 + 0.5
+      {800, 600, IdNewCols, "400", IdNewRows, "300"}, {800, 600, IdNewRows, "150", IdNewCols, "200"},
+      {3, 2, IdNewCols, "2", IdNewRows, "1"},      // 2 x 2 / 3 = 1.33, plus one half, truncated
+      {3, 2, IdNewRows, "1", IdNewCols, "2"},      // 3 x 1 / 2 = 1.5 + 0.5
       {1000, 1, IdNewCols, "10", IdNewRows, "1"},  // never below one pixel
   };
   for (const auto& c : cases) {
@@ -93,8 +92,8 @@ TEST_F(ResizeTest, TypingOneSideDerivesTheOther) {
       Ok(d);
     });
     const std::string size = std::to_string(Window().Width) + "x" + std::to_string(Window().Height);
-    const std::string wanted = c.typed == IdNewCols ? std::string(c.text) + "x" + c.derived
-                                                    : std::string(c.derived) + "x" + c.text;
+    const std::string wanted =
+        c.typed == IdNewCols ? std::string(c.text) + "x" + c.derived : std::string(c.derived) + "x" + c.text;
     EXPECT_EQ(size, wanted);
   }
 }
@@ -106,9 +105,9 @@ TEST_F(ResizeTest, SizeButtonsGiveTheLargestSizeOfTheSameProportions) {
     const char* cols;
     const char* rows;
   } cases[] = {
-      {800, 600, IdSize640x480, "640", "480"},   {1000, 500, IdSize640x480, "640", "320"},
+      {800, 600, IdSize640x480, "640", "480"},    {1000, 500, IdSize640x480, "640", "320"},
       {800, 600, IdSize1280x1024, "1280", "960"}, {500, 1000, IdSize1024x768, "384", "768"},
-      {800, 600, IdSize800x600, "800", "600"},   {1000, 500, IdFitToDesktop, "1024", "512"},
+      {800, 600, IdSize800x600, "800", "600"},    {1000, 500, IdFitToDesktop, "1024", "512"},
   };
   for (const auto& c : cases) {
     ShowPicture(c.w, c.h, 8);

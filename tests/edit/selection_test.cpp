@@ -38,9 +38,7 @@ TEST_F(SelectionTest, DragLeavesANormalisedRectangleWhateverItsDirection) {
 
 TEST_F(SelectionTest, ClickOrDragAlongOneColumnOrRowLeavesNoSelection) {
   ShowPicture(100, 80);
-  const struct {
-    int x0, y0, x1, y1;
-  } strokes[] = {{50, 50, 50, 50}, {10, 10, 10, 40}, {10, 10, 40, 10}};
+  const struct { int x0, y0, x1, y1; } strokes[] = {{50, 50, 50, 50}, {10, 10, 10, 40}, {10, 10, 40, 10}};
   for (const auto& s : strokes) {
     Drag(10, 20, 60, 50);
     ASSERT_TRUE(Window().Selection.Active);

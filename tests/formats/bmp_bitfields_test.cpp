@@ -48,10 +48,9 @@ TEST(BmpBitFields, ChannelsWidenToTheNearest8BitValue) {
     BYTE wide;
   };
   const Case cases[] = {
-      {0, 5, 0},      {1, 5, 8},      {3, 5, 25},       {16, 5, 132},     {31, 5, 255},   {1, 1, 255},
-      {1, 2, 85},     {2, 3, 73},     {31, 6, 125},     {63, 6, 255},     {200, 8, 200},  {396, 12, 25},
-      {4095, 12, 255}, {1023, 10, 255}, {512, 10, 128}, {0x3FFFF, 18, 255}, {25369, 18, 25},
-      {0x7FFFFFFF, 31, 255},
+      {0, 5, 0},       {1, 5, 8},       {3, 5, 25},     {16, 5, 132},       {31, 5, 255},    {1, 1, 255},
+      {1, 2, 85},      {2, 3, 73},      {31, 6, 125},   {63, 6, 255},       {200, 8, 200},   {396, 12, 25},
+      {4095, 12, 255}, {1023, 10, 255}, {512, 10, 128}, {0x3FFFF, 18, 255}, {25369, 18, 25}, {0x7FFFFFFF, 31, 255},
   };
   for (const Case& c : cases)
     EXPECT_EQ(WidenChannel(c.value, c.bits), c.wide) << c.value << " of " << c.bits << " bits";
@@ -83,8 +82,8 @@ TEST(BmpBitFields, WideChannelsAreComputedWithoutATable) {
   const DWORD masks[3] = {0xFE000000, 0x01FFFF80, 0x0000007F};  // 7-18-7
   const BitFieldRows rows(masks, 32);
   const DWORD pixel = (25369u << 7) | (64u << 25) | 3u;
-  const std::vector<BYTE> in = {static_cast<BYTE>(pixel), static_cast<BYTE>(pixel >> 8),
-                                static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 24)};
+  const std::vector<BYTE> in = {static_cast<BYTE>(pixel), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel >> 16),
+                                static_cast<BYTE>(pixel >> 24)};
   std::vector<BYTE> out(3);
   rows.ConvertRow(in.data(), out.data(), 1);
   EXPECT_EQ(out, (std::vector<BYTE>{WidenChannel(3, 7), 25, WidenChannel(64, 7)}));

@@ -35,8 +35,8 @@ class RecordingReport : public CodecReport {
     return Answer;
   }
   void Progress(int pass, int passes, int percent) override {
-    Events.push_back("progress " + std::to_string(pass) + "/" + std::to_string(passes) + " " +
-                     std::to_string(percent) + "%");
+    Events.push_back("progress " + std::to_string(pass) + "/" + std::to_string(passes) + " " + std::to_string(percent) +
+                     "%");
     if (percent == CancelAt) AbandonOperation();
   }
   void OutOfMemory() override { Events.push_back("out of memory"); }
@@ -154,7 +154,9 @@ TEST_F(BmpCodecTest, RefusalsNameTheSourceAndComeBeforeOrAfterTheRecognition) {
     std::copy(bytes.begin(), bytes.end(), f.begin() + static_cast<std::ptrdiff_t>(at));
     return f;
   };
-  auto cut = [&](std::size_t size) { return std::vector<BYTE>(goodFile.begin(), goodFile.begin() + static_cast<std::ptrdiff_t>(size)); };
+  auto cut = [&](std::size_t size) {
+    return std::vector<BYTE>(goodFile.begin(), goodFile.begin() + static_cast<std::ptrdiff_t>(size));
+  };
   struct Case {
     const char* what;
     std::vector<BYTE> file;
@@ -227,7 +229,8 @@ TEST_F(BmpCodecTest, TheQuantizingReadReportsEachNewPercentageAndStopsWhereProgr
   const ReadResult whole = ReadFromMemory(file, report, true);
   ASSERT_EQ(whole.Status, CodecStatus::Done);
   std::vector<std::string> expected{"recognized"};
-  for (int percent : {0, 12, 25, 37, 50, 62, 75, 87}) expected.push_back("progress 0/1 " + std::to_string(percent) + "%");
+  for (int percent : {0, 12, 25, 37, 50, 62, 75, 87})
+    expected.push_back("progress 0/1 " + std::to_string(percent) + "%");
   EXPECT_EQ(report.Events, expected);
   EXPECT_EQ(whole.Image.NumColors, 256u);
   EXPECT_EQ(whole.Image.Header.biClrUsed, 256u);
@@ -266,8 +269,8 @@ TEST_F(BmpCodecTest, TheWriterWritesTheRecordItIsGivenWithTheOptionsItIsGiven) {
     int bits;
     DWORD headerSize;
   };
-  for (const Case& c : {Case{true, BmpWindowsForm, 1, 40}, Case{false, BmpWindowsForm, 8, 40},
-                        Case{true, BmpOs2Form, 1, 12}}) {
+  for (const Case& c :
+       {Case{true, BmpWindowsForm, 1, 40}, Case{false, BmpWindowsForm, 8, 40}, Case{true, BmpOs2Form, 1, 12}}) {
     SCOPED_TRACE(std::to_string(c.bits) + " bits, header " + std::to_string(c.headerSize));
     WriteOptions options;
     options.Write14Bmps = c.write14;

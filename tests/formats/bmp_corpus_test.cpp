@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/messages.h"
 #include "app/longops.h"
+#include "app/messages.h"
 #include "formats/bmp/bmp.h"
 #include "image/imagerecord.h"
 #include "tests/formats/bmp_testfiles.h"
@@ -115,7 +115,8 @@ const Supported SupportedFiles[] = {
 #ifdef PAXIM_HAVE_QTGUI
 int ChannelDistance(std::uint32_t a, std::uint32_t b) {
   int d = 0;
-  for (int shift : {0, 8, 16}) d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+  for (int shift : {0, 8, 16})
+    d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
   return d;
 }
 #endif

@@ -86,38 +86,85 @@ struct TrueColorCase {
 
 const std::vector<TrueColorCase>& TrueColorCases() {
   static const std::vector<TrueColorCase> cases = {
-      {"16 bits, default 5-5-5: the top bit is not used", 40, 16, BI_RGB, {}, {},
+      {"16 bits, default 5-5-5: the top bit is not used",
+       40,
+       16,
+       BI_RGB,
+       {},
+       {},
        {0x7FFF, 0x8000, 0x7C00, 0x03E0, 0x001F, 0x8421},
        {255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 0, 8, 8, 8}},
-      {"16 bits, 5-6-5 words after the header", 40, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F},
+      {"16 bits, 5-6-5 words after the header",
+       40,
+       16,
+       BI_BITFIELDS,
+       {},
+       {0xF800, 0x07E0, 0x001F},
        {0xFFFF, 0xF800, 0x07E0, 0x001F, 0x0821, 0x0000},
        {255, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 8, 4, 8, 0, 0, 0}},
-      {"16 bits, 4-4-4-4 in a V5 header", 124, 16, BI_BITFIELDS, {0x0F00, 0x00F0, 0x000F, 0xF000}, {},
+      {"16 bits, 4-4-4-4 in a V5 header",
+       124,
+       16,
+       BI_BITFIELDS,
+       {0x0F00, 0x00F0, 0x000F, 0xF000},
+       {},
        {0x0F00, 0xF0F0, 0x000F, 0x0123, 0xFFFF, 0x0000},
        {0, 0, 255, 0, 255, 0, 255, 0, 0, 51, 34, 17, 255, 255, 255, 0, 0, 0}},
-      {"16 bits, 5-5-5 in a 56-byte header", 56, 16, BI_BITFIELDS, {0x7C00, 0x03E0, 0x001F, 0}, {},
+      {"16 bits, 5-5-5 in a 56-byte header",
+       56,
+       16,
+       BI_BITFIELDS,
+       {0x7C00, 0x03E0, 0x001F, 0},
+       {},
        {0x7FFF, 0, 0x7C00, 0x03E0, 0x001F, 0x0C63},
        {255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 0, 25, 25, 25}},
-      {"32 bits, default 8-8-8: the fourth byte is not used", 40, 32, BI_RGB, {}, {},
+      {"32 bits, default 8-8-8: the fourth byte is not used",
+       40,
+       32,
+       BI_RGB,
+       {},
+       {},
        {0xFF123456, 0x00FFFFFF, 0x80000000, 0x00FF0000, 0x0000FF00, 0x000000FF},
        {0x56, 0x34, 0x12, 255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 0}},
-      {"32 bits, default layout in a V5 header whose masks do not count", 124, 32, BI_RGB,
-       {0xFF, 0xFF00, 0xFF0000, 0}, {},
+      {"32 bits, default layout in a V5 header whose masks do not count",
+       124,
+       32,
+       BI_RGB,
+       {0xFF, 0xFF00, 0xFF0000, 0},
+       {},
        {0x00123456, 0x00FFFFFF, 0, 0x00FF0000, 0x0000FF00, 0x000000FF},
        {0x56, 0x34, 0x12, 255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 0}},
-      {"32 bits, channels in an unusual order after the header", 40, 32, BI_BITFIELDS, {},
+      {"32 bits, channels in an unusual order after the header",
+       40,
+       32,
+       BI_BITFIELDS,
+       {},
        {0x0000FF00, 0xFF000000, 0x00FF0000},
        {0x12345678, 0xFF000000, 0x0000FF00, 0x00FF0000, 0x000000FF, 0xFFFFFFFF},
        {0x34, 0x12, 0x56, 0, 255, 0, 0, 0, 255, 255, 0, 0, 0, 0, 0, 255, 255, 255}},
-      {"32 bits, alpha bit fields: four words after the header", 40, 32, BI_ALPHABITFIELDS, {},
+      {"32 bits, alpha bit fields: four words after the header",
+       40,
+       32,
+       BI_ALPHABITFIELDS,
+       {},
        {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
        {0xFF102030, 0x00102030, 0x00FFFFFF, 0x7F000000, 0, 0x00808080},
        {0x30, 0x20, 0x10, 0x30, 0x20, 0x10, 255, 255, 255, 0, 0, 0, 0, 0, 0, 128, 128, 128}},
-      {"32 bits, 10-10-10 in a 52-byte header", 52, 32, BI_BITFIELDS, {0x3FF00000, 0x000FFC00, 0x000003FF}, {},
+      {"32 bits, 10-10-10 in a 52-byte header",
+       52,
+       32,
+       BI_BITFIELDS,
+       {0x3FF00000, 0x000FFC00, 0x000003FF},
+       {},
        {0x3FFFFFFF, 0, 0x3FF00000, 0x000FFC00, 0x000003FF, 0x20080200},
        {255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 0, 128, 128, 128}},
-      {"32 bits, 8-8-8-8 in a V4 header", 108, 32, BI_BITFIELDS, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
-       {}, {0x80102030, 0, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFFFFFFFF},
+      {"32 bits, 8-8-8-8 in a V4 header",
+       108,
+       32,
+       BI_BITFIELDS,
+       {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+       {},
+       {0x80102030, 0, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFFFFFFFF},
        {0x30, 0x20, 0x10, 0, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255}},
   };
   return cases;
@@ -320,27 +367,98 @@ TEST_F(BmpFormsTest, WhatStaysRefusedGetsItsMessage) {
     p.data.assign(4, 0);
   };
   const std::vector<Refusal> cases = {
-      {"JPEG inside", [](BmpParts& p) { p.bits = 24; p.compression = BI_JPEG; }, compressed},
-      {"PNG inside", [](BmpParts& p) { p.headerSize = 124; p.bits = 24; p.compression = BI_PNG; }, compressed},
-      {"24-bit RLE8", [](BmpParts& p) { p.bits = 24; p.compression = BI_RLE8; }, compressed},
-      {"OS/2 24-bit run-length", [](BmpParts& p) { p.headerSize = 64; p.bits = 24; p.compression = 4; }, compressed},
-      {"OS/2 Huffman", [](BmpParts& p) { p.headerSize = 64; p.bits = 1; p.compression = 3; }, compressed},
-      {"RLE8 of 4 bits", [](BmpParts& p) { p.bits = 4; p.compression = BI_RLE8; }, compressed},
+      {"JPEG inside",
+       [](BmpParts& p) {
+         p.bits = 24;
+         p.compression = BI_JPEG;
+       },
+       compressed},
+      {"PNG inside",
+       [](BmpParts& p) {
+         p.headerSize = 124;
+         p.bits = 24;
+         p.compression = BI_PNG;
+       },
+       compressed},
+      {"24-bit RLE8",
+       [](BmpParts& p) {
+         p.bits = 24;
+         p.compression = BI_RLE8;
+       },
+       compressed},
+      {"OS/2 24-bit run-length",
+       [](BmpParts& p) {
+         p.headerSize = 64;
+         p.bits = 24;
+         p.compression = 4;
+       },
+       compressed},
+      {"OS/2 Huffman",
+       [](BmpParts& p) {
+         p.headerSize = 64;
+         p.bits = 1;
+         p.compression = 3;
+       },
+       compressed},
+      {"RLE8 of 4 bits",
+       [](BmpParts& p) {
+         p.bits = 4;
+         p.compression = BI_RLE8;
+       },
+       compressed},
       {"RLE4 of 8 bits", [](BmpParts& p) { p.compression = BI_RLE4; }, compressed},
       {"bit fields of 8 bits", [](BmpParts& p) { p.compression = BI_BITFIELDS; }, compressed},
-      {"bit fields of 24 bits", [](BmpParts& p) { p.bits = 24; p.compression = BI_BITFIELDS; }, compressed},
+      {"bit fields of 24 bits",
+       [](BmpParts& p) {
+         p.bits = 24;
+         p.compression = BI_BITFIELDS;
+       },
+       compressed},
       {"an unknown compression", [](BmpParts& p) { p.compression = 7; }, compressed},
       {"64 bits", [](BmpParts& p) { p.bits = 64; }, bitCount},
-      {"OS/2 1.x 16 bits", [](BmpParts& p) { p.headerSize = 12; p.bits = 16; }, bitCount},
-      {"an empty blue mask", [&](BmpParts& p) { bitFields(p, {0xFF0000, 0xFF00, 0}); }, masks},
-      {"overlapping masks", [&](BmpParts& p) { bitFields(p, {0xFF0000, 0x1FF00, 0xFF}); }, masks},
-      {"a mask with a gap", [&](BmpParts& p) { bitFields(p, {0xFF0000, 0xF0F0, 0xF}); }, masks},
+      {"OS/2 1.x 16 bits",
+       [](BmpParts& p) {
+         p.headerSize = 12;
+         p.bits = 16;
+       },
+       bitCount},
+      {"an empty blue mask",
+       [&](BmpParts& p) {
+         bitFields(p, {0xFF0000, 0xFF00, 0});
+       },
+       masks},
+      {"overlapping masks",
+       [&](BmpParts& p) {
+         bitFields(p, {0xFF0000, 0x1FF00, 0xFF});
+       },
+       masks},
+      {"a mask with a gap",
+       [&](BmpParts& p) {
+         bitFields(p, {0xFF0000, 0xF0F0, 0xF});
+       },
+       masks},
       {"a 16-bit mask beyond 16 bits",
-       [&](BmpParts& p) { bitFields(p, {0x7C00, 0x3E0, 0x1F0000}); p.bits = 16; }, masks},
+       [&](BmpParts& p) {
+         bitFields(p, {0x7C00, 0x3E0, 0x1F0000});
+         p.bits = 16;
+       },
+       masks},
       {"a V5 header with an empty mask",
-       [](BmpParts& p) { p.headerSize = 124; p.bits = 16; p.compression = BI_BITFIELDS; p.masks[0] = 0xF800;
-                         p.masks[1] = 0x07E0; p.data.assign(4, 0); }, masks},
-      {"mask words cut", [](BmpParts& p) { p.bits = 16; p.compression = BI_BITFIELDS; p.afterHeader = Words({0xF800}); },
+       [](BmpParts& p) {
+         p.headerSize = 124;
+         p.bits = 16;
+         p.compression = BI_BITFIELDS;
+         p.masks[0] = 0xF800;
+         p.masks[1] = 0x07E0;
+         p.data.assign(4, 0);
+       },
+       masks},
+      {"mask words cut",
+       [](BmpParts& p) {
+         p.bits = 16;
+         p.compression = BI_BITFIELDS;
+         p.afterHeader = Words({0xF800});
+       },
        shortFile},
   };
   for (const Refusal& c : cases) {

@@ -210,27 +210,80 @@ TEST_F(BmpReadTest, RefusedFilesGetTheirMessages) {
   const std::string badSize = "Invalid image size in bitmap: '%s'.";
   const std::vector<RefusalCase> cases = {
       {"ten bytes", [] { return std::vector<BYTE>{'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8}; }, shortFile, true},
-      {"no signature", [] { auto b = MakeBmp(Small()); b[0] = 'X'; return b; }, "Not a BITMAP file: '%s'.", true},
-      {"header cut", [] { auto b = MakeBmp(Small()); b.resize(40); return b; }, shortFile, false},
-      {"OS/2 header cut", [] { return With(Small(1), [](BmpLayout& s) { s.os2 = true; s.truncateTo = 14 + 10; }); },
+      {"no signature",
+       [] {
+         auto b = MakeBmp(Small());
+         b[0] = 'X';
+         return b;
+       },
+       "Not a BITMAP file: '%s'.", true},
+      {"header cut",
+       [] {
+         auto b = MakeBmp(Small());
+         b.resize(40);
+         return b;
+       },
        shortFile, false},
-      {"header size cut", [] { auto b = MakeBmp(Small()); b.resize(16); return b; }, shortFile, false},
+      {"OS/2 header cut",
+       [] {
+         return With(Small(1), [](BmpLayout& s) {
+           s.os2 = true;
+           s.truncateTo = 14 + 10;
+         });
+       },
+       shortFile, false},
+      {"header size cut",
+       [] {
+         auto b = MakeBmp(Small());
+         b.resize(16);
+         return b;
+       },
+       shortFile, false},
       {"JPEG inside", [] { return With(Small(24), [](BmpLayout& s) { s.compression = 4; }); },
        "Compressed BMPs not supported: '%s'.", false},
       {"64 bits", [] { return With(Small(24), [](BmpLayout& s) { s.bits = 64; }); },
        "Only 1, 4, 8 and 24 bit bitmaps supported: '%s'.", false},
       {"2 bits", [] { return With(Small(4), [](BmpLayout& s) { s.bits = 2; }); },
        "Only 1, 4, 8 and 24 bit bitmaps supported: '%s'.", false},
-      {"OS/2 32 bits", [] { return With(Small(24), [](BmpLayout& s) { s.os2 = true; s.bits = 32; }); },
+      {"OS/2 32 bits",
+       [] {
+         return With(Small(24), [](BmpLayout& s) {
+           s.os2 = true;
+           s.bits = 32;
+         });
+       },
        "Only 1, 4, 8 and 24 bit bitmaps supported: '%s'.", false},
-      {"OS/2 two planes", [] { return With(Small(), [](BmpLayout& s) { s.os2 = true; s.planes = 2; }); },
+      {"OS/2 two planes",
+       [] {
+         return With(Small(), [](BmpLayout& s) {
+           s.os2 = true;
+           s.planes = 2;
+         });
+       },
        "Number of planes not supported: '%s'.", false},
-      {"66-byte header", [] { auto b = MakeBmp(Small()); b[14] = 66; return b; },
+      {"66-byte header",
+       [] {
+         auto b = MakeBmp(Small());
+         b[14] = 66;
+         return b;
+       },
        "Not a Windows or OS/2 BMP file: '%s'.", false},
-      {"8-byte header", [] { auto b = MakeBmp(Small()); b[14] = 8; return b; },
+      {"8-byte header",
+       [] {
+         auto b = MakeBmp(Small());
+         b[14] = 8;
+         return b;
+       },
        "Not a Windows or OS/2 BMP file: '%s'.", false},
       {"color table cut", [] { return With(Small(), [](BmpLayout& s) { s.truncateTo = 54 + 6; }); }, shortFile, false},
-      {"OS/2 color table cut", [] { return With(Small(), [](BmpLayout& s) { s.os2 = true; s.colors = DistinctColors(256); s.truncateTo = 100; }); },
+      {"OS/2 color table cut",
+       [] {
+         return With(Small(), [](BmpLayout& s) {
+           s.os2 = true;
+           s.colors = DistinctColors(256);
+           s.truncateTo = 100;
+         });
+       },
        shortFile, false},
       {"8-bit rows cut", [] { return With(Small(), [](BmpLayout& s) { s.truncateTo = 54 + 16 + 5; }); }, shortFile,
        false},
@@ -239,15 +292,35 @@ TEST_F(BmpReadTest, RefusedFilesGetTheirMessages) {
       {"24-bit rows cut", [] { return With(Small(24), [](BmpLayout& s) { s.truncateTo = 54 + 20; }); }, shortFile,
        false},
       {"rows beyond 2 GB",
-       [] { return With(Small(), [](BmpLayout& s) { s.setOffBits = true; s.offBits = 0x80000000u; }); },
+       [] {
+         return With(Small(), [](BmpLayout& s) {
+           s.setOffBits = true;
+           s.offBits = 0x80000000u;
+         });
+       },
        "Can't seek to start of image: '%s'", false},
       {"width 0", [] { return With(Small(), [](BmpLayout& s) { s.width = 0; }); }, badSize, false},
       {"height 0", [] { return With(Small(), [](BmpLayout& s) { s.height = 0; }); }, badSize, false},
       {"negative width", [] { return With(Small(), [](BmpLayout& s) { s.width = -3; }); }, badSize, false},
       {"lowest height",
-       [] { auto b = MakeBmp(Small()); b[22] = b[23] = b[24] = 0; b[25] = 0x80; return b; }, badSize, false},
+       [] {
+         auto b = MakeBmp(Small());
+         b[22] = b[23] = b[24] = 0;
+         b[25] = 0x80;
+         return b;
+       },
+       badSize, false},
       {"rows times height past 32 bits",
-       [] { auto b = MakeBmp(Small(24)); b[18] = 0x70; b[19] = 0x11; b[20] = 0x01; b[22] = 0x70; b[23] = 0x11; b[24] = 0x01; return b; },
+       [] {
+         auto b = MakeBmp(Small(24));
+         b[18] = 0x70;
+         b[19] = 0x11;
+         b[20] = 0x01;
+         b[22] = 0x70;
+         b[23] = 0x11;
+         b[24] = 0x01;
+         return b;
+       },
        "Image too large: 70000 x 70000 pixels (limit 268435456).", false},
   };
   Window().Read8Bit = 0;

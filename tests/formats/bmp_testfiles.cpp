@@ -26,8 +26,7 @@ std::vector<BYTE> MakeBmp(const BmpLayout& s) {
   const LONG width = std::max<LONG>(s.width, 0);
   const std::size_t rowBytes = ((static_cast<std::size_t>(width) * s.bits + 31) / 32) * 4;
   const std::size_t tableBytes = s.colors.size() * (s.os2 ? 3 : 4);
-  const DWORD offBits = s.setOffBits ? s.offBits
-                                     : static_cast<DWORD>(14 + (s.os2 ? 12 : 40) + tableBytes + s.gap);
+  const DWORD offBits = s.setOffBits ? s.offBits : static_cast<DWORD>(14 + (s.os2 ? 12 : 40) + tableBytes + s.gap);
   std::vector<BYTE> out;
   out.push_back('B');
   out.push_back('M');
@@ -70,11 +69,20 @@ std::vector<BYTE> MakeBmp(const BmpLayout& s) {
       const std::size_t at = (static_cast<std::size_t>(y) * width + x) * perPixel;
       if (at + perPixel > s.pixels.size()) continue;
       switch (s.bits) {
-        case 1: row[x / 8] |= static_cast<BYTE>((s.pixels[at] & 1) << (7 - x % 8)); break;
-        case 4: row[x / 2] |= static_cast<BYTE>(x % 2 ? s.pixels[at] & 15 : (s.pixels[at] & 15) << 4); break;
-        case 8: row[x] = s.pixels[at]; break;
-        case 24: std::copy_n(s.pixels.begin() + static_cast<std::ptrdiff_t>(at), 3, row.begin() + 3 * x); break;
-        default: break;
+        case 1:
+          row[x / 8] |= static_cast<BYTE>((s.pixels[at] & 1) << (7 - x % 8));
+          break;
+        case 4:
+          row[x / 2] |= static_cast<BYTE>(x % 2 ? s.pixels[at] & 15 : (s.pixels[at] & 15) << 4);
+          break;
+        case 8:
+          row[x] = s.pixels[at];
+          break;
+        case 24:
+          std::copy_n(s.pixels.begin() + static_cast<std::ptrdiff_t>(at), 3, row.begin() + 3 * x);
+          break;
+        default:
+          break;
       }
     }
     out.insert(out.end(), row.begin(), row.end());

@@ -13,17 +13,17 @@ struct BmpLayout {
   bool os2 = false;
   int bits = 8;
   LONG width = 4;
-  LONG height = 3;  // negative: rows top-down in the file (Windows form)
+  LONG height = 3;              // negative: rows top-down in the file (Windows form)
   std::vector<RGBQUAD> colors;  // written as the color table
   // Pixels top-down, left to right: palette indexes, or B, G, R for 24 bits.
   std::vector<BYTE> pixels;
   DWORD clrUsed = 0;
   DWORD compression = 0;
   WORD planes = 1;
-  DWORD gap = 0;          // bytes between the color table and the rows
-  long truncateTo = -1;   // cut the file to this many bytes
+  DWORD gap = 0;         // bytes between the color table and the rows
+  long truncateTo = -1;  // cut the file to this many bytes
   bool setOffBits = false;
-  DWORD offBits = 0;      // used when setOffBits
+  DWORD offBits = 0;  // used when setOffBits
 };
 
 std::vector<BYTE> MakeBmp(const BmpLayout& layout);

@@ -48,12 +48,12 @@ struct RoundTrip {
 
 TEST_F(BmpWriteTest, RoundTripsGiveBackThePixelsInEveryDepthAndForm) {
   const RoundTrip cases[] = {
-      {2, true, BmpWindowsForm, 1},  {2, false, BmpWindowsForm, 8},  {2, true, BmpOs2Form, 1},
-      {2, false, BmpOs2Form, 8},     {16, true, BmpWindowsForm, 4},  {16, false, BmpWindowsForm, 8},
-      {16, true, BmpOs2Form, 4},     {16, false, BmpOs2Form, 8},     {5, true, BmpWindowsForm, 4},
-      {3, true, BmpOs2Form, 4},      {17, true, BmpWindowsForm, 8},  {200, true, BmpOs2Form, 8},
+      {2, true, BmpWindowsForm, 1},    {2, false, BmpWindowsForm, 8}, {2, true, BmpOs2Form, 1},
+      {2, false, BmpOs2Form, 8},       {16, true, BmpWindowsForm, 4}, {16, false, BmpWindowsForm, 8},
+      {16, true, BmpOs2Form, 4},       {16, false, BmpOs2Form, 8},    {5, true, BmpWindowsForm, 4},
+      {3, true, BmpOs2Form, 4},        {17, true, BmpWindowsForm, 8}, {200, true, BmpOs2Form, 8},
       {256, false, BmpWindowsForm, 8}, {0, true, BmpWindowsForm, 24}, {0, false, BmpWindowsForm, 24},
-      {0, true, BmpOs2Form, 24},     {0, false, BmpOs2Form, 24},
+      {0, true, BmpOs2Form, 24},       {0, false, BmpOs2Form, 24},
   };
   for (const RoundTrip& c : cases) {
     for (LONG width : {1, 9, 33}) {

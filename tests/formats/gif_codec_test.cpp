@@ -180,7 +180,8 @@ struct OwnRecord : ImageRecord {
     const std::size_t values = bits == 8 ? colors.size() : 256;
     for (LONG y = 0; y < height; ++y)
       for (LONG x = 0; x < rowBytes; ++x)
-        block[y * rowBytes + x] = x < used ? static_cast<BYTE>(static_cast<std::size_t>((y * used + x) * 37) % values) : 0;
+        block[y * rowBytes + x] =
+            x < used ? static_cast<BYTE>(static_cast<std::size_t>((y * used + x) * 37) % values) : 0;
     RGBQUAD table[256] = {};
     if (!colors.empty()) std::memcpy(table, colors.data(), colors.size() * sizeof(RGBQUAD));
     BITMAPINFOHEADER header;

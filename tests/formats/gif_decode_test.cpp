@@ -24,7 +24,12 @@ class GifDecodeTest : public ProgramTest {
 
   // A file with a global table of 4 colors holding one image.
   static Bytes OneImage(WORD width, WORD height, const ImageData& data, BYTE imageFlags = 0) {
-    return GifFile().Header().Screen(width, height, 0x81, Palette(4)).Image(width, height, imageFlags, data).Trailer().Data();
+    return GifFile()
+        .Header()
+        .Screen(width, height, 0x81, Palette(4))
+        .Image(width, height, imageFlags, data)
+        .Trailer()
+        .Data();
   }
 
   static ImageData Codes(int codeSize, const std::vector<int>& codes, int blockSize = 255) {
@@ -80,7 +85,8 @@ TEST_F(GifDecodeTest, FullTableGoesOnWithTwelveBitCodesAndNoNewEntries) {
   stream.Code(257);
 
   const WORD width = static_cast<WORD>(expected.size());
-  const Bytes file = GifFile().Header().Screen(width, 1, 0xF7, Palette(256)).Image(width, 1, 0, {8, stream.Data()}).Trailer().Data();
+  const Bytes file =
+      GifFile().Header().Screen(width, 1, 0xF7, Palette(256)).Image(width, 1, 0, {8, stream.Data()}).Trailer().Data();
   ASSERT_TRUE(Open(file));
   EXPECT_EQ(Pixels(), expected);
   EXPECT_TRUE(Headless().MessageBoxes().empty());
@@ -192,7 +198,8 @@ TEST_F(GifDecodeTest, WithoutAnyColorTableTheEntriesKeepTheirColors) {
   const std::vector<RGBQUAD> earlier = {{10, 20, 30, 0}, {40, 50, 60, 0}, {70, 80, 90, 0}, {1, 2, 3, 0}};
   PlaceImage(1, 1, 8, {0}, earlier);
   // Size field 1 (4 colors) in the screen descriptor, no table anywhere.
-  const Bytes file = GifFile().Header().Screen(2, 2, 0x01).Image(2, 2, 0, Codes(2, {4, 3, 2, 1, 0, 5})).Trailer().Data();
+  const Bytes file =
+      GifFile().Header().Screen(2, 2, 0x01).Image(2, 2, 0, Codes(2, {4, 3, 2, 1, 0, 5})).Trailer().Data();
   ASSERT_TRUE(Open(file));
   EXPECT_EQ(Window().NumColors, 4u);
   EXPECT_EQ(Window().DibHeader.biClrUsed, 4u);

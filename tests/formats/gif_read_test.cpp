@@ -98,8 +98,10 @@ TEST_F(GifReadTest, ErrorsShowTheirMessageAndLeaveNoImage) {
       {"trailer first", Join({header, {'!', 0xFE, 1, 'x', 0, ';'}}), "Too few images in GIF file"},
       {"code size 1", Join({header, descriptor, {1}, Data4({4, 0, 5})}), "Bogus codesize 1"},
       {"code size 12", Join({header, descriptor, {12}, Data4({4, 0, 5})}), "Bogus codesize 12"},
-      {"zero width", Join({header, {',', 0, 0, 0, 0, 0, 0, 1, 0, 0, 2}, Data4({4, 5}), {';'}}), "Empty image in GIF file"},
-      {"zero height", Join({header, {',', 0, 0, 0, 0, 4, 0, 0, 0, 0, 2}, Data4({4, 5}), {';'}}), "Empty image in GIF file"},
+      {"zero width", Join({header, {',', 0, 0, 0, 0, 0, 0, 1, 0, 0, 2}, Data4({4, 5}), {';'}}),
+       "Empty image in GIF file"},
+      {"zero height", Join({header, {',', 0, 0, 0, 0, 4, 0, 0, 0, 0, 2}, Data4({4, 5}), {';'}}),
+       "Empty image in GIF file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,7 +162,8 @@ TEST_F(GifReadTest, PrematureEndIsAskedOnceAndTheRestIsZero) {
   const Case cases[] = {
       {"end code", Data4({4, 3, 2, 1, 5})},
       {"sub-blocks end", Data4({4, 3, 2, 1})},
-      {"end code, more sub-blocks", [] {
+      {"end code, more sub-blocks",
+       [] {
          Bytes d = CodeStream(2).Codes({4, 3, 2, 1, 5}).Data();
          d.insert(d.end(), {0xAA, 0xBB, 0xCC, 0xDD});
          return SubBlocks(d, 2);
@@ -168,8 +171,8 @@ TEST_F(GifReadTest, PrematureEndIsAskedOnceAndTheRestIsZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Bytes file = Join({GifFile().Header().Screen(2, 3, 0x81, Palette(4)).Data(),
-                             {',', 0, 0, 0, 0, 2, 0, 3, 0, 0, 2}, c.data, {';'}});
+    const Bytes file = Join(
+        {GifFile().Header().Screen(2, 3, 0x81, Palette(4)).Data(), {',', 0, 0, 0, 0, 2, 0, 3, 0, 0, 2}, c.data, {';'}});
     Headless().ClearLogs();
     Headless().SetDefaultYesNo(IDYES);
     EXPECT_NE(Open(file), 0);
@@ -187,7 +190,9 @@ TEST_F(GifReadTest, PrematureEndIsAskedOnceAndTheRestIsZero) {
 TEST_F(GifReadTest, AHugeImageWithLittleDataAsksOnceAndLoadsQuickly) {
   // 3000 x 3000 pixels announced, five given.
   const Bytes file = Join({GifFile().Header().Screen(1, 1, 0x81, Palette(4)).Data(),
-                           {',', 0, 0, 0, 0, 0xB8, 0x0B, 0xB8, 0x0B, 0, 2}, Data4({4, 1, 2, 3, 1, 2, 5}), {';'}});
+                           {',', 0, 0, 0, 0, 0xB8, 0x0B, 0xB8, 0x0B, 0, 2},
+                           Data4({4, 1, 2, 3, 1, 2, 5}),
+                           {';'}});
   Headless().SetDefaultYesNo(IDYES);
   ASSERT_NE(Open(file), 0);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Premature end of GIF image" + Continue});
@@ -203,12 +208,14 @@ TEST_F(GifReadTest, CorruptCodesAreAskedOnceAndDecodedAsTheNextFreeCode) {
   // makes entry 7 = "0 1". 15 is beyond the next free code again later.
   const std::vector<int> codes = {4, 2, 7, 1, 7, 15, 5};
   const Bytes file = Join({GifFile().Header().Screen(12, 1, 0x81, Palette(4)).Data(),
-                           {',', 0, 0, 0, 0, 12, 0, 1, 0, 0, 2}, Data4(codes), {';'}});
+                           {',', 0, 0, 0, 0, 12, 0, 1, 0, 0, 2},
+                           Data4(codes),
+                           {';'}});
   Headless().SetDefaultYesNo(IDYES);
   ASSERT_NE(Open(file), 0);
   // "Premature end" comes after: the data covers fewer than 12 pixels.
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Corrupt data in GIF file" + Continue,
-                                                  "Premature end of GIF image" + Continue}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"Corrupt data in GIF file" + Continue, "Premature end of GIF image" + Continue}));
   const std::vector<BYTE> pixels = TopDownIndexes(Window());
   EXPECT_EQ(std::vector<BYTE>(pixels.begin(), pixels.begin() + 9), (std::vector<BYTE>{2, 2, 2, 1, 0, 1, 0, 1, 0}));
 
@@ -224,7 +231,9 @@ TEST_F(GifReadTest, CancelDuringTheLoadLeavesNoImageAndNoOpenFile) {
   for (int i = 0; i < 64 * 200; ++i) codes.push_back(i & 3);
   codes.push_back(5);
   const Bytes file = Join({GifFile().Header().Screen(64, 200, 0x81, Palette(4)).Data(),
-                           {',', 0, 0, 0, 0, 64, 0, 200, 0, 0, 2}, Data4(codes), {';'}});
+                           {',', 0, 0, 0, 0, 64, 0, 200, 0, 0, 2},
+                           Data4(codes),
+                           {';'}});
   PlaceImage(1, 1, 8, {0}, {{1, 2, 3, 0}});
   const int filesBefore = CountOpenFiles();
 

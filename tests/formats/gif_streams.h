@@ -59,8 +59,7 @@ class GifFile {
   GifFile& Header(const std::string& version = "89a");
   GifFile& Screen(WORD width, WORD height, BYTE flags, const std::vector<Rgb>& globalColors = {});
   GifFile& Extension(BYTE label, const Bytes& data);
-  GifFile& Image(WORD width, WORD height, BYTE flags, const ImageData& image,
-                 const std::vector<Rgb>& localColors = {});
+  GifFile& Image(WORD width, WORD height, BYTE flags, const ImageData& image, const std::vector<Rgb>& localColors = {});
   GifFile& Raw(const Bytes& bytes);
   GifFile& Trailer();
   const Bytes& Data() const { return Bytes_; }

@@ -77,8 +77,10 @@ std::optional<PillowView> PillowRead(const std::string& path) {
   std::string script = PillowScript;
   std::string quoted;
   for (char c : script) {
-    if (c == '\'') quoted += "'\\''";
-    else quoted += c;
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
   }
   const std::string out = Run(PillowPython() + " -c '" + quoted + "' '" + path + "' 2>/dev/null");
   std::istringstream in(out);

@@ -165,7 +165,9 @@ TEST_F(GifWriteTest, OnePixelIsClearPixelEndInOneSubBlock) {
   const Bytes file = ReadFileBytes(path);
   ASSERT_EQ(file.size(), 13u + 6u + 11u + 5u);
   // Codes 4, 1, 5 at 3 bits: 100 001 101, least significant bit first.
-  EXPECT_EQ(Hex(file.data() + 19, 16), "2c000000000100010000" "02024c01003b");
+  EXPECT_EQ(Hex(file.data() + 19, 16),
+            "2c000000000100010000"
+            "02024c01003b");
 }
 
 TEST_F(GifWriteTest, AFullTableIsClearedAtTwelveBits) {
@@ -213,10 +215,14 @@ TEST_F(GifWriteTest, TheCodeStreamOfLongRunsIsFixed) {
   std::vector<BYTE> pixels(noise.size());
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const std::size_t band = i / 150000;
-    if (band % 4 == 0) pixels[i] = static_cast<BYTE>(band);  // 150000 of one value
-    else if (band % 4 == 1) pixels[i] = static_cast<BYTE>((i / 37) % 2 ? 200 : 201);
-    else if (band % 4 == 2) pixels[i] = (i / 500) % 5 == 0 ? noise[i] : static_cast<BYTE>((i / 900) % 3);
-    else pixels[i] = noise[i];
+    if (band % 4 == 0)
+      pixels[i] = static_cast<BYTE>(band);  // 150000 of one value
+    else if (band % 4 == 1)
+      pixels[i] = static_cast<BYTE>((i / 37) % 2 ? 200 : 201);
+    else if (band % 4 == 2)
+      pixels[i] = (i / 500) % 5 == 0 ? noise[i] : static_cast<BYTE>((i / 900) % 3);
+    else
+      pixels[i] = noise[i];
   }
   PlaceImage(width, height, 8, pixels, Quads(256));
   ExpectCodeStream("runs.gif", 515336u, 0x0f6704de7cd01685ull);

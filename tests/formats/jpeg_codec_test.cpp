@@ -129,8 +129,7 @@ TEST_F(JpegCodecTest, RefusalsReportTheirMessagesAfterRecognizedOrBefore) {
     ReadResult r = ReadBytes({'B', 'M', 1, 2, 3, 4, 5, 6});
     EXPECT_EQ(r.Status, CodecStatus::Failed);
     EXPECT_FALSE(r.Image.Bits);
-    EXPECT_EQ(Report.Events,
-              (std::vector<std::string>{"recognized", "error: Not a JPEG file: starts with 0x42 0x4d"}));
+    EXPECT_EQ(Report.Events, (std::vector<std::string>{"recognized", "error: Not a JPEG file: starts with 0x42 0x4d"}));
   }
   {
     SCOPED_TRACE("over the size limit");
@@ -140,8 +139,8 @@ TEST_F(JpegCodecTest, RefusalsReportTheirMessagesAfterRecognizedOrBefore) {
     ReadResult r = ReadBytes(hopper);
     SetMaxImagePixels(limit);
     EXPECT_EQ(r.Status, CodecStatus::Failed);
-    EXPECT_EQ(Report.Events, (std::vector<std::string>{
-                                 "recognized", "error: Image too large: 128 x 128 pixels (limit 16256)."}));
+    EXPECT_EQ(Report.Events,
+              (std::vector<std::string>{"recognized", "error: Image too large: 128 x 128 pixels (limit 16256)."}));
   }
   {
     SCOPED_TRACE("CMYK");

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "app/commands.h"
-#include "app/settings.h"
 #include "app/longops.h"
+#include "app/settings.h"
 #include "formats/jpeg/jpegearly.h"
 #include "jpeg_testing.h"
 #include "platform/win/input.h"
@@ -64,7 +64,8 @@ class JpegEarlyTest : public JpegTest {
       l.Height = w.Height;
       l.Is8Bit = w.Is8Bit;
       l.NumColors = w.NumColors;
-      l.Colors.assign(reinterpret_cast<const BYTE*>(w.ColorTable), reinterpret_cast<const BYTE*>(w.ColorTable) + 4 * w.NumColors);
+      l.Colors.assign(reinterpret_cast<const BYTE*>(w.ColorTable),
+                      reinterpret_cast<const BYTE*>(w.ColorTable) + 4 * w.NumColors);
       l.Bits.assign(w.Bits, w.Bits + w.ImageSize);
     }
     return l;
@@ -102,8 +103,8 @@ TEST_P(JpegEarlyPictureTest, GivesTheUsualReadsPicture) {
   early.emplace(path, ReadOptionsOf(c.options()));
   ASSERT_EQ(::unlink(path.c_str()), 0);
   const Loaded fromEarly = ReadAndKeep(path);
-  EXPECT_TRUE(fromEarly == usual) << "size " << fromEarly.Width << " x " << fromEarly.Height
-                                  << ", messages " << fromEarly.Messages.size();
+  EXPECT_TRUE(fromEarly == usual) << "size " << fromEarly.Width << " x " << fromEarly.Height << ", messages "
+                                  << fromEarly.Messages.size();
   // Taken once: a second read is the usual one (and the file is gone).
   EXPECT_FALSE(TakeEarly(path));
 }
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Files, JpegEarlyPictureTest,
 
 struct FaultCase {
   const char* name;
-  const char* file;        // a corpus file, or null for the bytes below
+  const char* file;  // a corpus file, or null for the bytes below
   std::vector<BYTE> bytes;
   int answer;              // to the one question, or 0 for none
   bool hugeFrame = false;  // the corpus file with a frame of 65000 x 65000 pixels
@@ -165,14 +166,14 @@ TEST_P(JpegEarlyFaultTest, IsShownAsTheUsualReadShowsIt) {
   EXPECT_TRUE(fromEarly == usual);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, JpegEarlyFaultTest,
-    ::testing::Values(FaultCase{"missing", nullptr, {}, 0}, FaultCase{"cmyk", "pil_sample_cmyk.jpg", {}, 0},
-                      FaultCase{"truncated_no", "truncated_jpeg.jpg", {}, IDNO},
-                      FaultCase{"truncated_yes", "truncated_jpeg.jpg", {}, IDYES},
-                      FaultCase{"bitmap", nullptr, {'B', 'M', 1, 2, 3, 4, 5, 6}, 0},
-                      FaultCase{"huge", "hopper.jpg", {}, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, JpegEarlyFaultTest,
+                         ::testing::Values(FaultCase{"missing", nullptr, {}, 0},
+                                           FaultCase{"cmyk", "pil_sample_cmyk.jpg", {}, 0},
+                                           FaultCase{"truncated_no", "truncated_jpeg.jpg", {}, IDNO},
+                                           FaultCase{"truncated_yes", "truncated_jpeg.jpg", {}, IDYES},
+                                           FaultCase{"bitmap", nullptr, {'B', 'M', 1, 2, 3, 4, 5, 6}, 0},
+                                           FaultCase{"huge", "hopper.jpg", {}, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An early read made with other reading options than the window's, or for another
 // file, is dropped: the file is read the usual way, with the window's options.

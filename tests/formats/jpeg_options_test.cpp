@@ -27,12 +27,8 @@ class JpegOptionsTest : public ProgramTest {
     Command(CM_JPEGOPTIONS);
     EXPECT_TRUE(ran);
   }
-  JpegOptionValues Options() {
-    return OptionsOf(Window());
-  }
-  void SetOptions(const JpegOptionValues& v) {
-    StoreOptions(v, Window());
-  }
+  JpegOptionValues Options() { return OptionsOf(Window()); }
+  void SetOptions(const JpegOptionValues& v) { StoreOptions(v, Window()); }
 };
 
 bool operator==(const JpegOptionValues& a, const JpegOptionValues& b) {

@@ -126,20 +126,19 @@ TEST_P(JpegQuantTest, IndexesThroughTheTableMatchDjpeg) {
       ASSERT_LT(index, w.NumColors);
       const RGBQUAD& e = w.ColorTable[index];
       const BYTE* theirs = reference->Pixel(x, y);
-      differences += gray ? e.rgbRed != theirs[0]
-                          : e.rgbRed != theirs[0] || e.rgbGreen != theirs[1] || e.rgbBlue != theirs[2];
+      differences +=
+          gray ? e.rgbRed != theirs[0] : e.rgbRed != theirs[0] || e.rgbGreen != theirs[1] || e.rgbBlue != theirs[2];
     }
   EXPECT_EQ(differences, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, JpegQuantTest,
-    ::testing::Values(QuantCase{"flower.jpg", 1, 1, 256, 0, "-colors 256"},
-                      QuantCase{"flower.jpg", 0, 0, 64, 0, "-colors 64 -onepass -dither none"},
-                      QuantCase{"hopper.jpg", 0, 1, 32, 0, "-colors 32 -onepass -dither fs"},
-                      QuantCase{"hopper.jpg", 1, 0, 100, 0, "-colors 100 -dither none"},
-                      QuantCase{"hopper_gray.jpg", 1, 1, 16, 0, "-colors 16 -onepass"},
-                      QuantCase{"hopper.jpg", 1, 1, 8, 1, "-grayscale -colors 8 -onepass"}));
+INSTANTIATE_TEST_SUITE_P(Options, JpegQuantTest,
+                         ::testing::Values(QuantCase{"flower.jpg", 1, 1, 256, 0, "-colors 256"},
+                                           QuantCase{"flower.jpg", 0, 0, 64, 0, "-colors 64 -onepass -dither none"},
+                                           QuantCase{"hopper.jpg", 0, 1, 32, 0, "-colors 32 -onepass -dither fs"},
+                                           QuantCase{"hopper.jpg", 1, 0, 100, 0, "-colors 100 -dither none"},
+                                           QuantCase{"hopper_gray.jpg", 1, 1, 16, 0, "-colors 16 -onepass"},
+                                           QuantCase{"hopper.jpg", 1, 1, 8, 1, "-grayscale -colors 8 -onepass"}));
 
 TEST_F(JpegReadTest, GrayLoadOfAColorFileGivesGrayPixels) {
   const std::string path = Corpus("flower.jpg");
@@ -168,9 +167,7 @@ TEST_F(JpegReadTest, TwoPassQuantizationShowsItsPassAndInstallsThePictureAtTheEn
   RecordCaptions();
   DWORD colorsAtStoringPass = 0;
   Headless().When([this] { return Caption().find(": 2/2   0%") != std::string::npos; },
-                  [&] {
-                    colorsAtStoringPass = Window().NumColors;
-                  });
+                  [&] { colorsAtStoringPass = Window().NumColors; });
   ASSERT_EQ(Read(path), 1);
   EXPECT_TRUE(CaptionSeen("Paxim 1.5 - flower.jpg: 1/2"));
   EXPECT_TRUE(CaptionSeen("Paxim 1.5 - flower.jpg: 2/2 100%") || CaptionSeen("flower.jpg: 2/2  99%"));
@@ -229,15 +226,16 @@ TEST_F(JpegReadTest, OnlyTheFirstWarningIsAsked) {
   WriteFileBytes(path, bytes);
   Headless().QueueMessageBoxAnswer(IDYES);
   ASSERT_EQ(Read(path), 1);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
-                                "Corrupt JPEG data: 3 extraneous bytes before marker 0xc4\n\nDo you want to continue ?"});
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{
+                "Corrupt JPEG data: 3 extraneous bytes before marker 0xc4\n\nDo you want to continue ?"});
 }
 
 // Files the library refuses: its message in the error box, and no image left.
 struct RefusedCase {
   const char* name;
-  const char* corpusFile;    // a file of the corpus, or
-  std::vector<BYTE> bytes;   // these bytes
+  const char* corpusFile;   // a file of the corpus, or
+  std::vector<BYTE> bytes;  // these bytes
   const char* message;
 };
 
@@ -263,11 +261,11 @@ TEST_P(JpegRefusedTest, ShowsTheLibrarysMessageAndLeavesNoImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, JpegRefusedTest,
-    ::testing::Values(
-        RefusedCase{"cmyk", "pil_sample_cmyk.jpg", {}, "Unsupported color conversion request"},
-        RefusedCase{"empty", nullptr, {}, "Empty input file"},
-        RefusedCase{"bitmap", nullptr, {'B', 'M', 1, 2, 3, 4, 5, 6}, "Not a JPEG file: starts with 0x42 0x4d"},
-        RefusedCase{"noimage", nullptr, {0xFF, 0xD8, 0xFF, 0xD9}, "JPEG datastream contains no image"}),
+    ::testing::Values(RefusedCase{"cmyk", "pil_sample_cmyk.jpg", {}, "Unsupported color conversion request"},
+                      RefusedCase{"empty", nullptr, {}, "Empty input file"},
+                      RefusedCase{
+                          "bitmap", nullptr, {'B', 'M', 1, 2, 3, 4, 5, 6}, "Not a JPEG file: starts with 0x42 0x4d"},
+                      RefusedCase{"noimage", nullptr, {0xFF, 0xD8, 0xFF, 0xD9}, "JPEG datastream contains no image"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JpegReadTest, TooManyQuantizerColorsIsTheLibrarysError) {

@@ -63,7 +63,8 @@ std::optional<JpegMarkers> ReadJpegMarkers(const std::string& file) {
     const size_t body = p + 4, end = p + 2 + length;
     if (length < 2 || end > b.size()) return std::nullopt;
     if (marker == 0xDA) return m;  // start of scan
-    if (marker == 0xE0 && length >= 7 && std::string(reinterpret_cast<const char*>(&b[body]), 5) == std::string("JFIF\0", 5))
+    if (marker == 0xE0 && length >= 7 &&
+        std::string(reinterpret_cast<const char*>(&b[body]), 5) == std::string("JFIF\0", 5))
       m.HasJfif = true;
     if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
       m.FrameMarker = marker;
@@ -121,8 +122,8 @@ void JpegTest::PlacePattern(LONG width, LONG height) {
   pixels.reserve(static_cast<size_t>(width) * height * 3);
   for (LONG y = 0; y < height; ++y)
     for (LONG x = 0; x < width; ++x) {
-      pixels.push_back(static_cast<BYTE>(x * 255 / (width - 1)));                 // blue grows to the right
-      pixels.push_back(static_cast<BYTE>(y * 255 / (height - 1)));                // green grows downwards
+      pixels.push_back(static_cast<BYTE>(x * 255 / (width - 1)));                   // blue grows to the right
+      pixels.push_back(static_cast<BYTE>(y * 255 / (height - 1)));                  // green grows downwards
       pixels.push_back(static_cast<BYTE>(255 - (x + y) * 255 / (width + height)));  // red fades
     }
   PlaceImage(width, height, 24, pixels);

@@ -23,7 +23,7 @@ struct JpegMarkers {
   int FrameMarker = 0;  // 0xC0, 0xC1, 0xC2...
   int Width = 0, Height = 0;
   std::vector<int> HSampling, VSampling;  // per component
-  std::vector<int> QuantEntries;           // every entry of every table
+  std::vector<int> QuantEntries;          // every entry of every table
   bool HasJfif = false;
 };
 std::optional<JpegMarkers> ReadJpegMarkers(const std::string& file);

@@ -60,9 +60,9 @@ TEST_F(PngSuiteTest, EveryBrokenFileIsRefusedWithItsMessage) {
       {"xd3n2c08.png", "Invalid or unsupported PNG file"},  // bit depth 3
       {"xd9n2c08.png", "Invalid or unsupported PNG file"},  // bit depth 99
       {"xdtn0g01.png", "No image data in PNG file"},
-      {"xhdn0g08.png", "Checksum error in PNG file"},       // IHDR's CRC
-      {"xcrn0g04.png", ""},                                 // signature with CR bytes added
-      {"xlfn0g04.png", ""},                                 // signature with LF bytes added
+      {"xhdn0g08.png", "Checksum error in PNG file"},  // IHDR's CRC
+      {"xcrn0g04.png", ""},                            // signature with CR bytes added
+      {"xlfn0g04.png", ""},                            // signature with LF bytes added
       {"xs1n0g01.png", ""},
       {"xs2n0g01.png", ""},
       {"xs4n0g01.png", ""},

@@ -31,9 +31,9 @@ class PngReadTest : public PngTest {
 
   // A 2 x 2 gray picture loaded first, to see whether a refused file keeps it.
   void LoadSomethingFirst() {
-    ASSERT_EQ(LoadPngBytes(PngFile(Ihdr(2, 2, 8, 0), {}, Rows(2, 2, 1, [](int x, int, int) { return x * 90; })),
-                           "first.png"),
-              1);
+    ASSERT_EQ(
+        LoadPngBytes(PngFile(Ihdr(2, 2, 8, 0), {}, Rows(2, 2, 1, [](int x, int, int) { return x * 90; })), "first.png"),
+        1);
     Headless().ClearLogs();
   }
 };
@@ -48,28 +48,27 @@ TEST_F(PngReadTest, TransparencyIsCompositedOverWhite) {
   const int n = static_cast<int>(std::size(pixels));
 
   // RGBA, 8 bits: the three channels alike.
-  ASSERT_EQ(LoadPngBytes(PngFile(Ihdr(n, 1, 8, 6), {}, Rows(n, 1, 4, [&](int x, int, int k) {
-                                   return k == 3 ? pixels[x].a : pixels[x].c;
-                                 }))),
+  ASSERT_EQ(LoadPngBytes(PngFile(Ihdr(n, 1, 8, 6), {},
+                                 Rows(n, 1, 4, [&](int x, int, int k) { return k == 3 ? pixels[x].a : pixels[x].c; }))),
             1);
   EXPECT_FALSE(Window().Is8Bit);
-  for (int x = 0; x < n; ++x)
-    EXPECT_EQ(Picture().Pixels[3 * x], pixels[x].expected) << "pixel " << x;
+  for (int x = 0; x < n; ++x) EXPECT_EQ(Picture().Pixels[3 * x], pixels[x].expected) << "pixel " << x;
 
   // Gray with alpha, 8 bits: an 8-bit image of 256 gray levels.
-  ASSERT_EQ(LoadPngBytes(PngFile(Ihdr(n, 1, 8, 4), {}, Rows(n, 1, 2, [&](int x, int, int k) {
-                                   return k == 1 ? pixels[x].a : pixels[x].c;
-                                 }))),
+  ASSERT_EQ(LoadPngBytes(PngFile(Ihdr(n, 1, 8, 4), {},
+                                 Rows(n, 1, 2, [&](int x, int, int k) { return k == 1 ? pixels[x].a : pixels[x].c; }))),
             1);
   EXPECT_TRUE(Window().Is8Bit);
   EXPECT_EQ(Window().NumColors, 256u);
   for (int x = 0; x < n; ++x) EXPECT_EQ(RawPixels()[x], pixels[x].expected) << "pixel " << x;
 
   // 16 bits: the high bytes are composited (0x12 over alpha 0x80 gives 136).
-  ASSERT_EQ(LoadPngBytes(PngFile(Ihdr(1, 1, 16, 6), {}, Rows(1, 1, 8, [](int, int, int k) {
-                                   const int bytes[] = {0x12, 0xFF, 0x12, 0x00, 0x12, 0x7F, 0x80, 0xFF};
-                                   return bytes[k];
-                                 }))),
+  ASSERT_EQ(LoadPngBytes(PngFile(Ihdr(1, 1, 16, 6), {},
+                                 Rows(1, 1, 8,
+                                      [](int, int, int k) {
+                                        const int bytes[] = {0x12, 0xFF, 0x12, 0x00, 0x12, 0x7F, 0x80, 0xFF};
+                                        return bytes[k];
+                                      }))),
             1);
   EXPECT_EQ(Picture().Pixels, (Bytes{136, 136, 136}));
 
@@ -191,14 +190,16 @@ TEST_F(PngReadTest, HeadersAreCheckedBeforeTheImageOnDisplayGoes) {
       {"interlace method 2", PngFile(Ihdr(1, 1, 8, 2, 2), {}, pixels), "Invalid or unsupported PNG file"},
       {"an unknown critical chunk", PngFile(Ihdr(1, 1, 8, 2), {Chunk("CRIT", {1})}, pixels),
        "Invalid or unsupported PNG file"},
-      {"no image data", [] {
+      {"no image data",
+       [] {
          Bytes f = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
          for (const Bytes& c : {Ihdr(1, 1, 8, 2), Chunk("IEND", {})}) f.insert(f.end(), c.begin(), c.end());
          return f;
        }(),
        "No image data in PNG file"},
       // A small file that claims 10^10 pixels is refused before anything is allocated.
-      {"100000 x 100000", PngFile(Ihdr(100000, 100000, 8, 2), {}, Bytes{0}), "Image too large: 100000 x 100000 pixels (limit 268435456)."},
+      {"100000 x 100000", PngFile(Ihdr(100000, 100000, 8, 2), {}, Bytes{0}),
+       "Image too large: 100000 x 100000 pixels (limit 268435456)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,7 +211,8 @@ TEST_F(PngReadTest, HeadersAreCheckedBeforeTheImageOnDisplayGoes) {
     EXPECT_EQ(Window().NumColors, 256u);
   }
   // Ancillary chunks, known or not, are passed over.
-  EXPECT_EQ(LoadPngBytes(PngFile(Ihdr(1, 1, 8, 2), {Chunk("gAMA", {0, 1, 2, 3}), Chunk("zzZz", Bytes(5000, 1))}, pixels)), 1);
+  EXPECT_EQ(
+      LoadPngBytes(PngFile(Ihdr(1, 1, 8, 2), {Chunk("gAMA", {0, 1, 2, 3}), Chunk("zzZz", Bytes(5000, 1))}, pixels)), 1);
   EXPECT_EQ(Picture().Pixels, (Bytes{9, 9, 9}));
 }
 
@@ -226,8 +228,7 @@ TEST_F(PngReadTest, EightBitBitmapReducesThroughTheCubeFromTheTop) {
   ColorCube cube;
   ASSERT_TRUE(cube.Start(width));
   Bytes expected(bgr.size() / 3);
-  for (LONG y = 0; y < Window().Height; ++y)
-    cube.ConvertRow(expected.data() + y * width, bgr.data() + y * width * 3);
+  for (LONG y = 0; y < Window().Height; ++y) cube.ConvertRow(expected.data() + y * width, bgr.data() + y * width * 3);
   cube.End();
 
   Window().Read8Bit = 1;

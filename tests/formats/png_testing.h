@@ -117,7 +117,8 @@ namespace pngtest {
 // row with filter byte 0; empty passes are left out.
 template <typename F>
 Bytes InterlacedRows(int width, int height, F pixel) {
-  const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
   Bytes raw;
   for (const auto& p : passes) {
     if (width <= p[0] || height <= p[1]) continue;

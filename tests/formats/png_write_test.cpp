@@ -203,11 +203,12 @@ TEST_F(PngWriteTest, ACancelledSaveLeavesTheEarlierFileAsItWas) {
     if (earlierFile) WriteFileBytes(path, earlier);
     const std::set<std::string> before = FilesInTempDir();
     Headless().ClearLogs();
-    Headless().When([this] { return Caption().find("%") != std::string::npos && Caption().find("  0%") == std::string::npos; },
-                    [this] {
-                      Headless().QueueMessageBoxAnswer(IDYES);
-                      PostMessage(Hwnd(), WM_COMMAND, CM_CANCEL, 0);
-                    });
+    Headless().When(
+        [this] { return Caption().find("%") != std::string::npos && Caption().find("  0%") == std::string::npos; },
+        [this] {
+          Headless().QueueMessageBoxAnswer(IDYES);
+          PostMessage(Hwnd(), WM_COMMAND, CM_CANCEL, 0);
+        });
     SaveAs(path);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Are you sure you want to cancel ?"});
     EXPECT_EQ(FilesInTempDir(), before);

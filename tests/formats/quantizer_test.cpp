@@ -94,10 +94,9 @@ TEST(ColorCubeTest, ValuesGoToTheLevelWhoseBoundFirstHoldsThem) {
     BYTE value;
     int redLevel, blueLevel;
   };
-  const Case cases[] = {{0, 0, 0},   {18, 0, 0},  {19, 1, 0},  {43, 1, 0},  {44, 1, 1},  {55, 1, 1},
-                        {56, 2, 1},  {91, 2, 1},  {92, 3, 1},  {128, 3, 1}, {129, 4, 2}, {164, 4, 2},
-                        {165, 5, 2}, {200, 5, 2}, {201, 6, 2}, {213, 6, 2}, {214, 6, 3}, {237, 6, 3},
-                        {238, 7, 3}, {255, 7, 3}};
+  const Case cases[] = {{0, 0, 0},   {18, 0, 0},  {19, 1, 0},  {43, 1, 0},  {44, 1, 1},  {55, 1, 1},  {56, 2, 1},
+                        {91, 2, 1},  {92, 3, 1},  {128, 3, 1}, {129, 4, 2}, {164, 4, 2}, {165, 5, 2}, {200, 5, 2},
+                        {201, 6, 2}, {213, 6, 2}, {214, 6, 3}, {237, 6, 3}, {238, 7, 3}, {255, 7, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.value));
     EXPECT_EQ(ColorCube::NearestIndex(c.value, 0, 0), 32 * c.redLevel);

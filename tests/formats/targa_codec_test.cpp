@@ -30,8 +30,7 @@ class RecordingReport : public CodecReport {
     return yes;
   }
   void Progress(int pass, int passes, int percent) override {
-    Events.push_back("progress " + std::to_string(pass) + "/" + std::to_string(passes) + " " +
-                     std::to_string(percent));
+    Events.push_back("progress " + std::to_string(pass) + "/" + std::to_string(passes) + " " + std::to_string(percent));
     if (percent == CancelAt) AbandonOperation();
   }
   void OutOfMemory() override { Events.push_back("out of memory"); }
@@ -66,8 +65,8 @@ TEST_F(TargaCodecTest, ColorMappedFileFromMemoryGivesItsPicture) {
   // 2 x 2, a map of 3 entries, rows stored bottom-up.
   std::vector<BYTE> rest = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   rest.insert(rest.end(), {2, 0, 1, 2});
-  const Header h{.ColorMapType = 1, .ImageType = 1, .MapLength = 3, .MapEntrySize = 24,
-                 .Width = 2, .Height = 2, .PixelSize = 8};
+  const Header h{
+      .ColorMapType = 1, .ImageType = 1, .MapLength = 3, .MapEntrySize = 24, .Width = 2, .Height = 2, .PixelSize = 8};
   RecordingReport report;
   const ReadResult r = ReadBytes(TargaFile(h, rest), report);
   ASSERT_EQ(r.Status, CodecStatus::Done);
@@ -79,7 +78,8 @@ TEST_F(TargaCodecTest, ColorMappedFileFromMemoryGivesItsPicture) {
   EXPECT_EQ(p.Header.biClrUsed, 3u);
   EXPECT_EQ(p.NumColors, 3u);
   for (int i = 0; i < 256; ++i) {
-    const RGBQUAD expected = i < 3 ? RGBQUAD{BYTE(3 * i + 1), BYTE(3 * i + 2), BYTE(3 * i + 3), 0} : RGBQUAD{0, 0, 0, 0};
+    const RGBQUAD expected =
+        i < 3 ? RGBQUAD{BYTE(3 * i + 1), BYTE(3 * i + 2), BYTE(3 * i + 3), 0} : RGBQUAD{0, 0, 0, 0};
     EXPECT_EQ(p.Colors[i].rgbBlue, expected.rgbBlue) << i;
     EXPECT_EQ(p.Colors[i].rgbGreen, expected.rgbGreen) << i;
     EXPECT_EQ(p.Colors[i].rgbRed, expected.rgbRed) << i;
@@ -119,14 +119,16 @@ TEST_F(TargaCodecTest, RefusalsComeBeforeOrAfterRecognition) {
   const Case cases[] = {
       {"empty", {}, {"error: Unexpected end of file"}},
       {"type 4", TargaFile(Header{.ImageType = 4}, {1, 2, 3}), {"error: Invalid or unsupported Targa file"}},
-      {"map of 300", TargaFile(Header{.ColorMapType = 1, .ImageType = 1, .MapLength = 300, .MapEntrySize = 24,
-                                      .PixelSize = 8},
-                               std::vector<BYTE>(901, 0)),
+      {"map of 300",
+       TargaFile(Header{.ColorMapType = 1, .ImageType = 1, .MapLength = 300, .MapEntrySize = 24, .PixelSize = 8},
+                 std::vector<BYTE>(901, 0)),
        {"error: Colormap too large"}},
-      {"over the size limit", TargaFile(Header{.Width = 65535, .Height = 65535}, {}),
+      {"over the size limit",
+       TargaFile(Header{.Width = 65535, .Height = 65535}, {}),
        {"error: Image too large: 65535 x 65535 pixels (limit 268435456)."}},
       {"map cut", TargaFile(cutMap, {1, 2, 3}), {"recognized", "error: Premature EOF in Targa file"}},
-      {"packets end", TargaFile(Header{.ImageType = 11, .Width = 1, .Height = 2, .PixelSize = 8}, {0x00, 7}),
+      {"packets end",
+       TargaFile(Header{.ImageType = 11, .Width = 1, .Height = 2, .PixelSize = 8}, {0x00, 7}),
        {"recognized", "progress 0/1 0", "progress 0/1 50", "error: Premature EOF in Targa file"}},
   };
   for (const Case& c : cases) {
@@ -161,8 +163,8 @@ TEST_F(TargaCodecTest, PixelBlockThatCannotBeHadIsOutOfMemory) {
 // report hears nothing more. The reader asks no questions, so there is no other way
 // for a read to be cancelled.
 TEST_F(TargaCodecTest, AbandonedReadIsCancelled) {
-  const std::vector<BYTE> file = TargaFile(Header{.ImageType = 3, .Width = 4, .Height = 4, .PixelSize = 8},
-                                           std::vector<BYTE>(16, 9));
+  const std::vector<BYTE> file =
+      TargaFile(Header{.ImageType = 3, .Width = 4, .Height = 4, .PixelSize = 8}, std::vector<BYTE>(16, 9));
   RecordingReport report;
   report.CancelAt = 50;
   const ReadResult r = ReadBytes(file, report);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "formats/quantizer/quantizer.h"
 #include "platform/win/input.h"
-#include "app/commands.h"
 #include "targa_testfiles.h"
 
 namespace {
@@ -45,8 +45,8 @@ TEST_F(TargaReadTest, SixteenBitWordsGiveBlueGreenRed) {
     BYTE Blue, Green, Red;
   };
   const Case cases[] = {
-      {0x7FFF, 255, 255, 255}, {0x0421, 8, 8, 8},   {0x001F, 255, 0, 0}, {0x03E0, 0, 255, 0},
-      {0x7C00, 0, 0, 255},     {0x8000, 0, 0, 0},   {0xFFFF, 255, 255, 255},
+      {0x7FFF, 255, 255, 255}, {0x0421, 8, 8, 8}, {0x001F, 255, 0, 0},     {0x03E0, 0, 255, 0},
+      {0x7C00, 0, 0, 255},     {0x8000, 0, 0, 0}, {0xFFFF, 255, 255, 255},
   };
   std::vector<int> words;
   for (const Case& c : cases) words.push_back(c.Word);
@@ -99,17 +99,13 @@ TEST_F(TargaReadTest, PacketsRunOnAcrossRowEnds) {
       // Gray: a literal packet of 4, then a run of 2.
       {"gray literal", 11, 8, {0x03, 1, 2, 3, 4, 0x81, 7}, {4, 7, 7, 1, 2, 3}},
       // 24-bit: a run of 5 then one literal pixel.
-      {"rgb repeat",
-       10,
-       24,
-       {0x84, 1, 2, 3, 0x00, 4, 5, 6},
-       {1, 2, 3, 1, 2, 3, 4, 5, 6, 1, 2, 3, 1, 2, 3, 1, 2, 3}},
+      {"rgb repeat", 10, 24, {0x84, 1, 2, 3, 0x00, 4, 5, 6}, {1, 2, 3, 1, 2, 3, 4, 5, 6, 1, 2, 3, 1, 2, 3, 1, 2, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    ASSERT_EQ(LoadBytes(TargaFile(Header{.ImageType = c.Type, .Width = 3, .Height = 2, .PixelSize = c.PixelSize},
-                                  c.Data)),
-              1);
+    ASSERT_EQ(
+        LoadBytes(TargaFile(Header{.ImageType = c.Type, .Width = 3, .Height = 2, .PixelSize = c.PixelSize}, c.Data)),
+        1);
     EXPECT_EQ(RawPixels(), c.TopDown);
     EXPECT_TRUE(Messages().empty());
   }
@@ -162,8 +158,14 @@ TEST_F(TargaReadTest, ColorMappedFileUsesItsMap) {
     const std::vector<BYTE> map = MapEntries(3);
     rest.insert(rest.end(), map.begin(), map.end());
     rest.insert(rest.end(), {2, 0, 1, 2});
-    const Header h{.IdLength = 2, .ColorMapType = 1, .ImageType = type, .MapLength = 3, .MapEntrySize = 24,
-                   .Width = 2, .Height = 2, .PixelSize = 8};
+    const Header h{.IdLength = 2,
+                   .ColorMapType = 1,
+                   .ImageType = type,
+                   .MapLength = 3,
+                   .MapEntrySize = 24,
+                   .Width = 2,
+                   .Height = 2,
+                   .PixelSize = 8};
     ASSERT_EQ(LoadBytes(TargaFile(h, rest)), 1);
     TImageWindow& w = Window();
     EXPECT_TRUE(w.Is8Bit);
@@ -197,8 +199,13 @@ TEST_F(TargaReadTest, ColorMapsOfOtherEntrySizesBecomeTheColorTable) {
     SCOPED_TRACE(c.entrySize);
     std::vector<BYTE> rest = c.entries;
     rest.insert(rest.end(), {2, 0, 1, 2});
-    const Header h{.ColorMapType = 1, .ImageType = 1, .MapLength = 3, .MapEntrySize = c.entrySize,
-                   .Width = 2, .Height = 2, .PixelSize = 8};
+    const Header h{.ColorMapType = 1,
+                   .ImageType = 1,
+                   .MapLength = 3,
+                   .MapEntrySize = c.entrySize,
+                   .Width = 2,
+                   .Height = 2,
+                   .PixelSize = 8};
     ASSERT_EQ(LoadBytes(TargaFile(h, rest)), 1);
     EXPECT_TRUE(Messages().empty());
     TImageWindow& w = Window();
@@ -277,7 +284,8 @@ TEST_F(TargaReadTest, QuantizingLoadConvertsRowsInFileOrder) {
   const int width = 5, height = 3;
   std::vector<BYTE> pixels;
   for (int i = 0; i < width * height; ++i)
-    pixels.insert(pixels.end(), {static_cast<BYTE>(i * 17), static_cast<BYTE>(128 + i), static_cast<BYTE>(200 - i * 9)});
+    pixels.insert(pixels.end(),
+                  {static_cast<BYTE>(i * 17), static_cast<BYTE>(128 + i), static_cast<BYTE>(200 - i * 9)});
   ASSERT_EQ(LoadBytes(TargaFile(Header{.Width = width, .Height = height, .Descriptor = 0x20}, pixels)), 1);
   const std::vector<BYTE> loaded = RawPixels();
 
@@ -313,8 +321,12 @@ std::vector<RefusalCase> RefusalCases() {
   const char* eof = "Premature EOF in Targa file";
   const std::vector<BYTE> pixel = {1, 2, 3};
   auto mapped = [](int length, int entrySize, int first) {
-    return Header{.ColorMapType = 1, .ImageType = 1, .FirstIndex = first, .MapLength = length,
-                  .MapEntrySize = entrySize, .PixelSize = 8};
+    return Header{.ColorMapType = 1,
+                  .ImageType = 1,
+                  .FirstIndex = first,
+                  .MapLength = length,
+                  .MapEntrySize = entrySize,
+                  .PixelSize = 8};
   };
   std::vector<RefusalCase> cases = {
       {"17 bytes", std::vector<BYTE>(17, 0), "Unexpected end of file"},
@@ -331,8 +343,8 @@ std::vector<RefusalCase> RefusalCases() {
       {"type 32", TargaFile(Header{.ImageType = 32}, pixel), invalid},
       {"true color of 8 bits", TargaFile(Header{.ImageType = 2, .PixelSize = 8}, pixel), invalid},
       {"gray of 16 bits", TargaFile(Header{.ImageType = 3, .PixelSize = 16}, pixel), invalid},
-      {"color-mapped of 24 bits", TargaFile(Header{.ColorMapType = 1, .ImageType = 1, .MapLength = 1,
-                                                   .MapEntrySize = 24}, pixel), invalid},
+      {"color-mapped of 24 bits",
+       TargaFile(Header{.ColorMapType = 1, .ImageType = 1, .MapLength = 1, .MapEntrySize = 24}, pixel), invalid},
       {"color-mapped without map type",
        TargaFile(Header{.ImageType = 1, .MapLength = 1, .MapEntrySize = 24, .PixelSize = 8}, pixel), invalid},
       {"map type 1 of length 0", TargaFile(Header{.ColorMapType = 1}, pixel), invalid},
@@ -345,8 +357,8 @@ std::vector<RefusalCase> RefusalCases() {
       {"16-bit map cut", TargaFile(mapped(2, 16, 0), std::vector<BYTE>(3, 0)), eof},
       {"ID field cut", TargaFile(Header{.IdLength = 10}, {1, 2, 3}), eof},
       {"map cut", TargaFile(mapped(4, 24, 0), std::vector<BYTE>(11, 0)), eof},
-      {"skipped map cut", TargaFile(Header{.ColorMapType = 1, .MapLength = 4, .MapEntrySize = 24},
-                                    std::vector<BYTE>(11, 0)), eof},
+      {"skipped map cut",
+       TargaFile(Header{.ColorMapType = 1, .MapLength = 4, .MapEntrySize = 24}, std::vector<BYTE>(11, 0)), eof},
       {"run-length without data", TargaFile(Header{.ImageType = 10}, {}), eof},
   };
   return cases;

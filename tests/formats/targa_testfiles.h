@@ -35,9 +35,23 @@ struct Header {
 inline std::vector<BYTE> HeaderBytes(const Header& h) {
   auto lo = [](int v) { return static_cast<BYTE>(v & 0xFF); };
   auto hi = [](int v) { return static_cast<BYTE>((v >> 8) & 0xFF); };
-  return {lo(h.IdLength),  lo(h.ColorMapType), lo(h.ImageType), lo(h.FirstIndex), hi(h.FirstIndex),
-          lo(h.MapLength), hi(h.MapLength),    lo(h.MapEntrySize), 0, 0, 0, 0,
-          lo(h.Width),     hi(h.Width),        lo(h.Height),    hi(h.Height),     lo(h.PixelSize),
+  return {lo(h.IdLength),
+          lo(h.ColorMapType),
+          lo(h.ImageType),
+          lo(h.FirstIndex),
+          hi(h.FirstIndex),
+          lo(h.MapLength),
+          hi(h.MapLength),
+          lo(h.MapEntrySize),
+          0,
+          0,
+          0,
+          0,
+          lo(h.Width),
+          hi(h.Width),
+          lo(h.Height),
+          hi(h.Height),
+          lo(h.PixelSize),
           lo(h.Descriptor)};
 }
 
@@ -131,8 +145,8 @@ inline Rgb PngPicture(const std::string& path) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const QRgb c = image.pixel(x, y);
-      p.Pixels.insert(p.Pixels.end(), {static_cast<BYTE>(qRed(c)), static_cast<BYTE>(qGreen(c)),
-                                       static_cast<BYTE>(qBlue(c))});
+      p.Pixels.insert(p.Pixels.end(),
+                      {static_cast<BYTE>(qRed(c)), static_cast<BYTE>(qGreen(c)), static_cast<BYTE>(qBlue(c))});
     }
   return p;
 }

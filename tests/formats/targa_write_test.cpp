@@ -99,8 +99,11 @@ TEST_F(TargaWriteTest, PillowReadsTheWrittenFiles) {
     int Bits;
   };
   // Widths that leave padding in the rows, a full 256-color map, a single pixel.
-  const Case cases[] = {{"8-bit 5x3", 5, 3, 8}, {"8-bit 33x17", 33, 17, 8}, {"24-bit 7x5", 7, 5, 24},
-                        {"24-bit 1x1", 1, 1, 24}, {"24-bit 31x9", 31, 9, 24}};
+  const Case cases[] = {{"8-bit 5x3", 5, 3, 8},
+                        {"8-bit 33x17", 33, 17, 8},
+                        {"24-bit 7x5", 7, 5, 24},
+                        {"24-bit 1x1", 1, 1, 24},
+                        {"24-bit 31x9", 31, 9, 24}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const int bytes = c.Bits / 8;

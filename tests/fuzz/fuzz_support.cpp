@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 
-
 // Allocations above 64 MB fail (the reader then reports "Not enough memory") instead
 // of counting as a crash: a 16-bit width and height may ask for 4 GB legitimately.
 extern "C" const char* __asan_default_options() {
@@ -61,12 +60,18 @@ void CheckPicture(const char* harness, const Picture& p) {
   LONG rowBytes = 0;
   DWORD imageSize = 0;
   const bool eightBit = h.biBitCount == 8;
-  if (h.biBitCount != 8 && h.biBitCount != 24) why = "bad bit count";
-  else if (h.biWidth <= 0 || h.biHeight <= 0) why = "bad size";
-  else if (!ImageSizeFor(h.biWidth, h.biHeight, h.biBitCount, rowBytes, imageSize)) why = "bad image size";
-  else if (eightBit ? (p.NumColors < 1 || p.NumColors > 256) : p.NumColors != 0) why = "bad colors";
-  else if (eightBit && h.biClrUsed != p.NumColors) why = "bad color counts";
-  else if (!p.Bits) why = "no pixels";
+  if (h.biBitCount != 8 && h.biBitCount != 24)
+    why = "bad bit count";
+  else if (h.biWidth <= 0 || h.biHeight <= 0)
+    why = "bad size";
+  else if (!ImageSizeFor(h.biWidth, h.biHeight, h.biBitCount, rowBytes, imageSize))
+    why = "bad image size";
+  else if (eightBit ? (p.NumColors < 1 || p.NumColors > 256) : p.NumColors != 0)
+    why = "bad colors";
+  else if (eightBit && h.biClrUsed != p.NumColors)
+    why = "bad color counts";
+  else if (!p.Bits)
+    why = "no pixels";
   if (!why && eightBit)
     for (LONG y = 0; y < h.biHeight && !why; ++y)
       for (LONG x = 0; x < h.biWidth; ++x)

@@ -31,8 +31,8 @@ void CheckGifPicture(Picture& p) {
   const DWORD clrUsed = p.Header.biClrUsed;
   if (p.Bits && p.Header.biBitCount == 8 && p.Header.biWidth > 0 && p.Header.biHeight > 0 && numColors >= 1 &&
       numColors == clrUsed) {
-    const DWORD used = DWORD{LargestIndex(p.Bits.get(), DibRowBytes(p.Header.biWidth, 8), p.Header.biWidth,
-                                          p.Header.biHeight)} + 1;
+    const DWORD used =
+        DWORD{LargestIndex(p.Bits.get(), DibRowBytes(p.Header.biWidth, 8), p.Header.biWidth, p.Header.biHeight)} + 1;
     if (used > numColors) p.NumColors = p.Header.biClrUsed = used;
   }
   fuzz::CheckPicture("gif_fuzz", p);

@@ -66,8 +66,7 @@ TEST(AutoResizeGui, AResizedWindowSnapsBackToThePicture) {
     const gui::Geometry g = h.WindowGeometry(main);
     return g.width == fitted.width && g.height == fitted.height;
   }));
-  EXPECT_TRUE(gui::WaitFor(fits)) << "client " << h.ClientGeometry(main).width << "x"
-                                  << h.ClientGeometry(main).height;
+  EXPECT_TRUE(gui::WaitFor(fits)) << "client " << h.ClientGeometry(main).width << "x" << h.ClientGeometry(main).height;
   EXPECT_EQ(h.WindowTitle(main), "Paxim 1.5 - fit.bmp: 200x150x16.7 Million");
   ASSERT_TRUE(h.Close(main));
   EXPECT_EQ(h.WaitForExit(), 0);

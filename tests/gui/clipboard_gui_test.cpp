@@ -53,7 +53,8 @@ class ClipboardGui : public ::testing::Test {
   }
   // Hands a file to xclip, which keeps serving it in the background.
   void OfferFile(const std::string& path, const char* type) {
-    H.RunTool({"sh", "-c", "xclip -selection clipboard -t " + std::string(type) + " -i '" + path + "' >/dev/null 2>&1"});
+    H.RunTool(
+        {"sh", "-c", "xclip -selection clipboard -t " + std::string(type) + " -i '" + path + "' >/dev/null 2>&1"});
   }
 
   gui::Harness H;

@@ -29,9 +29,7 @@ std::size_t MarksIn(const std::string& text) {
   return n;
 }
 
-void SetMark(Harness& harness) {
-  harness.RunTool({"xprop", "-root", "-f", kMark, "8s", "-set", kMark, "mark"});
-}
+void SetMark(Harness& harness) { harness.RunTool({"xprop", "-root", "-f", kMark, "8s", "-set", kMark, "mark"}); }
 
 struct Configured {
   WindowId window;
@@ -41,7 +39,8 @@ struct Configured {
 std::vector<Configured> ReadLog(const std::string& path) {
   const std::string all = ReadText(path);
   // "ConfigureNotify event, ...\n    event 0x..., window 0x..., (x,y), width W, height H,"
-  static const std::regex configure(R"re(ConfigureNotify event[^\n]*\n\s*event 0x[0-9a-fA-F]+, window (0x[0-9a-fA-F]+), \(-?\d+,-?\d+\), width (\d+), height (\d+))re");
+  static const std::regex configure(
+      R"re(ConfigureNotify event[^\n]*\n\s*event 0x[0-9a-fA-F]+, window (0x[0-9a-fA-F]+), \(-?\d+,-?\d+\), width (\d+), height (\d+))re");
   std::vector<Configured> out;
   for (auto it = std::sregex_iterator(all.begin(), all.end(), configure); it != std::sregex_iterator(); ++it) {
     out.push_back({std::stoul((*it)[1].str(), nullptr, 16), (*it)[2].str() + "x" + (*it)[3].str()});

@@ -126,7 +126,8 @@ TEST_P(DesktopGui, ALargePicturesWindowWithItsFrameLiesInsideTheScreen) {
   EXPECT_TRUE(gui::WaitFor([&] {
     frame = H.FrameGeometry(main);
     return InsideScreen(frame) && frame.width >= kScreenWidth - 8 && frame.height >= kScreenHeight - 8;
-  })) << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
+  })) << frame.x
+      << "," << frame.y << " " << frame.width << "x" << frame.height;
   EXPECT_TRUE(ChildrenInside(main));
   ASSERT_TRUE(H.Close(main));
   EXPECT_EQ(H.WaitForExit(), 0);
@@ -166,8 +167,8 @@ TEST_P(DesktopGui, TheFirstWindowOfARunFitsASmallPictureExactly) {
     // The window as the screen has it: the window manager's frame, or the window itself.
     const std::string tree = H.RunTool({"xwininfo", "-tree", "-id", std::to_string(main)});
     std::smatch parent;
-    const bool framed =
-        H.HasWindowManager() && std::regex_search(tree, parent, std::regex(R"re(Parent window id: (0x[0-9a-fA-F]+))re"));
+    const bool framed = H.HasWindowManager() &&
+                        std::regex_search(tree, parent, std::regex(R"re(Parent window id: (0x[0-9a-fA-F]+))re"));
     const WindowId outer = framed ? std::stoul(parent[1].str(), nullptr, 16) : main;
     ASSERT_TRUE(sizes.Sync());
     std::vector<std::string> seen = sizes.SizesOf(outer);
@@ -313,7 +314,8 @@ TEST(MaximizeGui, MaximizeAndRestoreKeepBothBarsInsideAndTheLastPixelReachable) 
   ASSERT_TRUE(gui::WaitFor([&] {
     before = h.FrameGeometry(main);
     return before.width == kScreenWidth - 1 && before.height == kScreenHeight - 1;
-  })) << before.width << "x" << before.height;
+  })) << before.width
+      << "x" << before.height;
   auto barsInside = [&] {
     const Geometry g = h.WindowGeometry(main);
     const Geometry c = h.ClientGeometry(main);
@@ -341,7 +343,8 @@ TEST(MaximizeGui, MaximizeAndRestoreKeepBothBarsInsideAndTheLastPixelReachable) 
     after = h.FrameGeometry(main);
     return after.width < kScreenWidth && after.x >= 0 && after.y >= 0 && after.x + after.width <= kScreenWidth &&
            after.y + after.height <= kScreenHeight && barsInside();
-  })) << after.x << "," << after.y << " " << after.width << "x" << after.height;
+  })) << after.x
+      << "," << after.y << " " << after.width << "x" << after.height;
   ASSERT_TRUE(h.Close(main));
   EXPECT_EQ(h.WaitForExit(), 0);
 }

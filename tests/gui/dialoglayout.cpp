@@ -44,7 +44,7 @@ void DialogCheck::ExpectReadable(const QImage& shot) const {
   for (const Control& c : controls) {
     Box b = Pixels(c);
     if (c.kind == Kind::Group) b.bottom = std::min(b.bottom, b.top + TitleHeight());  // its title
-    if (c.kind == Kind::Group || c.kind == Kind::Push || c.kind == Kind::Edit) {  // not the frame
+    if (c.kind == Kind::Group || c.kind == Kind::Push || c.kind == Kind::Edit) {      // not the frame
       b.left += 3;
       b.right -= 3;
     }

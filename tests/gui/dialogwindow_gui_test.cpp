@@ -18,12 +18,12 @@ using gui::WindowId;
 
 struct DialogCase {
   const char* name;
-  const char* file;     // the picture the program starts on
-  const char* owner;    // the main window's title while the dialog is up
-  const char* title;    // the dialog's
-  bool openFromMenu;    // Help > About; otherwise the dialog comes by itself
-  bool centered;        // a message box: centered over the owner; a template dialog:
-                        // where its template puts it, from the owner's client area
+  const char* file;   // the picture the program starts on
+  const char* owner;  // the main window's title while the dialog is up
+  const char* title;  // the dialog's
+  bool openFromMenu;  // Help > About; otherwise the dialog comes by itself
+  bool centered;      // a message box: centered over the owner; a template dialog:
+                      // where its template puts it, from the owner's client area
 };
 
 class DialogWindowGui : public ::testing::TestWithParam<DialogCase> {};
@@ -68,8 +68,9 @@ TEST_P(DialogWindowGui, IsAFixedSizeDialogOfTheMainWindowPlacedOverIt) {
     m = h.FrameGeometry(main);
     const int x = c.centered ? d.x + d.width / 2 : d.x, y = c.centered ? d.y + d.height / 2 : d.y;
     return x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height;
-  })) << "dialog at " << d.x << "," << d.y << " " << d.width << "x" << d.height << ", owner at " << m.x << ","
-      << m.y << " " << m.width << "x" << m.height;
+  })) << "dialog at "
+      << d.x << "," << d.y << " " << d.width << "x" << d.height << ", owner at " << m.x << "," << m.y << " " << m.width
+      << "x" << m.height;
   h.Focus(dialog);
   h.Key("Return");
   ASSERT_TRUE(h.WaitForWindowGone(c.title));
@@ -79,11 +80,12 @@ TEST_P(DialogWindowGui, IsAFixedSizeDialogOfTheMainWindowPlacedOverIt) {
   EXPECT_EQ(h.WaitForExit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, DialogWindowGui,
-    ::testing::Values(DialogCase{"About", "fine.bmp", "Paxim 1.5 - fine.bmp: 64x48x16.7 Million", "About Paxim", true, false},
-                      // A file named as a JPEG that is a bitmap: the reader's error box.
-                      DialogCase{"ErrorBox", "notjpeg.jpg", "Paxim 1.5", "Paxim 1.5 Error", false, true}),
-    [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogWindowGui,
+                         ::testing::Values(DialogCase{"About", "fine.bmp", "Paxim 1.5 - fine.bmp: 64x48x16.7 Million",
+                                                      "About Paxim", true, false},
+                                           // A file named as a JPEG that is a bitmap: the reader's error box.
+                                           DialogCase{"ErrorBox", "notjpeg.jpg", "Paxim 1.5", "Paxim 1.5 Error", false,
+                                                      true}),
+                         [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

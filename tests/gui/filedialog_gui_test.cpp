@@ -4,8 +4,8 @@
 // that Escape leaves with nothing opened.
 #include <gtest/gtest.h>
 
-#include <QLibraryInfo>
 #include <QImage>
+#include <QLibraryInfo>
 #include <filesystem>
 #include <string>
 

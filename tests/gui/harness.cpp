@@ -73,8 +73,8 @@ Harness::Harness(Desktop desktop, int depth) : Desktop_(desktop) {
   int fds[2];
   if (pipe(fds) != 0) return;
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  ServerPid_ = process::Spawn({XVFB_PROGRAM, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x" + std::to_string(depth),
-                               "-nolisten", "tcp", "-noreset"},
+  ServerPid_ = process::Spawn({XVFB_PROGRAM, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                               "1024x768x" + std::to_string(depth), "-nolisten", "tcp", "-noreset"},
                               {}, TempDir_ + "/xvfb.log", "", fds[1]);
   close(fds[1]);
   std::string number;
@@ -96,12 +96,14 @@ Harness::Harness(Desktop desktop, int depth) : Desktop_(desktop) {
   }
   Display_ = ":" + number.substr(0, number.find('\n'));
   if (desktop == Desktop::WindowManager) {
-    WindowManagerPid_ = process::Spawn({OPENBOX_PROGRAM}, {{"DISPLAY", Display_}, {"XDG_CONFIG_HOME", TempDir_ + "/wm"}},
-                                       TempDir_ + "/openbox.log", TempDir_);
+    WindowManagerPid_ =
+        process::Spawn({OPENBOX_PROGRAM}, {{"DISPLAY", Display_}, {"XDG_CONFIG_HOME", TempDir_ + "/wm"}},
+                       TempDir_ + "/openbox.log", TempDir_);
     // Ready once it announces itself on the root window.
-    const bool ready = WindowManagerPid_ > 0 && WaitFor([&] {
-      return RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
-    });
+    const bool ready =
+        WindowManagerPid_ > 0 && WaitFor([&] {
+          return RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+        });
     if (!ready) {
       if (WindowManagerPid_ > 0) process::Stop(WindowManagerPid_);
       WindowManagerPid_ = -1;
@@ -173,8 +175,8 @@ WindowId Harness::WaitForWindow(const std::string& title, int timeoutMs) {
   WindowId found = 0;
   WaitFor(
       [&] {
-        const std::vector<WindowId> ids = ParseIds(
-            RunTool({XDOTOOL_PROGRAM, "search", "--onlyvisible", "--maxdepth", SearchDepth(), "--name", ExactPattern(title)}));
+        const std::vector<WindowId> ids = ParseIds(RunTool(
+            {XDOTOOL_PROGRAM, "search", "--onlyvisible", "--maxdepth", SearchDepth(), "--name", ExactPattern(title)}));
         // The regular expression matches either of the window's names; check the title itself.
         for (WindowId id : ids) {
           if (WindowTitle(id) == title) {

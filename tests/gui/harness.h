@@ -58,8 +58,7 @@ class Harness {
   std::string WinDir() const { return TempDir_ + "/windir"; }
 
   // Starts the program with arguments; env adds to (or overrides) the environment.
-  bool StartProgram(const std::vector<std::string>& args = {},
-                    const std::map<std::string, std::string>& env = {});
+  bool StartProgram(const std::vector<std::string>& args = {}, const std::map<std::string, std::string>& env = {});
   // Everything the program wrote to stdout and stderr so far.
   std::string ProgramOutput() const;
   // Waits for the program to end: its exit status (128 + signal when killed), or

@@ -98,8 +98,8 @@ void Stop(int pid) {
   Wait(pid, 5000);
 }
 
-std::string Capture(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                    int* status, int timeoutMs) {
+std::string Capture(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, int* status,
+                    int timeoutMs) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     if (status) *status = -1;
@@ -120,9 +120,12 @@ std::string Capture(const std::vector<std::string>& argv, const std::map<std::st
     out.append(buffer, static_cast<size_t>(n));
   }
   close(fds[0]);
-  std::optional<int> st = Wait(pid, std::max(1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                        end - std::chrono::steady_clock::now())
-                                                        .count())));
+  std::optional<int> st = Wait(
+      pid,
+      std::max(
+          1,
+          static_cast<int>(
+              std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count())));
   if (!st) Stop(pid);
   if (status) *status = st.value_or(-1);
   return out;

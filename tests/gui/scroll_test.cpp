@@ -26,7 +26,8 @@ TEST(ScrollGui, BarsOfALargePictureScrollByLineAndPage) {
   ASSERT_TRUE(gui::WaitFor([&] {
     window = h.WindowGeometry(main);
     return window.width == 1023 && window.height == 767;
-  })) << window.width << "x" << window.height;
+  })) << window.width
+      << "x" << window.height;
   // It keeps its place, so its lower right runs past the screen: bring it into view.
   h.MoveWindow(main, 0, 0);
   ASSERT_TRUE(gui::WaitFor([&] {

@@ -34,7 +34,8 @@ QImage WithOutline(const QImage& picture, int x0, int y0, int x1, int y1) {
 }
 
 void SaveShot(const QImage& shot, const char* name) {
-  if (const char* dir = std::getenv("PAXIM_GUI_SHOTS")) shot.save(QString::fromStdString(std::string(dir) + "/" + name));
+  if (const char* dir = std::getenv("PAXIM_GUI_SHOTS"))
+    shot.save(QString::fromStdString(std::string(dir) + "/" + name));
 }
 
 class EditGui : public ::testing::Test {
@@ -126,24 +127,26 @@ TEST(EditGuiWide, HoldingTheMouseOutsideKeepsScrolling) {
 }
 
 // The template "TResize" (208 x 118 dialog units), as it opens for this picture.
-const gui::DialogLayout ResizeLayout{208, 118, {
-    {Kind::Group, "Current Dimensions", 6, 4, 118, 30},
-    {Kind::Text, "200", 14, 17, 40, 9},
-    {Kind::Text, "x", 58, 17, 8, 9},
-    {Kind::Text, "150", 70, 17, 40, 9},
-    {Kind::Group, "New Dimensions", 6, 38, 118, 52},
-    {Kind::Edit, "200", 14, 52, 40, 12},
-    {Kind::Text, "x", 58, 54, 8, 9},
-    {Kind::Edit, "150", 70, 52, 40, 12},
-    {Kind::Check, "Preserve Aspect Ratio", 14, 72, 104, 12},
-    {Kind::Check, "Fit to desktop", 132, 8, 70, 12},
-    {Kind::Check, "640 x 480", 132, 22, 70, 12},
-    {Kind::Check, "800 x 600", 132, 36, 70, 12},
-    {Kind::Check, "1024 x 768", 132, 50, 70, 12},
-    {Kind::Check, "1280 x 1024", 132, 64, 70, 12},
-    {Kind::Push, "Ok", 36, 98, 52, 14},
-    {Kind::Push, "Cancel", 120, 98, 52, 14},
-}};
+const gui::DialogLayout ResizeLayout{208,
+                                     118,
+                                     {
+                                         {Kind::Group, "Current Dimensions", 6, 4, 118, 30},
+                                         {Kind::Text, "200", 14, 17, 40, 9},
+                                         {Kind::Text, "x", 58, 17, 8, 9},
+                                         {Kind::Text, "150", 70, 17, 40, 9},
+                                         {Kind::Group, "New Dimensions", 6, 38, 118, 52},
+                                         {Kind::Edit, "200", 14, 52, 40, 12},
+                                         {Kind::Text, "x", 58, 54, 8, 9},
+                                         {Kind::Edit, "150", 70, 52, 40, 12},
+                                         {Kind::Check, "Preserve Aspect Ratio", 14, 72, 104, 12},
+                                         {Kind::Check, "Fit to desktop", 132, 8, 70, 12},
+                                         {Kind::Check, "640 x 480", 132, 22, 70, 12},
+                                         {Kind::Check, "800 x 600", 132, 36, 70, 12},
+                                         {Kind::Check, "1024 x 768", 132, 50, 70, 12},
+                                         {Kind::Check, "1280 x 1024", 132, 64, 70, 12},
+                                         {Kind::Push, "Ok", 36, 98, 52, 14},
+                                         {Kind::Push, "Cancel", 120, 98, 52, 14},
+                                     }};
 
 TEST_F(EditGui, ResizeDialogIsReadableAndResizes) {
   H.Focus(Main);

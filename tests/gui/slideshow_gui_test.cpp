@@ -63,7 +63,8 @@ TEST(SlideshowGui, TwoFilesDroppedFromAFileManagerRunAsASlideshow) {
   h.Move(s.x + s.width / 2, s.y + s.height / 2);
   h.ButtonDown();
   for (int step = 1; step <= 10; ++step)
-    h.Move(s.x + s.width / 2 + (toX - s.x - s.width / 2) * step / 10, s.y + s.height / 2 + (toY - s.y - s.height / 2) * step / 10);
+    h.Move(s.x + s.width / 2 + (toX - s.x - s.width / 2) * step / 10,
+           s.y + s.height / 2 + (toY - s.y - s.height / 2) * step / 10);
   h.ButtonUp();
 
   // The first picture, held by the timer, then the second.
@@ -80,18 +81,20 @@ TEST(SlideshowGui, TwoFilesDroppedFromAFileManagerRunAsASlideshow) {
 }
 
 // The template "TSlideShowOptions" (101 x 138 dialog units).
-const gui::DialogLayout Slideshow{101, 138, {
-    {K::Check, "Cycle Slideshow", 13, 10, 65, 12},
-    {K::Group, "Slide advancement", 12, 27, 75, 44},
-    {K::Check, "Manual", 22, 40, 35, 12},
-    {K::Check, "Automatic", 22, 54, 42, 12},
-    {K::Text, "Delay of:", 13, 79, 31, 8},
-    {K::Text, "5", 45, 79, 10, 8},
-    {K::Text, "seconds.", 57, 79, 31, 8},
-    {K::Bar, "delay bar", 13, 91, 76, 9},
-    {K::Push, "Ok", 13, 115, 28, 14},
-    {K::Push, "Cancel", 60, 115, 28, 14},
-}};
+const gui::DialogLayout Slideshow{101,
+                                  138,
+                                  {
+                                      {K::Check, "Cycle Slideshow", 13, 10, 65, 12},
+                                      {K::Group, "Slide advancement", 12, 27, 75, 44},
+                                      {K::Check, "Manual", 22, 40, 35, 12},
+                                      {K::Check, "Automatic", 22, 54, 42, 12},
+                                      {K::Text, "Delay of:", 13, 79, 31, 8},
+                                      {K::Text, "5", 45, 79, 10, 8},
+                                      {K::Text, "seconds.", 57, 79, 31, 8},
+                                      {K::Bar, "delay bar", 13, 91, 76, 9},
+                                      {K::Push, "Ok", 13, 115, 28, 14},
+                                      {K::Push, "Cancel", 60, 115, 28, 14},
+                                  }};
 
 // Opens an Options dialog by its mnemonic and checks it, then closes it with "&Cancel"
 // (the last control; "&Ok" the one before it).
@@ -113,7 +116,8 @@ void CheckOptionsDialog(const std::string& key, const std::string& caption, cons
     shot = h.Screenshot(dialog);
     return gui::ShowsInk(shot, layout, ok);
   }));
-  if (const char* dir = std::getenv("PAXIM_GUI_SHOTS")) shot.save(QString::fromStdString(std::string(dir) + "/" + shotName));
+  if (const char* dir = std::getenv("PAXIM_GUI_SHOTS"))
+    shot.save(QString::fromStdString(std::string(dir) + "/" + shotName));
   gui::DialogCheck check(layout);
   ASSERT_TRUE(check.FindBaseUnits(shot)) << shot.width() << " x " << shot.height();
   check.ExpectReadable(shot);
@@ -129,13 +133,15 @@ TEST(SlideshowGui, TheOptionsDialogShowsEveryControlReadably) {
 }
 
 // The template "TContactSheetOptions" (150 x 74 dialog units).
-const gui::DialogLayout Sheet{150, 74, {
-    {K::Text, "Columns:", 13, 12, 31, 8},
-    {K::Text, "4", 45, 12, 10, 8},
-    {K::Bar, "columns bar", 13, 26, 124, 9},
-    {K::Push, "Ok", 13, 50, 28, 14},
-    {K::Push, "Cancel", 109, 50, 28, 14},
-}};
+const gui::DialogLayout Sheet{150,
+                              74,
+                              {
+                                  {K::Text, "Columns:", 13, 12, 31, 8},
+                                  {K::Text, "4", 45, 12, 10, 8},
+                                  {K::Bar, "columns bar", 13, 26, 124, 9},
+                                  {K::Push, "Ok", 13, 50, 28, 14},
+                                  {K::Push, "Cancel", 109, 50, 28, 14},
+                              }};
 
 TEST(SlideshowGui, TheContactSheetOptionsDialogShowsEveryControlReadably) {
   CheckOptionsDialog("c", "Contact Sheet Options", Sheet, "contactsheetoptions.png");

@@ -22,9 +22,27 @@ int Channel(std::uint32_t pixel, std::uint32_t mask) {
 }
 
 enum Field {
-  HeaderSize, FileVersion, PixmapFormat, PixmapDepth, PixmapWidth, PixmapHeight, XOffset, ByteOrder,
-  BitmapUnit, BitmapBitOrder, BitmapPad, BitsPerPixel, BytesPerLine, VisualClass, RedMask, GreenMask,
-  BlueMask, BitsPerRgb, ColormapEntries, NColors, FieldCount
+  HeaderSize,
+  FileVersion,
+  PixmapFormat,
+  PixmapDepth,
+  PixmapWidth,
+  PixmapHeight,
+  XOffset,
+  ByteOrder,
+  BitmapUnit,
+  BitmapBitOrder,
+  BitmapPad,
+  BitsPerPixel,
+  BytesPerLine,
+  VisualClass,
+  RedMask,
+  GreenMask,
+  BlueMask,
+  BitsPerRgb,
+  ColormapEntries,
+  NColors,
+  FieldCount
 };
 
 }  // namespace

@@ -43,7 +43,8 @@ Bytes TargaHeader(unsigned width, unsigned height) {
 // A GIF with a stray byte before its image (a warning that is answered Yes) whose
 // screen and image claim the size; no pixel data follows.
 Bytes GifHeader(unsigned width, unsigned height) {
-  Bytes b = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 'x', ',', 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 2, 0x4C, 0x01, 0, ';'};
+  Bytes b = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0,    0,    'x', ',',
+             0,   0,   0,   0,   0,   0,   0, 0, 0, 8, 2, 0x4C, 0x01, 0,   ';'};
   Put16(b, 6, width);
   Put16(b, 8, height);
   Put16(b, 19, width);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/formattable.h"
 #include "app/settings.h"
+#include "formats/formattable.h"
 #include "platform/win/safesave.h"
 #include "tests/hostile/hostile_support.h"
 #include "tests/support/fixture.h"
@@ -82,7 +82,8 @@ TEST_F(SettingsFileTest, ValuesOutOfRangeAreBroughtIntoRangeAndNamed) {
   EXPECT_EQ(Window().DropMode, 1);
   EXPECT_EQ(Window().SamplingFactors, 156);
   std::vector<std::string> keys;
-  for (const SettingCorrection& c : SettingsCorrections) keys.push_back(c.key + "=" + std::to_string(c.read) + ">" + std::to_string(c.used));
+  for (const SettingCorrection& c : SettingsCorrections)
+    keys.push_back(c.key + "=" + std::to_string(c.read) + ">" + std::to_string(c.used));
   EXPECT_EQ(keys, (std::vector<std::string>{"NColorsQuant=3>8", "JpegQuality=500>95", "SmoothFactor=70000>100",
                                             "DelaySlideshow=-5>0"}));
   EXPECT_EQ(CheckSettingsFile().size(), 4u);
@@ -185,10 +186,8 @@ TEST_F(SaveTargetTest, TargetsThatAreNotRegularFilesAreRefusedAndLeftAsTheyAre) 
     const char* reason;
   };
   const Case cases[] = {
-      {"a link to /dev/null", toNull, "Not a regular file."},
-      {"a FIFO", fifo, "Not a regular file."},
-      {"a link to a FIFO", toFifo, "Not a regular file."},
-      {"a socket", socketPath, "Not a regular file."},
+      {"a link to /dev/null", toNull, "Not a regular file."}, {"a FIFO", fifo, "Not a regular file."},
+      {"a link to a FIFO", toFifo, "Not a regular file."},    {"a socket", socketPath, "Not a regular file."},
       {"a link to a folder", toDir, "Is a directory."},
   };
   for (const Writer& w : Writers()) {

@@ -13,13 +13,17 @@ struct Rgb {
   int r, g, b;
   bool operator==(const Rgb&) const = default;
 };
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 struct Hsv {
   int h, s, v;
   bool operator==(const Hsv&) const = default;
 };
-std::ostream& operator<<(std::ostream& os, const Hsv& c) { return os << "(" << c.h << ", " << c.s << ", " << c.v << ")"; }
+std::ostream& operator<<(std::ostream& os, const Hsv& c) {
+  return os << "(" << c.h << ", " << c.s << ", " << c.v << ")";
+}
 
 Hsv ToHsv(Rgb c) {
   WORD h;
@@ -52,9 +56,12 @@ Hsv ReferenceHsv(unsigned r, unsigned g, unsigned b) {
     return t % delta > delta / 2 ? k + 1 : k;
   };
   unsigned h;
-  if (r == max) h = g > b ? step(g - b) : (step(b - g) ? 360 - step(b - g) : 0);
-  else if (g == max) h = b > r ? 120 + step(b - r) : 120 - step(r - b);
-  else h = r > g ? 240 + step(r - g) : 240 - step(g - r);
+  if (r == max)
+    h = g > b ? step(g - b) : (step(b - g) ? 360 - step(b - g) : 0);
+  else if (g == max)
+    h = b > r ? 120 + step(b - r) : 120 - step(r - b);
+  else
+    h = r > g ? 240 + step(r - g) : 240 - step(g - r);
   return {static_cast<int>(h), static_cast<int>(s), static_cast<int>(max)};
 }
 
@@ -63,12 +70,18 @@ Rgb ReferenceRgb(unsigned h, unsigned s, unsigned v) {
   const int m = static_cast<int>((s * v + 128) / 256), p = static_cast<int>(v) - m, V = static_cast<int>(v);
   const int f = static_cast<int>((h % 60) * 256 / 60), d = (f * m + 128) / 256;
   switch (h / 60) {
-    case 0: return {V, p + d, p};
-    case 1: return {V - d, V, p};
-    case 2: return {p, V, p + d};
-    case 3: return {p, V - d, V};
-    case 4: return {p + d, p, V};
-    default: return {V, p, V - d};
+    case 0:
+      return {V, p + d, p};
+    case 1:
+      return {V - d, V, p};
+    case 2:
+      return {p, V, p + d};
+    case 3:
+      return {p, V - d, V};
+    case 4:
+      return {p + d, p, V};
+    default:
+      return {V, p, V - d};
   }
 }
 
@@ -77,8 +90,12 @@ TEST(ColorMaps, RgbToHsvExamples) {
     Rgb in;
     Hsv out;
   } cases[] = {
-      {{128, 128, 128}, {0, 0, 128}}, {{200, 100, 50}, {20, 192, 200}}, {{100, 150, 200}, {210, 128, 200}},
-      {{0, 0, 1}, {240, 1, 1}},       {{255, 255, 0}, {60, 255, 255}},  {{255, 0, 0}, {0, 255, 255}},
+      {{128, 128, 128}, {0, 0, 128}},
+      {{200, 100, 50}, {20, 192, 200}},
+      {{100, 150, 200}, {210, 128, 200}},
+      {{0, 0, 1}, {240, 1, 1}},
+      {{255, 255, 0}, {60, 255, 255}},
+      {{255, 0, 0}, {0, 255, 255}},
       {{0, 0, 0}, {0, 0, 0}},
       // A hue step that rounds to 0 below red gives hue 0, not 360.
       {{255, 0, 1}, {0, 255, 255}},
@@ -91,11 +108,8 @@ TEST(ColorMaps, HsvToRgbExamples) {
     Hsv in;
     Rgb out;
   } cases[] = {
-      {{20, 192, 200}, {200, 100, 50}},
-      {{0, 255, 255}, {255, 1, 1}},
-      {{60, 255, 255}, {255, 255, 1}},
-      {{0, 0, 77}, {77, 77, 77}},
-      {{359, 255, 255}, {255, 1, 6}},
+      {{20, 192, 200}, {200, 100, 50}}, {{0, 255, 255}, {255, 1, 1}},   {{60, 255, 255}, {255, 255, 1}},
+      {{0, 0, 77}, {77, 77, 77}},       {{359, 255, 255}, {255, 1, 6}},
   };
   for (const auto& c : cases) EXPECT_EQ(ToRgb(c.in), c.out) << c.in;
 }
@@ -108,13 +122,15 @@ TEST(ColorMaps, ConversionMatchesTheArithmeticForEveryColor) {
     for (unsigned g = 0; g < 256; ++g)
       for (unsigned b = 0; b < 256; ++b) {
         const Hsv got = ToHsv({int(r), int(g), int(b)});
-        if (got != ReferenceHsv(r, g, b) && ++mismatches < 5) ADD_FAILURE() << Rgb{int(r), int(g), int(b)} << " gives " << got;
+        if (got != ReferenceHsv(r, g, b) && ++mismatches < 5)
+          ADD_FAILURE() << Rgb{int(r), int(g), int(b)} << " gives " << got;
       }
   for (unsigned h = 0; h < 360; ++h)
     for (unsigned s = 0; s < 256; ++s)
       for (unsigned v = 0; v < 256; ++v) {
         const Rgb got = ToRgb({int(h), int(s), int(v)});
-        if (got != ReferenceRgb(h, s, v) && ++mismatches < 10) ADD_FAILURE() << Hsv{int(h), int(s), int(v)} << " gives " << got;
+        if (got != ReferenceRgb(h, s, v) && ++mismatches < 10)
+          ADD_FAILURE() << Hsv{int(h), int(s), int(v)} << " gives " << got;
       }
   EXPECT_EQ(mismatches, 0);
 }
@@ -123,7 +139,7 @@ TEST(ColorMaps, AddClampedAndAddWrapped) {
   const struct {
     int value, delta, lo, hi, clamped, wrapped;
   } cases[] = {
-      {0, -1, 0, 359, 0, 359},   {359, 1, 0, 359, 359, 0},   {200, 200, 0, 359, 359, 40}, {10, 5, 0, 359, 15, 15},
+      {0, -1, 0, 359, 0, 359},    {359, 1, 0, 359, 359, 0},  {200, 200, 0, 359, 359, 40}, {10, 5, 0, 359, 15, 15},
       {100, -300, 0, 255, 0, 56}, {250, 10, 0, 255, 255, 4}, {0, 0, 0, 255, 0, 0},
   };
   for (const auto& c : cases) {
@@ -192,9 +208,13 @@ Rgb ReferenceAdjusted(Rgb c, const HsvAdjustment& a) {
 }
 
 TEST(ColorMaps, AdjustmentMatchesTheStepsForManyColors) {
-  const HsvAdjustment adjustments[] = {Hsv3(0, 0, 0),       Hsv3(359, 255, -255), Hsv3(-359, -255, 255),
-                                       Hsv3(1, -1, 1),      Hsv3(-200, 77, -33, false, true),
-                                       Hsv3(150, -90, 12, true, false), Hsv3(-1, 255, 255, false, false)};
+  const HsvAdjustment adjustments[] = {Hsv3(0, 0, 0),
+                                       Hsv3(359, 255, -255),
+                                       Hsv3(-359, -255, 255),
+                                       Hsv3(1, -1, 1),
+                                       Hsv3(-200, 77, -33, false, true),
+                                       Hsv3(150, -90, 12, true, false),
+                                       Hsv3(-1, 255, 255, false, false)};
   int mismatches = 0;
   for (const HsvAdjustment& a : adjustments)
     for (int r = 0; r < 256; r += 3)
@@ -301,9 +321,9 @@ TEST(ColorMaps, ContrastExamples) {
     int v;
     Rgb out;
   } cases[] = {
-      {{200, 100, 50}, 128, {242, 92, 17}},  {{200, 100, 50}, 256, {255, 84, 0}},
+      {{200, 100, 50}, 128, {242, 92, 17}},    {{200, 100, 50}, 256, {255, 84, 0}},
       {{200, 100, 50}, -256, {116, 116, 116}}, {{10, 20, 30}, -1, {10, 20, 29}},
-      {{200, 100, 50}, 0, {200, 100, 50}},   {{0, 0, 255}, 256, {0, 0, 255}},
+      {{200, 100, 50}, 0, {200, 100, 50}},     {{0, 0, 255}, 256, {0, 0, 255}},
       {{128, 128, 128}, 256, {128, 128, 128}},
   };
   for (const auto& c : cases) {
@@ -318,7 +338,8 @@ TEST(ColorMaps, ContrastExamples) {
   Block target = source;
   ContrastPixels(target.From(source), 128);
   for (LONG i = 0; i < 6; ++i) {
-    BYTE r = static_cast<BYTE>(SixColors[i].r), g = static_cast<BYTE>(SixColors[i].g), b = static_cast<BYTE>(SixColors[i].b);
+    BYTE r = static_cast<BYTE>(SixColors[i].r), g = static_cast<BYTE>(SixColors[i].g),
+         b = static_cast<BYTE>(SixColors[i].b);
     ContrastColor(r, g, b, 128);
     EXPECT_EQ(target.At(i), (Rgb{r, g, b}));
     EXPECT_EQ((Rgb{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue}), (Rgb{r, g, b}));
@@ -330,9 +351,8 @@ TEST(ColorMaps, GammaExamples) {
   const struct {
     int position, in, out;
   } cases[] = {
-      {100, 64, 128},  {100, 128, 181}, {100, 200, 226}, {-50, 64, 16},  {-50, 128, 64}, {-50, 200, 157},
-      {-99, 239, 0},   {-99, 250, 35},  {-99, 254, 172}, {-99, 255, 255}, {-99, 0, 0},    {300, 0, 0},
-      {300, 255, 255}, {300, 1, 64},
+      {100, 64, 128}, {100, 128, 181}, {100, 200, 226}, {-50, 64, 16}, {-50, 128, 64}, {-50, 200, 157}, {-99, 239, 0},
+      {-99, 250, 35}, {-99, 254, 172}, {-99, 255, 255}, {-99, 0, 0},   {300, 0, 0},    {300, 255, 255}, {300, 1, 64},
   };
   for (const auto& c : cases)
     EXPECT_EQ(GammaTransfer(c.in, GammaOfPosition(static_cast<std::int16_t>(c.position))), c.out)

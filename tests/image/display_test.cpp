@@ -14,9 +14,9 @@ std::vector<BYTE> Gradient(int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       BYTE* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
-      p[0] = static_cast<BYTE>(x);        // blue
-      p[1] = static_cast<BYTE>(y);        // green
-      p[2] = static_cast<BYTE>(x ^ y);    // red
+      p[0] = static_cast<BYTE>(x);      // blue
+      p[1] = static_cast<BYTE>(y);      // green
+      p[2] = static_cast<BYTE>(x ^ y);  // red
     }
   return px;
 }

@@ -38,7 +38,8 @@ PixelBlock PatternBlock(LONG width, LONG height, int p) {
 }
 
 const BYTE* PixelAt(const PixelBlock& b, LONG x, LONG y) {
-  return b.Bits + static_cast<std::size_t>(b.Height - 1 - y) * b.RowBytes + static_cast<std::size_t>(x) * b.BytesPerPixel;
+  return b.Bits + static_cast<std::size_t>(b.Height - 1 - y) * b.RowBytes +
+         static_cast<std::size_t>(x) * b.BytesPerPixel;
 }
 
 // Every pixel of the result is the source pixel that `from` names; the padding is zero.
@@ -86,9 +87,11 @@ TEST(GeometryTest, CropRefusesRectanglesNotWhollyInside) {
   OwnedBlock src(PatternBlock(20, 10, 3));
   const struct {
     LONG left, top, w, h;
-  } cases[] = {{-1, 0, 5, 5}, {0, -1, 5, 5}, {16, 0, 5, 5}, {0, 6, 5, 5}, {0, 0, 0, 5},
-               {0, 0, 5, 0},  {0, 0, 21, 1}, {2147483647, 0, 2, 1}, {0, 0, 2147483647, 2147483647}};
-  for (const auto& c : cases) EXPECT_EQ(CropBlock(src.b, c.left, c.top, c.w, c.h).Bits, nullptr) << c.left << "," << c.top;
+  } cases[] = {{-1, 0, 5, 5}, {0, -1, 5, 5},         {16, 0, 5, 5},
+               {0, 6, 5, 5},  {0, 0, 0, 5},          {0, 0, 5, 0},
+               {0, 0, 21, 1}, {2147483647, 0, 2, 1}, {0, 0, 2147483647, 2147483647}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CropBlock(src.b, c.left, c.top, c.w, c.h).Bits, nullptr) << c.left << "," << c.top;
   OwnedBlock whole(CropBlock(src.b, 0, 0, 20, 10));
   EXPECT_NE(whole.b.Bits, nullptr);
 }
@@ -157,8 +160,8 @@ TEST(GeometryTest, TurningThreeByTwoClockwisePadsRowsToEightBytes) {
 TEST(GeometryTest, ResamplingPicksTheNearestPixelRoundingDown) {
   const struct {
     Size from, to;
-  } cases[] = {{{10, 6}, {20, 6}},  {{10, 6}, {5, 6}},    {{10, 6}, {10, 3}}, {{7, 5}, {3, 11}},
-               {{1, 1}, {9, 4}},    {{300, 2}, {7, 1}},   {{3, 200}, {1000, 3}}, {{65, 33}, {64, 64}}};
+  } cases[] = {{{10, 6}, {20, 6}}, {{10, 6}, {5, 6}},  {{10, 6}, {10, 3}},    {{7, 5}, {3, 11}},
+               {{1, 1}, {9, 4}},   {{300, 2}, {7, 1}}, {{3, 200}, {1000, 3}}, {{65, 33}, {64, 64}}};
   for (int p : {1, 3})
     for (const auto& c : cases) {
       OwnedBlock src(PatternBlock(c.from.w, c.from.h, p));

@@ -31,8 +31,8 @@ TEST_F(ImageRecordTest, InstallSetsEveryDerivedField) {
     DWORD numColors;
   };
   const Case cases[] = {
-      {1, 1, 8, 2, 4, 2},        {3, 2, 24, 0, 12, 0},  {4, 5, 24, 7, 12, 0},  // colors ignored at 24 bits
-      {641, 3, 24, 0, 1924, 0},  {5, 1, 8, 256, 8, 256}, {300, 300, 24, 0, 900, 0},
+      {1, 1, 8, 2, 4, 2},       {3, 2, 24, 0, 12, 0},   {4, 5, 24, 7, 12, 0},  // colors ignored at 24 bits
+      {641, 3, 24, 0, 1924, 0}, {5, 1, 8, 256, 8, 256}, {300, 300, 24, 0, 900, 0},
   };
   RGBQUAD table[256];
   for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{static_cast<BYTE>(i), 1, 2, 0};
@@ -137,8 +137,13 @@ TEST(ImageSizeFor, RefusesWhatCannotBeFormed) {
     LONG rowBytes;
   };
   const Case cases[] = {
-      {1, 1, 24, true, 4},          {0x7FFFFFFF, 0x7FFFFFFF, 24, false, 0}, {0x7FFFFFFF, 1, 0x7FFFFFFF, false, 0},
-      {0x20000000, 1, 8, true, 0x20000000}, {0x20000000, 4, 8, false, 0}, {0, 1, 8, false, 0}, {1, -1, 8, false, 0},
+      {1, 1, 24, true, 4},
+      {0x7FFFFFFF, 0x7FFFFFFF, 24, false, 0},
+      {0x7FFFFFFF, 1, 0x7FFFFFFF, false, 0},
+      {0x20000000, 1, 8, true, 0x20000000},
+      {0x20000000, 4, 8, false, 0},
+      {0, 1, 8, false, 0},
+      {1, -1, 8, false, 0},
   };
   for (const Case& c : cases) {
     LONG rowBytes = 0;

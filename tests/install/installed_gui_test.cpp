@@ -91,10 +91,9 @@ TEST(InstalledProgram, DesktopEntryOpensItsFileInAWindowWithTheInstalledIcon) {
 
   // The window's icon is the installed 32 x 32 icon, pixel for pixel.
   const std::string id = std::to_string(main);
-  const QImage icon =
-      IconOfSize(Cardinals(h.RunTool({XPROP_PROGRAM, "-id", id, "-notype", "-f", "_NET_WM_ICON", "32c", " = $0+\n",
-                                      "_NET_WM_ICON"})),
-                 32);
+  const QImage icon = IconOfSize(Cardinals(h.RunTool({XPROP_PROGRAM, "-id", id, "-notype", "-f", "_NET_WM_ICON", "32c",
+                                                      " = $0+\n", "_NET_WM_ICON"})),
+                                 32);
   ASSERT_FALSE(icon.isNull()) << "no 32 x 32 _NET_WM_ICON";
   const QImage installed(QString::fromStdString(Prefix + "/share/icons/hicolor/32x32/apps/paxim.png"));
   EXPECT_TRUE(gui::SamePixels(icon, installed));

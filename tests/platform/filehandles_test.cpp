@@ -38,9 +38,7 @@ class FileHandlesTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
+  void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
   static std::vector<BYTE> Pattern(std::size_t n) {
     std::vector<BYTE> v(n);
     for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<BYTE>(i * 7 + i / 251);

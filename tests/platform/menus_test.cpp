@@ -7,9 +7,10 @@ class MenusTest : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    RegisterMenuResource("TESTMENU", {MenuPopup("&A", {MenuCommand("One", 11), MenuSeparator(),
-                                                      MenuPopup("Sub", {MenuCommand("Two", 12)})}),
-                                      MenuCommand("&Bar item", 13)});
+    RegisterMenuResource(
+        "TESTMENU",
+        {MenuPopup("&A", {MenuCommand("One", 11), MenuSeparator(), MenuPopup("Sub", {MenuCommand("Two", 12)})}),
+         MenuCommand("&Bar item", 13)});
   }
 };
 

@@ -7,7 +7,9 @@ namespace {
 class MouseTest : public PlatformTest {};
 
 // The signed client coordinates of a mouse message.
-POINT Where(const Received& r) { return POINT{static_cast<short>(LOWORD(r.lParam)), static_cast<short>(HIWORD(r.lParam))}; }
+POINT Where(const Received& r) {
+  return POINT{static_cast<short>(LOWORD(r.lParam)), static_cast<short>(HIWORD(r.lParam))};
+}
 
 TEST_F(MouseTest, CaptureIsOneWindowAtATimeAndEndsWithTheWindow) {
   HWND a = MakeWindow();
@@ -47,7 +49,7 @@ TEST_F(MouseTest, ACapturedDragOutsideTheClientAreaKeepsSignedCoordinates) {
       {WM_MOUSEMOVE, 30, -7, false},  // above it
       {WM_MOUSEMOVE, -300, -200, false},
       {WM_MOUSEMOVE, client.right + 40, client.bottom + 25, false},  // right of and below it
-      {WM_MOUSEMOVE, client.right - 1, client.bottom - 1, true},    // the last pixel inside
+      {WM_MOUSEMOVE, client.right - 1, client.bottom - 1, true},     // the last pixel inside
       {WM_LBUTTONUP, -1, -1, false},
   };
   SetCapture(h);

@@ -41,7 +41,12 @@ class OwlTest : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    RegisterDialogResource("PROBE", DialogTemplate{"Probe", 10, 10, 100, 60, WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+    RegisterDialogResource("PROBE", DialogTemplate{"Probe",
+                                                   10,
+                                                   10,
+                                                   100,
+                                                   60,
+                                                   WS_POPUP | WS_CAPTION | DS_MODALFRAME,
                                                    {{ControlKind::CheckBox, 10, "&Box", 5, 5, 50, 10},
                                                     {ControlKind::HScrollBar, 20, "", 5, 20, 80, 9},
                                                     {ControlKind::DefPushButton, IDOK, "&Ok", 5, 40, 40, 14},

@@ -29,9 +29,7 @@ class ProfileTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(Dir_); }
 
-  void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
+  void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
   std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -110,8 +108,7 @@ TEST_F(ProfileTest, IntIsTheLeadingDecimalNumber) {
   };
   for (const Case& c : cases) {
     WriteFile(Ini_, std::string("[Options]\nValue=") + c.value + "\n");
-    EXPECT_EQ(GetPrivateProfileInt("Options", "Value", 55, Ini_.c_str()), c.expected)
-        << '"' << c.value << '"';
+    EXPECT_EQ(GetPrivateProfileInt("Options", "Value", 55, Ini_.c_str()), c.expected) << '"' << c.value << '"';
   }
 }
 
@@ -202,8 +199,7 @@ TEST_F(ProfileTest, ValuesWrittenInOrderReadBack) {
     ASSERT_TRUE(WritePrivateProfileString("Options", key, std::to_string(value++).c_str(), Ini_.c_str()));
   value = 0;
   for (const char* key : keys) EXPECT_EQ(GetPrivateProfileInt("Options", key, -1, Ini_.c_str()), value++);
-  EXPECT_EQ(ReadFile(Ini_),
-            "[Options]\nRead8Bit=0\nWrite14Bmps=1\nAutoResize=2\nDropMode=3\nJpegQuality=4\n");
+  EXPECT_EQ(ReadFile(Ini_), "[Options]\nRead8Bit=0\nWrite14Bmps=1\nAutoResize=2\nDropMode=3\nJpegQuality=4\n");
 }
 
 TEST_F(ProfileTest, NullValueDeletesTheKeyAndNullKeyTheSection) {

@@ -36,8 +36,8 @@ void PlatformTest::TearDown() {
 }
 
 HWND PlatformTest::MakeWindow(int width, int height, DWORD extraStyle) {
-  HWND h = CreateWindow("Recorder", "Test", WS_OVERLAPPEDWINDOW | extraStyle, 10, 10, width, height, nullptr,
-                        nullptr, nullptr, nullptr);
+  HWND h = CreateWindow("Recorder", "Test", WS_OVERLAPPEDWINDOW | extraStyle, 10, 10, width, height, nullptr, nullptr,
+                        nullptr, nullptr);
   ShowWindow(h, SW_SHOW);
   return h;
 }

@@ -44,8 +44,8 @@ std::string Describe(const std::vector<Received>& log) {
   }
   for (; e < expected.size(); ++e)
     if (!expected[e].optional)
-      return ::testing::AssertionFailure() << "message " << std::hex << expected[e].message
-                                           << " missing; received:" << Describe(log);
+      return ::testing::AssertionFailure()
+             << "message " << std::hex << expected[e].message << " missing; received:" << Describe(log);
   return ::testing::AssertionSuccess();
 }
 
@@ -73,9 +73,10 @@ struct Flow {
 
 TEST_F(SequencesTest, FlowsOfAShownWindow) {
   const Flow flows[] = {
-      {"size",
-       [](HWND h) { SetWindowPos(h, nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE); },
-       [](HWND h) { return std::vector<Expected>{{WM_SIZE, SizeIs(h)}, {WM_PAINT}}; }},
+      {"size", [](HWND h) { SetWindowPos(h, nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE); },
+       [](HWND h) {
+         return std::vector<Expected>{{WM_SIZE, SizeIs(h)}, {WM_PAINT}};
+       }},
       {"menu command", [](HWND h) { win::input::ChooseMenuCommand(h, 77); },
        [](HWND) {
          return std::vector<Expected>{{WM_COMMAND, [](WPARAM w, LPARAM l) { return w == 77 && l == 0; }}};
@@ -129,7 +130,12 @@ LRESULT RecordingDialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 TEST_F(SequencesTest, DialogCreatedEndedByEnterAndDestroyed) {
-  RegisterDialogResource("PROBE", DialogTemplate{"Probe", 10, 10, 100, 60, WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+  RegisterDialogResource("PROBE", DialogTemplate{"Probe",
+                                                 10,
+                                                 10,
+                                                 100,
+                                                 60,
+                                                 WS_POPUP | WS_CAPTION | DS_MODALFRAME,
                                                  {{ControlKind::DefPushButton, IDOK, "&Ok", 5, 40, 40, 14}}});
   HWND owner = MakeWindow(300, 200);
   Drain();
@@ -142,11 +148,12 @@ TEST_F(SequencesTest, DialogCreatedEndedByEnterAndDestroyed) {
   Drain();
   DestroyWindow(d);
   DialogLog = nullptr;
-  EXPECT_TRUE(FollowsSequence(dialog, {{WM_INITDIALOG},
-                                       Optional(WM_PAINT),
-                                       {WM_COMMAND, [](WPARAM w, LPARAM l) { return w == IDOK && HIWORD(l) == BN_CLICKED; }},
-                                       Optional(WM_PAINT),
-                                       {WM_DESTROY}}));
+  EXPECT_TRUE(
+      FollowsSequence(dialog, {{WM_INITDIALOG},
+                               Optional(WM_PAINT),
+                               {WM_COMMAND, [](WPARAM w, LPARAM l) { return w == IDOK && HIWORD(l) == BN_CLICKED; }},
+                               Optional(WM_PAINT),
+                               {WM_DESTROY}}));
   // The owner is not disturbed by its dialog's life.
   EXPECT_TRUE(FollowsSequence(Log, {Optional(WM_PAINT)}));
 }

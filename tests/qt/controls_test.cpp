@@ -77,8 +77,8 @@ TEST_F(ControlsTest, DialogAndControlsTakeTheModelsGeometry) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->parentWidget(), dialog);
     const win::WindowRec* rec = win::Lookup(c);
-    EXPECT_EQ(w->geometry(), QRect(rec->rect.left, rec->rect.top, rec->rect.right - rec->rect.left,
-                                   rec->rect.bottom - rec->rect.top))
+    EXPECT_EQ(w->geometry(),
+              QRect(rec->rect.left, rec->rect.top, rec->rect.right - rec->rect.left, rec->rect.bottom - rec->rect.top))
         << rec->text;
   }
 }

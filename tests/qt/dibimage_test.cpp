@@ -167,9 +167,8 @@ TEST(FileFilters, ListPatternsAndMatching) {
     bool matches;
   };
   for (const Match& m : {Match{"PHOTO.JPG", "*.jpg", true}, Match{"photo.jpeg", "*.jpg", false},
-                         Match{"photo.JPEG", "*.jpg;*.jpeg", true},
-                         Match{"PIC.Dib", "*.bmp;*.dib", true}, Match{"a.gif", "*.jpg", false},
-                         Match{"jpg", "*.jpg", false}}) {
+                         Match{"photo.JPEG", "*.jpg;*.jpeg", true}, Match{"PIC.Dib", "*.bmp;*.dib", true},
+                         Match{"a.gif", "*.jpg", false}, Match{"jpg", "*.jpg", false}}) {
     EXPECT_EQ(qtbackend::MatchesPatterns(m.name, m.pattern), m.matches) << m.name;
   }
 }

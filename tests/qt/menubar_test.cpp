@@ -1,11 +1,11 @@
 // The window's QMenuBar follows the menu model: built from it, brought up to date by
 // WM_INITMENU before a popup shows, and reporting choices as WM_COMMAND only.
 #include <QAction>
-#include <QElapsedTimer>
-#include <functional>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
 
 #include "platform/backend/qt/menubuilder.h"
 #include "platform/backend/qt/topwindow.h"
@@ -18,12 +18,13 @@ using qttest::Widget;
 constexpr UINT kOpen = 101, kExit = 102, kAuto = 201, kGray = 202, kSlideshow = 301, kCompress = 302, kCancel = 1058;
 
 void RegisterTestMenus() {
-  RegisterMenuResource("QT_TEST_MENU",
-                       {MenuPopup("&File", {MenuCommand("&Open...", kOpen), MenuSeparator(), MenuCommand("E&xit", kExit)}),
-                        MenuPopup("&Options", {MenuCommand("&Auto", kAuto),
-                                               MenuPopup("&Drop to: Slideshow", {MenuCommand("Slideshow", kSlideshow),
-                                                                                 MenuCommand("Compress", kCompress)}),
-                                               MenuCommand("&Gray me", kGray)})});
+  RegisterMenuResource(
+      "QT_TEST_MENU",
+      {MenuPopup("&File", {MenuCommand("&Open...", kOpen), MenuSeparator(), MenuCommand("E&xit", kExit)}),
+       MenuPopup("&Options", {MenuCommand("&Auto", kAuto),
+                              MenuPopup("&Drop to: Slideshow",
+                                        {MenuCommand("Slideshow", kSlideshow), MenuCommand("Compress", kCompress)}),
+                              MenuCommand("&Gray me", kGray)})});
   RegisterMenuResource("QT_TEST_ONE_ITEM", {MenuCommand("&Loading (click here to cancel)...", kCancel)});
 }
 

@@ -29,8 +29,7 @@ class QtBackendTest : public ::testing::Test {
 
   // A shown top-level window of the test class (480 x 320 unless told), with the
   // named menu resource when given.
-  HWND MakeWindow(const char* menuName = nullptr, DWORD style = WS_OVERLAPPEDWINDOW, int width = 480,
-                  int height = 320);
+  HWND MakeWindow(const char* menuName = nullptr, DWORD style = WS_OVERLAPPEDWINDOW, int width = 480, int height = 320);
   // A dialog from a registered template, owned by owner.
   HWND MakeDialog(const char* templateName, HWND owner);
 

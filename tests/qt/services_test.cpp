@@ -2,17 +2,17 @@
 // from inside their own Qt loops; the clipboard through Qt's.
 #include <QApplication>
 #include <QBuffer>
-#include <QStyle>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -70,10 +70,18 @@ TEST_F(ServicesTest, MessageBoxShowsTitleTextIconAndButtonsAndReturnsTheAnswer) 
       icon = box->icon();
       buttons = box->standardButtons();
       switch (c.answer) {
-        case Answer::Ok: box->button(QMessageBox::Ok)->click(); break;
-        case Answer::Yes: box->button(QMessageBox::Yes)->click(); break;
-        case Answer::No: box->button(QMessageBox::No)->click(); break;
-        case Answer::Close: box->close(); break;
+        case Answer::Ok:
+          box->button(QMessageBox::Ok)->click();
+          break;
+        case Answer::Yes:
+          box->button(QMessageBox::Yes)->click();
+          break;
+        case Answer::No:
+          box->button(QMessageBox::No)->click();
+          break;
+        case Answer::Close:
+          box->close();
+          break;
       }
     });
     const int result = MessageBox(owner, "First line\n\nDo you want to continue ?", "Paxim 1.5 Warning", c.style);
@@ -222,10 +230,10 @@ TEST_F(ServicesTest, ClipboardKeepsA24And8BitDibExactly) {
       row[x * 3 + 2] = 250;
     }
   });
-  const std::vector<BYTE> dib8 = MakeDib(5, 3, 8, {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}},
-                                         [](BYTE* row, int y) {
-                                           for (int x = 0; x < 5; ++x) row[x] = static_cast<BYTE>((x + y) % 3);
-                                         });
+  const std::vector<BYTE> dib8 =
+      MakeDib(5, 3, 8, {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}}, [](BYTE* row, int y) {
+        for (int x = 0; x < 5; ++x) row[x] = static_cast<BYTE>((x + y) % 3);
+      });
   for (const auto* dib : {&dib24, &dib8}) {
     backend::Current().ClipboardSetDib(*dib);
     ASSERT_TRUE(backend::Current().ClipboardHasDib());
@@ -352,8 +360,7 @@ TEST_F(ServicesTest, HelpViewerShowsTheFileOrSaysItCannotOpenIt) {
 TEST_F(ServicesTest, MetricsComeFromTheDialogFontAndTheStyle) {
   const backend::Metrics m = backend::Current().GetMetrics();
   const QFontMetrics fm(QApplication::font());
-  EXPECT_NEAR(m.dialogBaseX,
-              fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0, 0.5);
+  EXPECT_NEAR(m.dialogBaseX, fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0, 0.5);
   EXPECT_EQ(m.dialogBaseY, fm.height());
   EXPECT_EQ(m.captionHeight, 0);
   EXPECT_EQ(m.borderWidth, 0);

@@ -3,22 +3,22 @@
 // shows the framebuffer pixel for pixel, the window's scroll bars report without
 // moving, and sizes set on either side end up in both without a loop.
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QWheelEvent>
-#include <functional>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QUrl>
+#include <QWheelEvent>
+#include <functional>
 
 #include "platform/backend/qt/clientview.h"
 #include "platform/backend/qt/frames.h"
-#include "platform/backend/qt/reportingscrollbar.h"
 #include "platform/backend/qt/menubuilder.h"
+#include "platform/backend/qt/reportingscrollbar.h"
 #include "platform/backend/qt/topwindow.h"
 #include "platform/win/dropfiles.h"
 #include "qt/qtfixture.h"
@@ -307,10 +307,10 @@ TEST_F(WindowTest, KeysAndTheWheelScrollThroughTheScrollMessages) {
 }
 
 TEST_F(WindowTest, ANarrowWindowWrapsItsMenuBarOntoRowsThatHoldEveryItem) {
-  RegisterMenuResource("QT_WIDE_MENU", {MenuPopup("&File", {MenuCommand("E&xit", 1)}),
-                                        MenuPopup("&Edit", {MenuCommand("&Copy", 2)}),
-                                        MenuPopup("&Options", {MenuCommand("&Auto", 3)}),
-                                        MenuPopup("&Help", {MenuCommand("&About", 4)})});
+  RegisterMenuResource(
+      "QT_WIDE_MENU",
+      {MenuPopup("&File", {MenuCommand("E&xit", 1)}), MenuPopup("&Edit", {MenuCommand("&Copy", 2)}),
+       MenuPopup("&Options", {MenuCommand("&Auto", 3)}), MenuPopup("&Help", {MenuCommand("&About", 4)})});
   HWND narrow = MakeWindow("QT_WIDE_MENU", WS_OVERLAPPEDWINDOW, 480, 320);
   auto* top = Widget<qtbackend::TopWindow>(narrow);
   ASSERT_NE(top, nullptr);
@@ -424,7 +424,9 @@ TEST_F(WindowTest, DroppedNamesArriveWholeInTheirOrderAndOtherDropsAreIgnored) {
   ASSERT_EQ(drops.size(), 1u);
   HDROP handle = WParamToDrop(drops[0].wParam);
   ASSERT_EQ(DragQueryFile(handle, 0xFFFF, nullptr, 0), 3u);
-  EXPECT_EQ(DragQueryFileString(handle, 0), "/home/user/Bilder/\xC3\x9C" "bersicht Sommer.jpg");
+  EXPECT_EQ(DragQueryFileString(handle, 0),
+            "/home/user/Bilder/\xC3\x9C"
+            "bersicht Sommer.jpg");
   EXPECT_EQ(DragQueryFileString(handle, 1), "/tmp/a b/\xE5\x86\x99\xE7\x9C\x9F.gif");
   EXPECT_EQ(DragQueryFileString(handle, 2), "/tmp/100%.bmp");
   DragFinish(handle);

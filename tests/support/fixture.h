@@ -65,8 +65,8 @@ class ProgramTest : public ::testing::Test {
 
 // Skips the test when the shared corpus file is not there (and fails it when the
 // corpus is required).
-#define REQUIRE_CORPUS(var, relative)                                 \
-  std::string var = CorpusPath(relative);                             \
+#define REQUIRE_CORPUS(var, relative)     \
+  std::string var = CorpusPath(relative); \
   if (var.empty()) GTEST_SKIP() << "corpus file missing: " << relative
 
 // The project's root (the tests' starting directory).

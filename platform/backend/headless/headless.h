@@ -58,9 +58,7 @@ class HeadlessBackend : public backend::Backend {
   void QueueMessageBoxAnswer(int answer) { BoxAnswers_.push_back(answer); }
   void SetDefaultYesNo(int answer) { DefaultYesNo_ = answer; }
   // Replaces the answering of message boxes (the converter prints them instead).
-  void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) {
-    BoxHandler_ = std::move(handler);
-  }
+  void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) { BoxHandler_ = std::move(handler); }
   void QueueFileDialogAnswer(FileDialogAnswer a) { FileAnswers_.push_back(std::move(a)); }
   // Runs once the dialog made from that template is up (at its first intake of events).
   void OnDialog(const std::string& templateName, std::function<void(HWND dialog)> script);

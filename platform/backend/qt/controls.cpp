@@ -82,9 +82,7 @@ class StaticControl : public QLabel, public ModelView {
 
 class GroupControl : public QGroupBox, public ModelView {
  public:
-  GroupControl(HWND h, QWidget* parent) : QGroupBox(parent), H_(h) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
+  GroupControl(HWND h, QWidget* parent) : QGroupBox(parent), H_(h) { setAttribute(Qt::WA_TransparentForMouseEvents); }
   void Sync(unsigned changes) override {
     const win::WindowRec* r = Rec(H_);
     if (!r) return;
@@ -236,16 +234,34 @@ QWidget* MakeControl(HWND control, QWidget* dialog) {
   if (!r) return nullptr;
   QWidget* w = nullptr;
   switch (r->controlKind) {
-    case ControlKind::Static: w = new StaticControl(control, dialog); break;
-    case ControlKind::GroupBox: w = new GroupControl(control, dialog); break;
-    case ControlKind::PushButton: w = new ButtonControl(control, dialog, false); break;
-    case ControlKind::DefPushButton: w = new ButtonControl(control, dialog, true); break;
+    case ControlKind::Static:
+      w = new StaticControl(control, dialog);
+      break;
+    case ControlKind::GroupBox:
+      w = new GroupControl(control, dialog);
+      break;
+    case ControlKind::PushButton:
+      w = new ButtonControl(control, dialog, false);
+      break;
+    case ControlKind::DefPushButton:
+      w = new ButtonControl(control, dialog, true);
+      break;
     case ControlKind::CheckBox:
-    case ControlKind::AutoCheckBox: w = new CheckControl(control, dialog); break;
-    case ControlKind::RadioButton: w = new RadioControl(control, dialog); break;
-    case ControlKind::Edit: w = new EditControl(control, dialog); break;
-    case ControlKind::HScrollBar: w = new ScrollControl(control, dialog, Qt::Horizontal); break;
-    case ControlKind::VScrollBar: w = new ScrollControl(control, dialog, Qt::Vertical); break;
+    case ControlKind::AutoCheckBox:
+      w = new CheckControl(control, dialog);
+      break;
+    case ControlKind::RadioButton:
+      w = new RadioControl(control, dialog);
+      break;
+    case ControlKind::Edit:
+      w = new EditControl(control, dialog);
+      break;
+    case ControlKind::HScrollBar:
+      w = new ScrollControl(control, dialog, Qt::Horizontal);
+      break;
+    case ControlKind::VScrollBar:
+      w = new ScrollControl(control, dialog, Qt::Vertical);
+      break;
   }
   w->setProperty(kControlProperty, QVariant::fromValue(reinterpret_cast<quintptr>(control)));
   if (r->controlKind == ControlKind::HScrollBar || r->controlKind == ControlKind::VScrollBar)

@@ -10,8 +10,8 @@
 #include "platform/backend/qt/controls.h"
 #include "platform/backend/qt/frames.h"
 #include "platform/backend/qt/qtbackend.h"
-#include "platform/backend/qt/topwindow.h"
 #include "platform/backend/qt/textfit.h"
+#include "platform/backend/qt/topwindow.h"
 #include "platform/win/input.h"
 #include "platform/win/model.h"
 

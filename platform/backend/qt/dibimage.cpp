@@ -12,7 +12,7 @@ struct DibLayout {
   BITMAPINFOHEADER header;
   int width = 0, height = 0;  // height positive
   bool topDown = false;
-  std::uint64_t colors = 0;   // entries in the color table
+  std::uint64_t colors = 0;  // entries in the color table
   std::uint64_t colorsOffset = 0;
   std::uint64_t bitsOffset = 0;
   std::uint64_t rowBytes = 0;
@@ -102,8 +102,8 @@ QImage OpaqueRgb(const QImage& source) {
       auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
       for (int x = 0; x < wide.width(); ++x) {
         const unsigned a = src[x].alpha() >> 8;
-        dst[x] = qRgb(OverWhite(src[x].red() >> 8, a), OverWhite(src[x].green() >> 8, a),
-                      OverWhite(src[x].blue() >> 8, a));
+        dst[x] =
+            qRgb(OverWhite(src[x].red() >> 8, a), OverWhite(src[x].green() >> 8, a), OverWhite(src[x].blue() >> 8, a));
       }
     }
     return out;
@@ -114,8 +114,9 @@ QImage OpaqueRgb(const QImage& source) {
     auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
     for (int x = 0; x < argb.width(); ++x) {
       const unsigned a = static_cast<unsigned>(qAlpha(src[x]));
-      dst[x] = qRgb(OverWhite(static_cast<unsigned>(qRed(src[x])), a), OverWhite(static_cast<unsigned>(qGreen(src[x])), a),
-                    OverWhite(static_cast<unsigned>(qBlue(src[x])), a));
+      dst[x] =
+          qRgb(OverWhite(static_cast<unsigned>(qRed(src[x])), a), OverWhite(static_cast<unsigned>(qGreen(src[x])), a),
+               OverWhite(static_cast<unsigned>(qBlue(src[x])), a));
     }
   }
   return out;
@@ -125,8 +126,8 @@ QImage OpaqueRgb(const QImage& source) {
 
 std::vector<BYTE> DibFromImage(const QImage& source) {
   if (source.isNull()) return {};
-  const bool indexed = source.format() == QImage::Format_Indexed8 ||
-                       source.format() == QImage::Format_Mono || source.format() == QImage::Format_MonoLSB;
+  const bool indexed = source.format() == QImage::Format_Indexed8 || source.format() == QImage::Format_Mono ||
+                       source.format() == QImage::Format_MonoLSB;
   QImage image = indexed ? source.convertToFormat(QImage::Format_Indexed8) : OpaqueRgb(source);
   if (indexed) {
     // Transparent entries of the table are composited over white as well.

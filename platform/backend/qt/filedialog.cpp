@@ -2,12 +2,12 @@
 // initial directory and name. It is the desktop's own dialog where the platform theme
 // offers one (GTK's, the portal's), and Qt's own otherwise, sized for its columns.
 #include <QFileDialog>
-#include <QFileSystemModel>
-#include <QHeaderView>
-#include <QTreeView>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QScreen>
+#include <QTreeView>
 #include <algorithm>
 
 #include "platform/backend/qt/filefilters.h"

@@ -14,9 +14,7 @@ namespace {
 
 const char* const kModelProperty = "paximMenu";
 
-HMENU ModelOf(const QMenu* menu) {
-  return reinterpret_cast<HMENU>(menu->property(kModelProperty).value<quintptr>());
-}
+HMENU ModelOf(const QMenu* menu) { return reinterpret_cast<HMENU>(menu->property(kModelProperty).value<quintptr>()); }
 
 bool IsCommand(const MenuItem& item) { return !(item.flags & (MF_POPUP | MF_SEPARATOR)); }
 
@@ -64,8 +62,7 @@ QAction* WindowMenuBar::MakeCommand(QWidget* owner, const MenuItem& item) {
   connect(action, &QAction::triggered, action, [window, action, id] {
     // The check mark is the program's to set; Qt must not toggle it.
     action->setChecked(!action->isChecked());
-    if (const win::WindowRec* rec = win::Lookup(window); rec && rec->enabled)
-      win::input::ChooseMenuCommand(window, id);
+    if (const win::WindowRec* rec = win::Lookup(window); rec && rec->enabled) win::input::ChooseMenuCommand(window, id);
   });
   return action;
 }

@@ -35,12 +35,24 @@ void ReportingScrollBar::OnAction(int action) {
   WPARAM code;
   int pos = 0;
   switch (action) {
-    case SliderSingleStepAdd: code = SB_LINEDOWN; break;
-    case SliderSingleStepSub: code = SB_LINEUP; break;
-    case SliderPageStepAdd: code = SB_PAGEDOWN; break;
-    case SliderPageStepSub: code = SB_PAGEUP; break;
-    case SliderToMinimum: code = SB_TOP; break;
-    case SliderToMaximum: code = SB_BOTTOM; break;
+    case SliderSingleStepAdd:
+      code = SB_LINEDOWN;
+      break;
+    case SliderSingleStepSub:
+      code = SB_LINEUP;
+      break;
+    case SliderPageStepAdd:
+      code = SB_PAGEDOWN;
+      break;
+    case SliderPageStepSub:
+      code = SB_PAGEUP;
+      break;
+    case SliderToMinimum:
+      code = SB_TOP;
+      break;
+    case SliderToMaximum:
+      code = SB_BOTTOM;
+      break;
     case SliderMove:
       // Dragging reports through sliderMoved; a move without the thumb held (the
       // wheel) is a jump to the new position.

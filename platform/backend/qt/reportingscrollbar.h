@@ -29,9 +29,9 @@ class ReportingScrollBar : public QScrollBar {
   void PutBack();
 
   Report Report_;
-  bool Applying_ = false;    // the program's state is being shown: nothing to report
-  bool MouseDown_ = false;   // an action sequence that ends with SB_ENDSCROLL on release
-  bool Reported_ = false;    // something was reported since the button went down
+  bool Applying_ = false;   // the program's state is being shown: nothing to report
+  bool MouseDown_ = false;  // an action sequence that ends with SB_ENDSCROLL on release
+  bool Reported_ = false;   // something was reported since the button went down
 };
 
 }  // namespace qtbackend

@@ -16,7 +16,7 @@ QString StripMnemonic(const QString& text);
 
 struct FittedText {
   QFont font;
-  QString text;    // the text to set (elided when even the smallest font is too wide)
+  QString text;  // the text to set (elided when even the smallest font is too wide)
   bool elided = false;
 };
 

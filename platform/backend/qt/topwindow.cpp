@@ -49,10 +49,10 @@ struct KeyScroll {
   WPARAM code;
 };
 constexpr KeyScroll kKeyScrolls[] = {
-    {Qt::Key_Up, SB_VERT, SB_LINEUP},       {Qt::Key_Down, SB_VERT, SB_LINEDOWN},
-    {Qt::Key_PageUp, SB_VERT, SB_PAGEUP},   {Qt::Key_PageDown, SB_VERT, SB_PAGEDOWN},
-    {Qt::Key_Home, SB_VERT, SB_TOP},        {Qt::Key_End, SB_VERT, SB_BOTTOM},
-    {Qt::Key_Left, SB_HORZ, SB_LINEUP},     {Qt::Key_Right, SB_HORZ, SB_LINEDOWN},
+    {Qt::Key_Up, SB_VERT, SB_LINEUP},     {Qt::Key_Down, SB_VERT, SB_LINEDOWN},
+    {Qt::Key_PageUp, SB_VERT, SB_PAGEUP}, {Qt::Key_PageDown, SB_VERT, SB_PAGEDOWN},
+    {Qt::Key_Home, SB_VERT, SB_TOP},      {Qt::Key_End, SB_VERT, SB_BOTTOM},
+    {Qt::Key_Left, SB_HORZ, SB_LINEUP},   {Qt::Key_Right, SB_HORZ, SB_LINEDOWN},
 };
 
 // How long the events of one change by the window manager may be apart.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "formats/quantizer/colorcube.h"
-#include "formats/quantizer/quantizer.h"
 
 namespace {
 
@@ -14,18 +13,17 @@ using Row = std::vector<BYTE>;
 
 Row GrayRow(int width, BYTE v) { return Row(static_cast<std::size_t>(width) * 3, v); }
 
-// Starts the module quantizer, converts the rows in order and ends it.
+// A cube of its own for one conversion: started, the rows converted in order, ended.
 std::vector<Row> QuantizeRows(int width, const std::vector<Row>& rows) {
-  RGBQUAD table[256]{};
-  std::int16_t count = 0;
-  EXPECT_EQ(QuantizerStart(width, table, count), 0);
+  ColorCube cube;
+  EXPECT_TRUE(cube.Start(width));
   std::vector<Row> out;
   for (const Row& in : rows) {
     Row o(static_cast<std::size_t>(width), 0xEE);
-    QuantizeRow(o.data(), in.data());
+    cube.ConvertRow(o.data(), in.data());
     out.push_back(o);
   }
-  QuantizerEnd();
+  cube.End();
   return out;
 }
 
@@ -73,10 +71,8 @@ struct ModelCube {
 TEST(ColorCubeTest, PaletteIsTheCubeInIndexOrder) {
   RGBQUAD table[256];
   for (auto& e : table) e = RGBQUAD{1, 2, 3, 0x5A};
-  std::int16_t count = 0;
-  ASSERT_EQ(QuantizerStart(4, table, count), 0);
-  QuantizerEnd();
-  EXPECT_EQ(count, 256);
+  ColorCube::WritePalette(table);
+  EXPECT_EQ(ColorCube::Colors, 256);
   const int rg[8] = {0, 36, 73, 109, 146, 182, 219, 255};
   const int b[4] = {0, 85, 170, 255};
   for (int e = 0; e < 256; ++e) {
@@ -144,22 +140,21 @@ TEST(ColorCubeTest, OnePixelWideRowsPassOnlyTheShareBelow) {
 }
 
 TEST(ColorCubeTest, FirstRowAfterAStartIgnoresThePreviousConversion) {
-  RGBQUAD table[256];
-  std::int16_t count = 0;
+  ColorCube cube;
   Row in = GrayRow(8, 128), out(8);
   // Leave errors behind and the direction set to right to left.
-  ASSERT_EQ(QuantizerStart(8, table, count), 0);
-  for (int r = 0; r < 3; ++r) QuantizeRow(out.data(), GrayRow(8, 77 + 40 * r).data());
-  QuantizerEnd();
-  ASSERT_EQ(QuantizerStart(8, table, count), 0);
-  QuantizeRow(out.data(), in.data());
+  ASSERT_TRUE(cube.Start(8));
+  for (int r = 0; r < 3; ++r) cube.ConvertRow(out.data(), GrayRow(8, 77 + 40 * r).data());
+  cube.End();
+  ASSERT_TRUE(cube.Start(8));
+  cube.ConvertRow(out.data(), in.data());
   EXPECT_EQ(out, (Row{109, 146, 109, 146, 109, 146, 109, 146}));
   // A start over a conversion that was never ended begins afresh as well.
-  QuantizeRow(out.data(), in.data());
-  ASSERT_EQ(QuantizerStart(8, table, count), 0);
-  QuantizeRow(out.data(), in.data());
+  cube.ConvertRow(out.data(), in.data());
+  ASSERT_TRUE(cube.Start(8));
+  cube.ConvertRow(out.data(), in.data());
   EXPECT_EQ(out, (Row{109, 146, 109, 146, 109, 146, 109, 146}));
-  QuantizerEnd();
+  cube.End();
 }
 
 TEST(ColorCubeTest, AgreesWithTheModelOnNoisyPictures) {
@@ -200,13 +195,11 @@ TEST(ColorCubeTest, SeparateCubesKeepTheirOwnState) {
 }
 
 TEST(ColorCubeTest, StartRefusesAnEmptyWidth) {
-  RGBQUAD table[256]{};
-  std::int16_t count = 0;
-  EXPECT_EQ(QuantizerStart(0, table, count), 1);
-  EXPECT_EQ(QuantizerStart(-5, table, count), 1);
-  EXPECT_EQ(count, 0);
-  QuantizerEnd();  // harmless with nothing held
-  QuantizerEnd();
+  ColorCube cube;
+  EXPECT_FALSE(cube.Start(0));
+  EXPECT_FALSE(cube.Start(-5));
+  EXPECT_FALSE(cube.Active());
+  cube.End();  // harmless with nothing held
 }
 
 }  // namespace

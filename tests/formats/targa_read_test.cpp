@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "formats/quantizer/quantizer.h"
+#include "formats/quantizer/colorcube.h"
 #include "platform/win/input.h"
 #include "targa_testfiles.h"
 
@@ -268,9 +268,7 @@ TEST_F(TargaReadTest, TrueColorWithRead8BitGoesThroughTheColorCube) {
   EXPECT_EQ(RawPixels(), (std::vector<BYTE>{0, 0, 0, 0, 255, 255, 255, 255}));
   // The table is the cube's.
   RGBQUAD cube[256]{};
-  std::int16_t count = 0;
-  ASSERT_EQ(QuantizerStart(4, cube, count), 0);
-  QuantizerEnd();
+  ColorCube::WritePalette(cube);
   for (int i = 0; i < 256; ++i) {
     EXPECT_EQ(w.ColorTable[i].rgbRed, cube[i].rgbRed) << i;
     EXPECT_EQ(w.ColorTable[i].rgbGreen, cube[i].rgbGreen) << i;
@@ -289,12 +287,11 @@ TEST_F(TargaReadTest, QuantizingLoadConvertsRowsInFileOrder) {
   ASSERT_EQ(LoadBytes(TargaFile(Header{.Width = width, .Height = height, .Descriptor = 0x20}, pixels)), 1);
   const std::vector<BYTE> loaded = RawPixels();
 
-  RGBQUAD cube[256]{};
-  std::int16_t count = 0;
-  ASSERT_EQ(QuantizerStart(width, cube, count), 0);
+  ColorCube cube;
+  ASSERT_TRUE(cube.Start(width));
   std::vector<BYTE> expected(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) QuantizeRow(&expected[y * width], &pixels[y * width * 3]);
-  QuantizerEnd();
+  for (int y = 0; y < height; ++y) cube.ConvertRow(&expected[y * width], &pixels[y * width * 3]);
+  cube.End();
   EXPECT_EQ(loaded, expected);
 }
 

@@ -12,6 +12,7 @@
 namespace {
 
 ErrorCollector* ActiveCollector = nullptr;
+CodecReport* MessageReport = nullptr;
 
 std::string Title(const char* kind) {
   const char* name = ::MainWindow ? ::MainWindow->GetAppName() : AppName;
@@ -87,6 +88,8 @@ void ErrorBox(HWND owner, const char* format, ...) {
   va_start(args, format);
   if (ActiveCollector)
     ActiveCollector->Add(VFormat(format, args));
+  else if (MessageReport)
+    MessageReport->Message(MessageKind::Error, VFormat(format, args));
   else
     Show(owner, "Error", MB_OK | MB_ICONEXCLAMATION, format, args);
   va_end(args);
@@ -99,17 +102,23 @@ void FileErrorBox(HWND owner, const char* format, const std::string& path, const
 void WarningBox(HWND owner, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Show(owner, "Warning", MB_OK | MB_ICONEXCLAMATION, format, args);
+  if (MessageReport)
+    MessageReport->Message(MessageKind::Warning, VFormat(format, args));
+  else
+    Show(owner, "Warning", MB_OK | MB_ICONEXCLAMATION, format, args);
   va_end(args);
 }
 
 int ConfirmBox(HWND owner, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  int answer = Show(owner, "Confirmation", MB_YESNO | MB_ICONQUESTION, format, args);
+  const int answer = MessageReport ? (MessageReport->Ask(VFormat(format, args)) ? IDYES : IDNO)
+                                   : Show(owner, "Confirmation", MB_YESNO | MB_ICONQUESTION, format, args);
   va_end(args);
   return answer == IDYES ? 1 : 0;
 }
+
+void SetMessageReport(CodecReport* report) { MessageReport = report; }
 
 int ChooseOpenFile(HWND owner, std::string& file, const char* title, const char* filter, std::int16_t* filterIndex,
                    std::string& fileTitle, const char* initialDir) {

@@ -16,6 +16,11 @@ void WarningBox(HWND owner, const char* format, ...) __attribute__((format(print
 // 1 when the user chose Yes, else 0.
 int ConfirmBox(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// While one is set, the boxes below are not shown: errors and warnings go to the
+// report by their kind, questions are answered by it (the converter prints them and
+// answers by --yes). An ErrorCollector still keeps the error boxes first.
+void SetMessageReport(CodecReport* report);
+
 // While one exists, error boxes are not shown: their texts are kept by the newest
 // collector, so that a batch can report its failures once at the end. Warnings and
 // questions are still shown.

@@ -51,10 +51,12 @@ Session::Session(const RunSettings& settings, Reporter& reporter) : Settings_(se
   ::MainWindow = Window_.get();
   CodecReport_ = std::make_unique<CodecLines>(*Window_, *this);
   Window_->CodecReporter = CodecReport_.get();
+  SetMessageReport(CodecReport_.get());
   for (const OptionOverride& o : Settings_.overrides) Window_.get()->*o.first = o.second;
 }
 
 Session::~Session() {
+  SetMessageReport(nullptr);
   Window_->CodecReporter = nullptr;
   CodecReport_.reset();
   Window_.reset();
@@ -81,12 +83,11 @@ void Session::ReportMessage(bool error, const std::string& text) {
   if (error || !Settings_.quiet) Report(OneLine(text));
 }
 
-// The boxes of the window's own operations (the editing steps, the contact sheet):
-// codecs report through CodecLines instead.
+// Every message reaches the session by its kind (SetMessageReport); a box that still
+// comes (none should) is said as an error and refused.
 int Session::OnMessageBox(const headless::MessageBoxCall& call) {
-  if (call.style & MB_YESNO) return AnswerQuestion(call.text) ? IDYES : IDNO;
-  ReportMessage(EndsWith(call.title, " Error"), call.text);
-  return IDOK;
+  ReportMessage(true, call.text);
+  return (call.style & MB_YESNO) ? IDNO : IDOK;
 }
 
 bool Session::ReportFailure() {

@@ -339,8 +339,12 @@ TEST(MaximizeGui, MaximizeAndRestoreKeepBothBarsInsideAndTheLastPixelReachable) 
   }));
   ASSERT_TRUE(h.Maximize(main, false));
   Geometry after;
+  // The restore is asked again while the window still has the maximized size: one
+  // that reaches the window manager before the maximizing has settled is lost.
+  int polls = 0;
   EXPECT_TRUE(gui::WaitFor([&] {
     after = h.FrameGeometry(main);
+    if (after.width >= kScreenWidth - 2 && ++polls % 25 == 0) h.Maximize(main, false);
     return after.width < kScreenWidth && after.x >= 0 && after.y >= 0 && after.x + after.width <= kScreenWidth &&
            after.y + after.height <= kScreenHeight && barsInside();
   })) << after.x

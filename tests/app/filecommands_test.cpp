@@ -276,6 +276,36 @@ TEST_F(FileCommandsTest, SaveWithoutAFileAsksForOneAndAFailedSaveKeepsTheTitle) 
   EXPECT_EQ(Caption(), "Paxim 1.5 - untitled: 1x1x16.7 Million");
 }
 
+// The picture on display goes once the new file is recognized, and the new one comes
+// only when it is whole: a paint in the middle of a load shows neither.
+TEST_F(FileCommandsTest, APaintDuringALoadShowsNoPicture) {
+  REQUIRE_COPY(path, "g/rgb24.bmp", "rgb24.bmp");
+  Window().Read8Bit = 1;  // so that the BMP reader reports its progress
+  InvalidateRect(Hwnd(), nullptr, TRUE);
+  RunUntilIdle();
+  const std::uint32_t background = Pixel(0, 0);
+  PlaceImage(1, 1, 24, {0, 0, 255});
+  InvalidateRect(Hwnd(), nullptr, TRUE);
+  RunUntilIdle();
+  ASSERT_NE(Pixel(0, 0), background);  // the red picture is shown
+
+  bool looked = false, recordEmpty = false;
+  std::uint32_t duringLoad = 0;
+  Headless().When([&] { return Window().Operation.Code() == OpReadBmp && Caption().find("%") != std::string::npos; },
+                  [&] {
+                    looked = true;
+                    recordEmpty = !Window().ImageLoaded && Window().Bits == nullptr;
+                    InvalidateRect(Hwnd(), nullptr, TRUE);
+                    UpdateWindow(Hwnd());
+                    duringLoad = Pixel(0, 0);
+                  });
+  OpenThroughDialog(path, FormatWindowsBmp);
+  ASSERT_TRUE(looked);
+  EXPECT_TRUE(recordEmpty);
+  EXPECT_EQ(duringLoad, background);
+  EXPECT_EQ(Window().ImageLoaded, 1);
+}
+
 TEST_F(FileCommandsTest, ACancelledQuantizingLoadLeavesNoImage) {
   REQUIRE_COPY(path, "g/rgb24.bmp", "rgb24.bmp");
   Window().Read8Bit = 1;

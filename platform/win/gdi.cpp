@@ -144,7 +144,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  if (!object || object->isStock || !IsGdiObject(object)) return FALSE;
+  if (!object || !IsGdiObject(object) || object->isStock) return FALSE;
   // An object still selected into a DC stays valid for that DC's lifetime.
   for (DeviceContext* dc : Contexts())
     if (dc->pen == object || dc->brush == object || dc->palette == object) return FALSE;

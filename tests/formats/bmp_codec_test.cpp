@@ -15,36 +15,15 @@
 #include "platform/win/gdi.h"
 #include "platform/win/text.h"
 #include "tests/formats/bmp_testfiles.h"
+#include "tests/formats/recording_report.h"
 #include "tests/support/fixture.h"
 
 using namespace bmptest;
 
 namespace {
 
-// Every event as a line: "recognized", "error: ...", "warning: ...", "ask: ...",
-// "progress p/n x%", "out of memory". Questions are answered by Answer; Progress
-// throws OperationAbandoned at CancelAt percent (when not negative).
-class RecordingReport : public CodecReport {
- public:
-  void Recognized() override { Events.push_back("recognized"); }
-  void Message(MessageKind kind, const std::string& text) override {
-    Events.push_back((kind == MessageKind::Error ? "error: " : "warning: ") + text);
-  }
-  bool Ask(const std::string& text) override {
-    Events.push_back("ask: " + text);
-    return Answer;
-  }
-  void Progress(int pass, int passes, int percent) override {
-    Events.push_back("progress " + std::to_string(pass) + "/" + std::to_string(passes) + " " + std::to_string(percent) +
-                     "%");
-    if (percent == CancelAt) AbandonOperation();
-  }
-  void OutOfMemory() override { Events.push_back("out of memory"); }
-
-  std::vector<std::string> Events;
-  bool Answer = false;
-  int CancelAt = -1;
-};
+using codectest::AbandonAtPercent;
+using codectest::RecordingReport;
 
 ReadResult ReadFromMemory(const std::vector<BYTE>& file, RecordingReport& report, bool read8Bit = false,
                           const std::string& name = "memory") {
@@ -107,7 +86,7 @@ TEST_F(BmpCodecTest, AnIndexedFileFromMemoryBecomesAPictureOfItsOwn) {
   RecordingReport report;
   ReadResult r = ReadFromMemory(file, report);
   ASSERT_EQ(r.Status, CodecStatus::Done);
-  EXPECT_EQ(report.Events, std::vector<std::string>{"recognized"});
+  EXPECT_EQ(report.Timeline, std::vector<std::string>{"recognized"});
   const Picture& p = r.Image;
   ASSERT_NE(p.Bits, nullptr);
   EXPECT_EQ(p.Header.biSize, 40u);
@@ -185,7 +164,7 @@ TEST_F(BmpCodecTest, RefusalsNameTheSourceAndComeBeforeOrAfterTheRecognition) {
     std::vector<std::string> expected;
     if (c.recognized) expected.push_back("recognized");
     expected.push_back("error: " + c.error);
-    EXPECT_EQ(report.Events, expected);
+    EXPECT_EQ(report.Timeline, expected);
   }
 }
 
@@ -194,7 +173,7 @@ TEST_F(BmpCodecTest, AFileThatCannotBeOpenedGivesTheSystemsReason) {
   const std::string path = TempPath("missing.bmp");
   const ReadResult r = ReadBMP(ImageSource::File(path), ReadOptions{}, report);
   EXPECT_EQ(r.Status, CodecStatus::Failed);
-  EXPECT_EQ(report.Events,
+  EXPECT_EQ(report.Timeline,
             std::vector<std::string>{"error: " + Text("Can't open: '%s'.", path) + "\nNo such file or directory."});
 }
 
@@ -204,9 +183,9 @@ TEST_F(BmpCodecTest, ACutRunLengthFileAsksAndANoCancels) {
   for (bool yes : {true, false}) {
     SCOPED_TRACE(yes ? "yes" : "no");
     RecordingReport report;
-    report.Answer = yes;
+    report.Answers = {yes};
     const ReadResult r = ReadFromMemory(file, report, false, "cut.bmp");
-    EXPECT_EQ(report.Events, (std::vector<std::string>{"recognized", ask}));
+    EXPECT_EQ(report.Timeline, (std::vector<std::string>{"recognized", ask}));
     if (yes) {
       ASSERT_EQ(r.Status, CodecStatus::Done);
       EXPECT_EQ(PicturePixels(r.Image), (std::vector<BYTE>{0, 0, 0, 0, 1, 1, 1, 1}));
@@ -231,7 +210,7 @@ TEST_F(BmpCodecTest, TheQuantizingReadReportsEachNewPercentageAndStopsWhereProgr
   std::vector<std::string> expected{"recognized"};
   for (int percent : {0, 12, 25, 37, 50, 62, 75, 87})
     expected.push_back("progress 0/1 " + std::to_string(percent) + "%");
-  EXPECT_EQ(report.Events, expected);
+  EXPECT_EQ(report.Timeline, expected);
   EXPECT_EQ(whole.Image.NumColors, 256u);
   EXPECT_EQ(whole.Image.Header.biClrUsed, 256u);
   RGBQUAD cube[256]{};
@@ -239,11 +218,11 @@ TEST_F(BmpCodecTest, TheQuantizingReadReportsEachNewPercentageAndStopsWhereProgr
   EXPECT_EQ(std::memcmp(whole.Image.Colors, cube, sizeof cube), 0);
 
   RecordingReport cancelling;
-  cancelling.CancelAt = 50;
+  cancelling.OnProgress = AbandonAtPercent(50);
   const ReadResult stopped = ReadFromMemory(file, cancelling, true);
   EXPECT_EQ(stopped.Status, CodecStatus::Cancelled);
   EXPECT_EQ(stopped.Image.Bits, nullptr);
-  EXPECT_EQ(cancelling.Events.back(), "progress 0/1 50%");
+  EXPECT_EQ(cancelling.Timeline.back(), "progress 0/1 50%");
 
   // Each read has its own cube: one read started afresh after the cancel, and two
   // reads side by side, give the first read's pixels.
@@ -279,7 +258,7 @@ TEST_F(BmpCodecTest, TheWriterWritesTheRecordItIsGivenWithTheOptionsItIsGiven) {
     const WriteResult w = WriteBMP(record, options, path, report, c.form);
     EXPECT_EQ(w.Status, CodecStatus::Done);
     EXPECT_FALSE(w.ColorsChanged);
-    EXPECT_TRUE(report.Events.empty());
+    EXPECT_TRUE(report.Timeline.empty());
     const ParsedBmp p = ParseBmp(ReadFileBytes(path));
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.bits, c.bits);
@@ -299,7 +278,7 @@ TEST_F(BmpCodecTest, TheWritersRefusalsAreErrorsThatLeaveNoFile) {
   RecordingReport report;
   const std::string path = TempPath("none.bmp");
   EXPECT_EQ(WriteBMP(empty, WriteOptions{}, path, report).Status, CodecStatus::Failed);
-  EXPECT_EQ(report.Events, std::vector<std::string>{std::string("error: ") + UnsoundImageText});
+  EXPECT_EQ(report.Timeline, std::vector<std::string>{std::string("error: ") + UnsoundImageText});
 
   ImageRecord wide;
   BITMAPINFOHEADER header{};
@@ -312,7 +291,7 @@ TEST_F(BmpCodecTest, TheWritersRefusalsAreErrorsThatLeaveNoFile) {
   wide.ImageLoaded = 1;
   RecordingReport os2;
   EXPECT_EQ(WriteBMP(wide, WriteOptions{}, path, os2, BmpOs2Form).Status, CodecStatus::Failed);
-  EXPECT_EQ(os2.Events, std::vector<std::string>{"error: " + Text("Write error on: '%s'.", path)});
+  EXPECT_EQ(os2.Timeline, std::vector<std::string>{"error: " + Text("Write error on: '%s'.", path)});
   EXPECT_FALSE(FileExists(path));
   Release(wide);
 }

@@ -15,6 +15,7 @@
 #include "gif_streams.h"
 #include "image/imagerecord.h"
 #include "platform/win/gdi.h"
+#include "recording_report.h"
 
 using namespace giftest;
 
@@ -22,34 +23,13 @@ namespace {
 
 const std::string Continue = "\n\nDo you want to continue ?";
 
-// Every event as a line: "recognized", "error: text", "warning: text", "ask: text",
-// "out of memory"; progress apart, as (pass, passes, percent).
-class RecordingReport : public CodecReport {
- public:
-  void Recognized() override { Events.push_back("recognized"); }
-  void Message(MessageKind kind, const std::string& text) override {
-    Events.push_back((kind == MessageKind::Error ? "error: " : "warning: ") + text);
-  }
-  bool Ask(const std::string& text) override {
-    Events.push_back("ask: " + text);
-    return Answer;
-  }
-  void Progress(int pass, int passes, int percent) override {
-    Steps.push_back({pass, passes, percent});
-    if (OnProgress) OnProgress(pass, passes, percent);
-  }
-  void OutOfMemory() override { Events.push_back("out of memory"); }
-
-  bool Answer = true;
-  std::function<void(int, int, int)> OnProgress;
-  std::vector<std::string> Events;
-  std::vector<std::array<int, 3>> Steps;
-};
+using codectest::RecordingReport;
+using codectest::Step;
 
 // A cancel that the report carries out at the first progress of that pass and percent.
-std::function<void(int, int, int)> CancelAt(int pass, int percent) {
-  return [pass, percent](int p, int, int pc) {
-    if (p == pass && pc >= percent) AbandonOperation();
+std::function<void(const Step&)> CancelAt(int pass, int percent) {
+  return [pass, percent](const Step& s) {
+    if (s.Pass == pass && s.Percent >= percent) AbandonOperation();
   };
 }
 
@@ -85,7 +65,7 @@ TEST(GifCodecTest, AFileInMemoryGivesItsPicture) {
   const ReadResult result = Read(file, report);
   ASSERT_EQ(result.Status, CodecStatus::Done);
   EXPECT_EQ(report.Events, std::vector<std::string>{"recognized"});
-  EXPECT_EQ(report.Steps, (std::vector<std::array<int, 3>>{{0, 1, 0}, {0, 1, 50}}));
+  EXPECT_EQ(report.Steps, (std::vector<Step>{{0, 1, 0}, {0, 1, 50}}));
 
   const Picture& p = result.Image;
   EXPECT_EQ(p.Header.biWidth, 5);
@@ -144,7 +124,7 @@ TEST(GifCodecTest, AQuestionAnsweredNoCancelsAndYesGoesOn) {
   for (const bool answer : {false, true}) {
     SCOPED_TRACE(answer);
     RecordingReport report;
-    report.Answer = answer;
+    report.Answers = {answer};
     const ReadResult result = Read(file, report);
     EXPECT_EQ(report.Events,
               (std::vector<std::string>{"recognized", "ask: Unexpected GIF version number '90a'" + Continue}));
@@ -158,7 +138,7 @@ TEST(GifCodecTest, ProgressComesOncePerPercentAndACancelThereEndsTheRead) {
   RecordingReport report;
   ASSERT_EQ(Read(file, report).Status, CodecStatus::Done);
   ASSERT_EQ(report.Steps.size(), 100u);
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(report.Steps[static_cast<std::size_t>(i)], (std::array<int, 3>{0, 1, i}));
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(report.Steps[static_cast<std::size_t>(i)], (Step{0, 1, i}));
 
   RecordingReport cancelling;
   cancelling.OnProgress = CancelAt(0, 30);
@@ -166,7 +146,7 @@ TEST(GifCodecTest, ProgressComesOncePerPercentAndACancelThereEndsTheRead) {
   EXPECT_EQ(result.Status, CodecStatus::Cancelled);
   EXPECT_FALSE(result.Image.Bits);
   EXPECT_EQ(cancelling.Events, std::vector<std::string>{"recognized"});
-  EXPECT_EQ(cancelling.Steps.back(), (std::array<int, 3>{0, 1, 30}));
+  EXPECT_EQ(cancelling.Steps.back(), (Step{0, 1, 30}));
 }
 
 // An image record of its own, freed at the end.
@@ -233,9 +213,9 @@ TEST(GifCodecTest, ATrueColorSaveGivesTheCubeColorsEvenWhenCancelled) {
     EXPECT_EQ(result.NumColors, 256u);
     EXPECT_EQ(std::memcmp(result.Colors, cube, sizeof cube), 0);
     EXPECT_EQ(Exists(path), c.status == CodecStatus::Done);
-    EXPECT_EQ(report.Steps.front(), (std::array<int, 3>{0, 2, 0}));
+    EXPECT_EQ(report.Steps.front(), (Step{0, 2, 0}));
     if (c.cancelPass < 0) {
-      EXPECT_EQ(report.Steps.back(), (std::array<int, 3>{1, 2, 98}));
+      EXPECT_EQ(report.Steps.back(), (Step{1, 2, 98}));
     }
     // The record itself is not touched.
     EXPECT_EQ(record.NumColors, 0u);

@@ -2,47 +2,23 @@
 // return and report, in order, with no window involved. Reads come from memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "formats/jpeg/jpeg.h"
 #include "formats/jpeg_testing.h"
 #include "image/imagerecord.h"
 #include "platform/win/gdi.h"
 #include "platform/win/palettes.h"
+#include "recording_report.h"
 
 namespace {
 
-// Records every event as a line ("recognized", "error: text", "warning: text",
-// "ask: text", "memory") and answers the questions from a queue (No when empty). A
-// cancel may be pending from the given progress report on.
-class RecordingReport : public CodecReport {
- public:
-  void Recognized() override { Events.push_back("recognized"); }
-  void Message(MessageKind kind, const std::string& text) override {
-    Events.push_back((kind == MessageKind::Error ? "error: " : "warning: ") + text);
-  }
-  bool Ask(const std::string& text) override {
-    Events.push_back("ask: " + text);
-    if (Answers.empty()) return false;
-    const bool yes = Answers.front();
-    Answers.erase(Answers.begin());
-    return yes;
-  }
-  void Progress(int pass, int passes, int) override {
-    ++Reports;
-    MaxPasses = std::max(MaxPasses, passes);
-    MaxPass = std::max(MaxPass, pass);
-    if (CancelAt && Reports >= CancelAt) AbandonOperation();
-  }
-  void OutOfMemory() override { Events.push_back("memory"); }
-
-  std::vector<std::string> Events;
-  std::vector<bool> Answers;
-  int CancelAt = 0;
-  int Reports = 0;
-  int MaxPass = -1, MaxPasses = 0;
-};
+using codectest::AbandonAtReport;
+using codectest::RecordingReport;
 
 // A record of its own for the writer, releasing its palette afterwards.
 struct LocalRecord {
@@ -61,6 +37,16 @@ class JpegCodecTest : public JpegTest {
   }
   RecordingReport Report;
 };
+
+// The highest pass and the highest number of passes among the progress reports.
+std::pair<int, int> MaxPassAndPasses(const std::vector<codectest::Step>& steps) {
+  int pass = -1, passes = 0;
+  for (const codectest::Step& s : steps) {
+    pass = std::max(pass, s.Pass);
+    passes = std::max(passes, s.Passes);
+  }
+  return {pass, passes};
+}
 
 ReadOptions Gray() {
   ReadOptions o;
@@ -185,7 +171,7 @@ TEST_F(JpegCodecTest, ACancelInTheProgressReportGivesCancelled) {
   for (int at : {1, 3}) {
     SCOPED_TRACE(at);
     Report = {};
-    Report.CancelAt = at;
+    Report.OnProgress = AbandonAtReport(at);
     ReadResult r = ReadBytes(bytes, Quantized(true));
     EXPECT_EQ(r.Status, CodecStatus::Cancelled);
     EXPECT_FALSE(r.Image.Bits);
@@ -193,8 +179,9 @@ TEST_F(JpegCodecTest, ACancelInTheProgressReportGivesCancelled) {
   }
   Report = {};
   EXPECT_EQ(ReadBytes(bytes, Quantized(true)).Status, CodecStatus::Done);
-  EXPECT_EQ(Report.MaxPasses, 2);  // the quantizer's pass and the storing pass
-  EXPECT_EQ(Report.MaxPass, 1);
+  const auto [pass, passes] = MaxPassAndPasses(Report.Steps);
+  EXPECT_EQ(passes, 2);  // the quantizer's pass and the storing pass
+  EXPECT_EQ(pass, 1);
 }
 
 // The writer writes the record it is given, with the options it is given; a
@@ -216,7 +203,7 @@ TEST_F(JpegCodecTest, TheWriterWritesItsRecordOrLeavesNoFile) {
 
   local.Record.ImageLoaded = 1;
   Report = {};
-  Report.CancelAt = 2;
+  Report.OnProgress = AbandonAtReport(2);
   EXPECT_EQ(WriteJPEG(local.Record, {}, path, Report).Status, CodecStatus::Cancelled);
   EXPECT_TRUE(Report.Events.empty());
   EXPECT_TRUE(FilesInTempDir().empty());

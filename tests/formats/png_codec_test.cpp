@@ -11,41 +11,15 @@
 
 #include "platform/win/gdi.h"
 #include "png_testing.h"
+#include "recording_report.h"
 
 namespace {
 
 using namespace pngtest;
-using Events = std::vector<std::string>;
-
-// Writes down every event; answers questions from a queue (No when it is empty);
-// its Progress abandons the operation at a given report.
-class RecordingReport : public CodecReport {
- public:
-  void Recognized() override { Log.push_back("recognized"); }
-  void Message(MessageKind kind, const std::string& text) override {
-    Log.push_back((kind == MessageKind::Error ? "error: " : "warning: ") + text);
-  }
-  bool Ask(const std::string& text) override {
-    Log.push_back("ask: " + text);
-    if (Answers.empty()) return false;
-    const bool yes = Answers.front();
-    Answers.pop_front();
-    return yes;
-  }
-  void Progress(int pass, int passes, int percent) override {
-    Percents.push_back(std::to_string(pass) + "/" + std::to_string(passes) + " " + std::to_string(percent));
-    if (CancelAt >= 0 && static_cast<int>(Percents.size()) > CancelAt) {
-      Log.push_back("cancelled");
-      AbandonOperation();
-    }
-  }
-  void OutOfMemory() override { Log.push_back("out of memory"); }
-
-  Events Log;                // everything but progress
-  Events Percents;           // "pass/passes percent"
-  std::deque<bool> Answers;  // for Ask, in order
-  int CancelAt = -1;         // abandon after this many progress reports
-};
+using codectest::AbandonAtReport;
+using codectest::RecordingReport;
+using codectest::Step;
+using Lines = std::vector<std::string>;
 
 ReadResult ReadBytes(const Bytes& file, RecordingReport& report, const ReadOptions& options = {},
                      const std::string& name = "memory.png") {
@@ -90,8 +64,8 @@ TEST(PngCodec, AReadFromMemoryReturnsThePictureWithItsColors) {
   RecordingReport report;
   ReadResult r = ReadBytes(file, report);
   ASSERT_EQ(r.Status, CodecStatus::Done);
-  EXPECT_EQ(report.Log, Events{"recognized"});
-  EXPECT_EQ(report.Percents, (Events{"0/1 0", "0/1 50"}));
+  EXPECT_EQ(report.Events, Lines{"recognized"});
+  EXPECT_EQ(report.Steps, (std::vector<Step>{{0, 1, 0}, {0, 1, 50}}));
   EXPECT_EQ(r.Image.Header.biWidth, 3);
   EXPECT_EQ(r.Image.Header.biHeight, 2);
   EXPECT_EQ(r.Image.Header.biBitCount, 8);
@@ -118,7 +92,7 @@ TEST(PngCodec, RefusalsSayWhetherTheFileWasRecognizedFirst) {
     Bytes file;
     std::deque<bool> answers;
     CodecStatus status;
-    Events log;
+    Lines log;
   };
   const std::string premature = std::string("ask: Premature end of PNG image") + ContinueQuestion;
   const Case cases[] = {
@@ -147,7 +121,7 @@ TEST(PngCodec, RefusalsSayWhetherTheFileWasRecognizedFirst) {
     report.Answers = c.answers;
     const ReadResult r = ReadBytes(c.file, report, {}, "named.png");
     EXPECT_EQ(r.Status, c.status);
-    EXPECT_EQ(report.Log, c.log);
+    EXPECT_EQ(report.Events, c.log);
     EXPECT_EQ(r.Image.Bits != nullptr, c.status == CodecStatus::Done);
   }
 }
@@ -158,7 +132,7 @@ TEST(PngCodec, OutOfMemoryAfterRecognitionFails) {
   const ReadResult r = ReadBytes(NoisyRgb(64, 64), report);
   ImageBitsLimit = 0;
   EXPECT_EQ(r.Status, CodecStatus::Failed);
-  EXPECT_EQ(report.Log, (Events{"recognized", "out of memory"}));
+  EXPECT_EQ(report.Events, (Lines{"recognized", "out of memory"}));
   EXPECT_EQ(r.Image.Bits, nullptr);
 }
 
@@ -166,9 +140,9 @@ TEST(PngCodec, ProgressComesOncePerPercentAndACancelThereAbandons) {
   // 200 rows: each percentage once, in order.
   RecordingReport report;
   ASSERT_EQ(ReadBytes(NoisyRgb(8, 200), report).Status, CodecStatus::Done);
-  Events expected;
-  for (int p = 0; p < 100; ++p) expected.push_back("0/1 " + std::to_string(p));
-  EXPECT_EQ(report.Percents, expected);
+  std::vector<Step> expected;
+  for (int p = 0; p < 100; ++p) expected.push_back({0, 1, p});
+  EXPECT_EQ(report.Steps, expected);
 
   // Interlaced and reduced to 8 bits: the passes, then the cube's pass.
   const Bytes interlaced = PngFile(Ihdr(4, 4, 8, 2, 1), {}, InterlacedRows(4, 4, [](int x, int y) {
@@ -180,14 +154,16 @@ TEST(PngCodec, ProgressComesOncePerPercentAndACancelThereAbandons) {
   const ReadResult r = ReadBytes(interlaced, reduced, eightBit);
   ASSERT_EQ(r.Status, CodecStatus::Done);
   EXPECT_EQ(r.Image.NumColors, 256u);
-  EXPECT_EQ(reduced.Percents.front(), "0/2 0");
-  EXPECT_EQ(reduced.Percents.back(), "1/2 75");
+  EXPECT_EQ(reduced.Steps.front(), (Step{0, 2, 0}));
+  EXPECT_EQ(reduced.Steps.back(), (Step{1, 2, 75}));
 
   RecordingReport cancelling;
-  cancelling.CancelAt = 10;
+  cancelling.OnProgress = AbandonAtReport(11);
   const ReadResult c = ReadBytes(NoisyRgb(8, 200), cancelling);
   EXPECT_EQ(c.Status, CodecStatus::Cancelled);
-  EXPECT_EQ(cancelling.Log, (Events{"recognized", "cancelled"}));
+  // Nothing is reported after the cancel at the eleventh report.
+  EXPECT_EQ(cancelling.Events, Lines{"recognized"});
+  EXPECT_EQ(cancelling.Steps.size(), 11u);
   EXPECT_EQ(c.Image.Bits, nullptr);
 }
 
@@ -200,7 +176,7 @@ TEST(PngCodec, AFileThatCannotBeOpenedSaysWhy) {
   for (const Case& c : {Case{folder, "Is a directory"}, Case{TempFile("missing.png"), "No such file or directory"}}) {
     RecordingReport report;
     EXPECT_EQ(ReadPNG(ImageSource::File(c.path), {}, report).Status, CodecStatus::Failed);
-    EXPECT_EQ(report.Log, Events{"error: Can't open '" + c.path + "'\n" + c.reason + "."});
+    EXPECT_EQ(report.Events, Lines{"error: Can't open '" + c.path + "'\n" + c.reason + "."});
   }
   std::filesystem::remove(folder);
 }
@@ -212,7 +188,7 @@ TEST(PngCodec, TheWriterWritesTheRecordItIsGiven) {
 
   RecordingReport writing;
   EXPECT_EQ(WritePNG(record, WriteOptions{}, path, writing).Status, CodecStatus::Done);
-  EXPECT_TRUE(writing.Log.empty());
+  EXPECT_TRUE(writing.Events.empty());
   RecordingReport reading;
   const ReadResult back = ReadPNG(ImageSource::File(path), {}, reading);
   ASSERT_EQ(back.Status, CodecStatus::Done);
@@ -224,15 +200,17 @@ TEST(PngCodec, TheWriterWritesTheRecordItIsGiven) {
   EXPECT_EQ(WritePNG(record, WriteOptions{}, nowhere, refused).Status, CodecStatus::Failed);
   ImageRecord empty;
   EXPECT_EQ(WritePNG(empty, WriteOptions{}, path, refused).Status, CodecStatus::Failed);
-  EXPECT_EQ(refused.Log, (Events{"error: Can't create '" + nowhere + "'", std::string("error: ") + UnsoundImageText}));
+  EXPECT_EQ(refused.Events,
+            (Lines{"error: Can't create '" + nowhere + "'", std::string("error: ") + UnsoundImageText}));
 
   // A cancel during progress leaves the earlier file as it was.
   const Bytes earlier = ReadFileBytes(path);
   LocalRecord large(ReadBytes(NoisyRgb(1000, 1500), report).Image);
   RecordingReport cancelling;
-  cancelling.CancelAt = 0;
+  cancelling.OnProgress = AbandonAtReport(1);
   EXPECT_EQ(WritePNG(large, WriteOptions{}, path, cancelling).Status, CodecStatus::Cancelled);
-  EXPECT_EQ(cancelling.Log, Events{"cancelled"});
+  EXPECT_TRUE(cancelling.Events.empty());
+  EXPECT_EQ(cancelling.Steps.size(), 1u);
   EXPECT_EQ(ReadFileBytes(path), earlier);
   std::filesystem::remove(path);
 }

@@ -8,6 +8,7 @@
 #include "formats/codec.h"
 #include "formats/targa/targa.h"
 #include "image/imagerecord.h"
+#include "recording_report.h"
 #include "targa_testfiles.h"
 
 namespace {
@@ -15,30 +16,8 @@ namespace {
 using targatest::Header;
 using targatest::TargaFile;
 
-// Records what a codec tells it, one line per event; answers questions from a list
-// (No when it runs out) and abandons at a chosen progress percentage.
-class RecordingReport : public CodecReport {
- public:
-  void Recognized() override { Events.push_back("recognized"); }
-  void Message(MessageKind kind, const std::string& text) override {
-    Events.push_back((kind == MessageKind::Error ? "error: " : "warning: ") + text);
-  }
-  bool Ask(const std::string& text) override {
-    Events.push_back("ask: " + text);
-    const bool yes = !Answers.empty() && Answers.front();
-    if (!Answers.empty()) Answers.erase(Answers.begin());
-    return yes;
-  }
-  void Progress(int pass, int passes, int percent) override {
-    Events.push_back("progress " + std::to_string(pass) + "/" + std::to_string(passes) + " " + std::to_string(percent));
-    if (percent == CancelAt) AbandonOperation();
-  }
-  void OutOfMemory() override { Events.push_back("out of memory"); }
-
-  std::vector<std::string> Events;
-  std::vector<bool> Answers;
-  int CancelAt = -1;
-};
+using codectest::AbandonAtPercent;
+using codectest::RecordingReport;
 
 ReadResult ReadBytes(const std::vector<BYTE>& bytes, RecordingReport& report, bool read8Bit = false) {
   ReadOptions options;
@@ -70,7 +49,7 @@ TEST_F(TargaCodecTest, ColorMappedFileFromMemoryGivesItsPicture) {
   RecordingReport report;
   const ReadResult r = ReadBytes(TargaFile(h, rest), report);
   ASSERT_EQ(r.Status, CodecStatus::Done);
-  EXPECT_EQ(report.Events, (std::vector<std::string>{"recognized", "progress 0/1 0", "progress 0/1 50"}));
+  EXPECT_EQ(report.Timeline, (std::vector<std::string>{"recognized", "progress 0/1 0%", "progress 0/1 50%"}));
   const Picture& p = r.Image;
   EXPECT_EQ(p.Header.biWidth, 2);
   EXPECT_EQ(p.Header.biHeight, 2);
@@ -129,7 +108,7 @@ TEST_F(TargaCodecTest, RefusalsComeBeforeOrAfterRecognition) {
       {"map cut", TargaFile(cutMap, {1, 2, 3}), {"recognized", "error: Premature EOF in Targa file"}},
       {"packets end",
        TargaFile(Header{.ImageType = 11, .Width = 1, .Height = 2, .PixelSize = 8}, {0x00, 7}),
-       {"recognized", "progress 0/1 0", "progress 0/1 50", "error: Premature EOF in Targa file"}},
+       {"recognized", "progress 0/1 0%", "progress 0/1 50%", "error: Premature EOF in Targa file"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -137,7 +116,7 @@ TEST_F(TargaCodecTest, RefusalsComeBeforeOrAfterRecognition) {
     const ReadResult r = ReadBytes(c.File, report);
     EXPECT_EQ(r.Status, CodecStatus::Failed);
     EXPECT_FALSE(r.Image.Bits);
-    EXPECT_EQ(report.Events, c.Events);
+    EXPECT_EQ(report.Timeline, c.Events);
   }
 }
 
@@ -146,7 +125,7 @@ TEST_F(TargaCodecTest, MessagesNameTheSourcesPath) {
   RecordingReport report;
   const ReadResult r = ReadTarga(ImageSource::File(path), ReadOptions{}, report);
   EXPECT_EQ(r.Status, CodecStatus::Failed);
-  EXPECT_EQ(report.Events, std::vector<std::string>{"error: Can't open: " + path + "\nNo such file or directory."});
+  EXPECT_EQ(report.Timeline, std::vector<std::string>{"error: Can't open: " + path + "\nNo such file or directory."});
 }
 
 TEST_F(TargaCodecTest, PixelBlockThatCannotBeHadIsOutOfMemory) {
@@ -156,7 +135,7 @@ TEST_F(TargaCodecTest, PixelBlockThatCannotBeHadIsOutOfMemory) {
   const ReadResult r = ReadBytes(TargaFile(Header{.Width = 8, .Height = 8}, std::vector<BYTE>(192, 1)), report);
   ImageBitsLimit = saved;
   EXPECT_EQ(r.Status, CodecStatus::Failed);
-  EXPECT_EQ(report.Events, (std::vector<std::string>{"recognized", "out of memory"}));
+  EXPECT_EQ(report.Timeline, (std::vector<std::string>{"recognized", "out of memory"}));
 }
 
 // A progress report that abandons the read is a cancel: the picture goes, and the
@@ -166,12 +145,12 @@ TEST_F(TargaCodecTest, AbandonedReadIsCancelled) {
   const std::vector<BYTE> file =
       TargaFile(Header{.ImageType = 3, .Width = 4, .Height = 4, .PixelSize = 8}, std::vector<BYTE>(16, 9));
   RecordingReport report;
-  report.CancelAt = 50;
+  report.OnProgress = AbandonAtPercent(50);
   const ReadResult r = ReadBytes(file, report);
   EXPECT_EQ(r.Status, CodecStatus::Cancelled);
   EXPECT_FALSE(r.Image.Bits);
-  EXPECT_EQ(report.Events,
-            (std::vector<std::string>{"recognized", "progress 0/1 0", "progress 0/1 25", "progress 0/1 50"}));
+  EXPECT_EQ(report.Timeline,
+            (std::vector<std::string>{"recognized", "progress 0/1 0%", "progress 0/1 25%", "progress 0/1 50%"}));
 }
 
 // --- The writer on a record of its own ---
@@ -204,7 +183,7 @@ TEST_F(TargaCodecTest, WriterReportsProgressFromTheFirstPercentOn) {
   const WriteResult r = WriteTarga(own.Record, WriteOptions{}, path, report);
   EXPECT_EQ(r.Status, CodecStatus::Done);
   EXPECT_FALSE(r.ColorsChanged);
-  EXPECT_EQ(report.Events, (std::vector<std::string>{"progress 0/1 25", "progress 0/1 50", "progress 0/1 75"}));
+  EXPECT_EQ(report.Timeline, (std::vector<std::string>{"progress 0/1 25%", "progress 0/1 50%", "progress 0/1 75%"}));
   const std::vector<BYTE> file = ReadFileBytes(path);
   ASSERT_EQ(file.size(), 18u + 2 * 3 + 12);
   EXPECT_EQ(std::vector<BYTE>(file.begin() + 18, file.begin() + 24), (std::vector<BYTE>{0, 0, 0, 10, 20, 30}));
@@ -216,7 +195,7 @@ TEST_F(TargaCodecTest, WriterRefusalsAndItsCancel) {
     ImageRecord empty;
     RecordingReport report;
     EXPECT_EQ(WriteTarga(empty, WriteOptions{}, TempPath("none.tga"), report).Status, CodecStatus::Failed);
-    EXPECT_EQ(report.Events, std::vector<std::string>{std::string("error: ") + UnsoundImageText});
+    EXPECT_EQ(report.Timeline, std::vector<std::string>{std::string("error: ") + UnsoundImageText});
     EXPECT_FALSE(FileExists(TempPath("none.tga")));
   }
   OwnRecord own(2, 10, 24, 7);
@@ -225,7 +204,7 @@ TEST_F(TargaCodecTest, WriterRefusalsAndItsCancel) {
     const std::string path = TempPath("no-such-dir/out.tga");
     RecordingReport report;
     EXPECT_EQ(WriteTarga(own.Record, WriteOptions{}, path, report).Status, CodecStatus::Failed);
-    EXPECT_EQ(report.Events,
+    EXPECT_EQ(report.Timeline,
               std::vector<std::string>{"error: Can't create '" + path + "'\nNo such file or directory."});
   }
   {
@@ -233,9 +212,9 @@ TEST_F(TargaCodecTest, WriterRefusalsAndItsCancel) {
     const std::string path = TempPath("earlier.tga");
     WriteFileBytes(path, {1, 2, 3});
     RecordingReport report;
-    report.CancelAt = 30;
+    report.OnProgress = AbandonAtPercent(30);
     EXPECT_EQ(WriteTarga(own.Record, WriteOptions{}, path, report).Status, CodecStatus::Cancelled);
-    EXPECT_EQ(report.Events, (std::vector<std::string>{"progress 0/1 10", "progress 0/1 20", "progress 0/1 30"}));
+    EXPECT_EQ(report.Timeline, (std::vector<std::string>{"progress 0/1 10%", "progress 0/1 20%", "progress 0/1 30%"}));
     EXPECT_EQ(ReadFileBytes(path), (std::vector<BYTE>{1, 2, 3}));
   }
 }

@@ -62,6 +62,8 @@ TEST(SlideshowGui, TwoFilesDroppedFromAFileManagerRunAsASlideshow) {
   const int toX = m.x + c.x + c.width / 2, toY = m.y + c.y + c.height / 2;
   h.Move(s.x + s.width / 2, s.y + s.height / 2);
   h.ButtonDown();
+  // A loaded machine may deliver the moves before the source has taken the press.
+  ASSERT_TRUE(h.WaitForTitle(from, "Paxim drag source: dragging")) << h.WindowTitle(from);
   for (int step = 1; step <= 10; ++step)
     h.Move(s.x + s.width / 2 + (toX - s.x - s.width / 2) * step / 10,
            s.y + s.height / 2 + (toY - s.y - s.height / 2) * step / 10);

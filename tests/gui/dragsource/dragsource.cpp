@@ -25,6 +25,8 @@ class DragSource : public QWidget {
     data->setUrls(Urls_);
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
+    // The test carries the pointer over only once the drag has begun.
+    setWindowTitle("Paxim drag source: dragging");
     const Qt::DropAction done = drag->exec(Qt::CopyAction);
     // The test reads whether the drop was taken.
     setWindowTitle(done == Qt::CopyAction ? "Paxim drag source: dropped" : "Paxim drag source: refused");

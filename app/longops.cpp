@@ -8,12 +8,6 @@
 #include "app/imagewindow.h"
 #include "app/messages.h"
 
-namespace {
-
-constexpr const char* NotRecognized = "File type not recognized";
-
-}  // namespace
-
 void WindowReport::Recognized() { Window_.DiscardImage(); }
 
 void WindowReport::Message(MessageKind kind, const std::string& text) {
@@ -54,23 +48,44 @@ WriteOptions WriteOptionsOf(const ProgramOptions& w) {
   return o;
 }
 
-int RunReader(TImageWindow& w, int code, const std::string& path) {
+namespace {
+
+constexpr const char* NotRecognized = "File type not recognized";
+
+// The row of a format that has the codec asked for; otherwise "File type not
+// recognized" and null.
+const FileFormatEntry* CodecRow(TImageWindow& w, int code, bool writer) {
   const FileFormatEntry* f = FindFileFormat(code);
-  if (!f || !f->reader) {
-    ErrorBox(w.HWindow, "%s", NotRecognized);
-    return 0;
-  }
-  CodecReport& report = w.Report();
-  w.Operation.Set(f->readOperation, true);
-  ReadResult result;
+  if (f && (writer ? f->writer != nullptr : f->reader != nullptr)) return f;
+  ErrorBox(w.HWindow, "%s", NotRecognized);
+  return nullptr;
+}
+
+// Calls a codec; an abandon it let pass is a cancel, memory it could not have a
+// failure it reports.
+template <class Result, class Call>
+Result Guarded(CodecReport& report, Call call) {
+  Result result;
   try {
-    result = f->reader(ImageSource::File(path), ReadOptionsOf(w), report);
+    result = call();
   } catch (const OperationAbandoned&) {
     result.Status = CodecStatus::Cancelled;
   } catch (const std::bad_alloc&) {
     report.OutOfMemory();
     result.Status = CodecStatus::Failed;
   }
+  return result;
+}
+
+}  // namespace
+
+int RunReader(TImageWindow& w, int code, const std::string& path) {
+  const FileFormatEntry* f = CodecRow(w, code, false);
+  if (!f) return 0;
+  CodecReport& report = w.Report();
+  w.Operation.Set(f->readOperation, true);
+  ReadResult result =
+      Guarded<ReadResult>(report, [&] { return f->reader(ImageSource::File(path), ReadOptionsOf(w), report); });
   if (result.Status != CodecStatus::Done) return 0;
   for (DWORD i = result.ColorsGiven; i < 256; ++i) result.Image.Colors[i] = w.ColorTable[i];
   InstallImage(w, std::move(result.Image));
@@ -78,22 +93,12 @@ int RunReader(TImageWindow& w, int code, const std::string& path) {
 }
 
 int RunWriter(TImageWindow& w, int code, const std::string& path) {
-  const FileFormatEntry* f = FindFileFormat(code);
-  if (!f || !f->writer) {
-    ErrorBox(w.HWindow, "%s", NotRecognized);
-    return 0;
-  }
+  const FileFormatEntry* f = CodecRow(w, code, true);
+  if (!f) return 0;
   CodecReport& report = w.Report();
   w.Operation.Set(f->writeOperation, f->writeCancellable);
-  WriteResult result;
-  try {
-    result = f->writer(w, WriteOptionsOf(w), path, report);
-  } catch (const OperationAbandoned&) {
-    result.Status = CodecStatus::Cancelled;
-  } catch (const std::bad_alloc&) {
-    report.OutOfMemory();
-    result.Status = CodecStatus::Failed;
-  }
+  const WriteResult result =
+      Guarded<WriteResult>(report, [&] { return f->writer(w, WriteOptionsOf(w), path, report); });
   if (result.ColorsChanged) {
     // The colors the file was written with become the record's.
     std::memcpy(w.ColorTable, result.Colors, sizeof w.ColorTable);

@@ -2,7 +2,6 @@
 #include "cli/usage.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -126,17 +125,10 @@ std::string WrittenFormats() {
   for (const FileFormatEntry* f = FileFormatsBegin(); f != FileFormatsEnd(); ++f) {
     if (!f->writer || std::find(seen.begin(), seen.end(), f->extensions) != seen.end()) continue;
     seen.push_back(f->extensions);
-    std::vector<std::string> extensions;
-    for (std::size_t start = 0; start <= std::strlen(f->extensions);) {
-      const char* semicolon = std::strchr(f->extensions + start, ';');
-      const std::size_t end =
-          semicolon ? static_cast<std::size_t>(semicolon - f->extensions) : std::strlen(f->extensions);
-      extensions.push_back("." + std::string(f->extensions + start, end - start));
-      start = end + 1;
-    }
+    const std::vector<std::string> extensions = ExtensionsOf(*f);
     if (!list.empty()) list += ", ";
     for (std::size_t i = 0; i < extensions.size(); ++i)
-      list += (i == 0 ? "" : i + 1 == extensions.size() ? " or " : ", ") + extensions[i];
+      list += (i == 0 ? "." : i + 1 == extensions.size() ? " or ." : ", .") + extensions[i];
     list += std::string(" ") + f->writtenName;
   }
   return list;

@@ -1,6 +1,7 @@
 // The formats the program reads and writes: one row per format code, in dialog order.
 #include "formats/formattable.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "formats/bmp/bmp.h"
@@ -72,15 +73,25 @@ int FormatFromExtension(const std::string& extension) {
   if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
   if (ext.empty()) return 0;
   for (const FileFormatEntry& f : Formats)
-    if ((";" + std::string(f.extensions) + ";").find(";" + ext + ";") != std::string::npos) return f.code;
+    for (const std::string& own : ExtensionsOf(f))
+      if (own == ext) return f.code;
   return 0;
+}
+
+std::vector<std::string> ExtensionsOf(const FileFormatEntry& format) {
+  std::vector<std::string> out;
+  const std::string all = format.extensions;
+  for (std::size_t start = 0; start <= all.size();) {
+    const std::size_t end = std::min(all.find(';', start), all.size());
+    out.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
 }
 
 std::string WrittenExtension(int code) {
   const FileFormatEntry* f = FindFileFormat(code);
-  if (!f) return {};
-  const std::string all = f->extensions;
-  return all.substr(0, all.find(';'));
+  return f ? ExtensionsOf(*f).front() : std::string();
 }
 
 const char* OpenFilterList() {

@@ -5,6 +5,7 @@
 // of a file dialog equals the format code.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "formats/codec.h"
 
@@ -64,6 +65,8 @@ const FileFormatEntry* FileFormatsEnd();
 // case, with or without the dot); 0 when not recognized. Formats that share an
 // extension give the first row's code.
 int FormatFromExtension(const std::string& extension);
+// A row's extensions, without dots, the one written first ("jpg", "jpeg").
+std::vector<std::string> ExtensionsOf(const FileFormatEntry& format);
 // The extension a format's files are written with ("jpg").
 std::string WrittenExtension(int code);
 

@@ -176,6 +176,9 @@ int TImageWindow::OpenNamedFile(const char* pathText) {
 void TImageWindow::SetCurrentDir(const char* path) {
   if (!path || !*path) return;
   File.CurrentDir = FolderOf(AbsolutePath(path));
+  // A folder left relative (the working folder's path is too long to use whole) is
+  // where the program already is: moving would leave the file's path wrong.
+  if (File.CurrentDir[0] != '/') return;
   if (::chdir(File.CurrentDir.c_str()) != 0) {
     // The directory has gone: the dialogs still start there, the program stays put.
   }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "cli/batch.h"
+#include "cli/collisions.h"
 #include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/paths.h"
@@ -121,20 +121,21 @@ int ConvertBatch(const CommandLineRequest& r, bool progress) {
     }
   }
 
+  std::vector<Conversion> candidates;
+  for (const std::string& file : r.files)
+    candidates.push_back(Conversion{Named(file), Named(ReplaceExtension(file, r.toExtension, r.outputDir)), format});
+  // Every collision is found before anything is written; those files are left alone.
+  const std::vector<std::string> refused = BatchCollisions(candidates);
   int failed = 0;
   std::vector<Conversion> jobs;
-  std::map<std::string, std::string> outputs;  // output path -> the input that writes it
-  for (const std::string& file : r.files) {
-    Conversion c{Named(file), Named(ReplaceExtension(file, r.toExtension, r.outputDir)), format};
-    auto [it, fresh] = outputs.emplace(c.output.path, file);
-    if (!fresh) {
-      // Two inputs of the same base name: the second would overwrite the first's result.
-      std::fprintf(stderr, "%s: %s: not converted: %s would also be written from %s\n", ProgramName,
-                   ShownName(file).c_str(), ShownName(c.output.shown).c_str(), ShownName(it->second).c_str());
-      ++failed;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (refused[i].empty()) {
+      jobs.push_back(std::move(candidates[i]));
       continue;
     }
-    jobs.push_back(std::move(c));
+    std::fprintf(stderr, "%s: %s: not converted: %s\n", ProgramName, ShownName(candidates[i].input.shown).c_str(),
+                 refused[i].c_str());
+    ++failed;
   }
   const int parallel = r.jobs > 0 ? r.jobs : ProcessorCount();
   std::size_t undone = 0;

@@ -1,33 +1,43 @@
 // Path helpers.
 #include "platform/win/paths.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-std::string AbsolutePath(const std::string& path) {
-  if (path.empty()) return path;
-  std::string full = path;
-  if (full[0] != '/') {
-    std::string cwd;
-    if (char* dir = getcwd(nullptr, 0)) {
-      cwd = dir;
-      std::free(dir);
-    }
-    full = cwd + "/" + full;
-  }
+namespace {
+
+// The path's segments joined by single slashes, "." segments dropped; a trailing
+// slash kept (the path still names a folder).
+std::string Cleaned(const std::string& full) {
   std::string out;
   std::size_t i = 0;
   while (i < full.size()) {
     std::size_t next = full.find('/', i);
     if (next == std::string::npos) next = full.size();
     const std::string segment = full.substr(i, next - i);
-    if (!segment.empty() && segment != ".") out += "/" + segment;
+    if (!segment.empty() && segment != ".") out += (out.empty() && full[0] != '/' ? "" : "/") + segment;
     i = next + 1;
   }
-  if (out.empty()) return "/";
-  if (full.back() == '/') out += "/";  // still names a folder
+  if (out.empty()) return full[0] == '/' ? "/" : ".";
+  if (full.back() == '/') out += "/";
   return out;
+}
+
+}  // namespace
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  if (path[0] == '/') return Cleaned(path);
+  // A working folder too long for the system to name (or to take back in a path)
+  // leaves the path relative: it still opens from here.
+  char* dir = getcwd(nullptr, 0);
+  if (!dir) return Cleaned(path);
+  std::string full = dir;
+  std::free(dir);
+  full = Cleaned(full + "/" + path);
+  return full.size() < PATH_MAX ? full : Cleaned(path);
 }
 
 std::string FolderOf(const std::string& path) {

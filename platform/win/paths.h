@@ -4,7 +4,9 @@
 
 // The path made absolute against the working directory, with "." segments and
 // doubled slashes dropped. ".." is kept: through a symbolic link it may name another
-// folder than the text suggests. An empty path stays empty (it names no file).
+// folder than the text suggests. An empty path stays empty (it names no file). Where
+// the working folder is too long to be part of a usable path (PATH_MAX), a relative
+// path stays relative, only cleaned.
 std::string AbsolutePath(const std::string& path);
 // The folder of a path: the text before its last slash, "/" for a name in the root,
 // "." for a name without any slash (also for "").

@@ -20,8 +20,23 @@ namespace {
 
 constexpr int TimeoutMs = 60000;
 
+// Changes to the folder one segment at a time, so that a folder whose path is too
+// long to be named whole can be reached.
+bool ChangeDirectory(const std::string& dir) {
+  if (dir.empty()) return true;
+  if (dir[0] == '/' && chdir("/") != 0) return false;
+  std::size_t start = 0;
+  while (start < dir.size()) {
+    std::size_t end = dir.find('/', start);
+    if (end == std::string::npos) end = dir.size();
+    if (end > start && chdir(dir.substr(start, end - start).c_str()) != 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 [[noreturn]] void ExecConverter(const std::vector<std::string>& args, const RunOptions& options) {
-  if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0) _exit(126);
+  if (!ChangeDirectory(options.workingDir)) _exit(126);
   for (const auto& [name, value] : options.env) {
     if (value)
       setenv(name.c_str(), value->c_str(), 1);

@@ -18,7 +18,7 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string workingDir;  // empty: the test's
+  std::string workingDir;  // empty: the test's; may be longer than a path may be
   // Variables to set (a value) or to remove (none) for the converter.
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   // Standard error on a terminal (a pseudo-terminal); standard output is then dropped.

@@ -19,9 +19,23 @@ std::string Title(const char* kind) {
   return FormatText("%s %s", name, kind);
 }
 
+// During a batch, a box about one of its files names it on its first line (unless
+// the text starts with the name already), and the caption names it too.
+std::string NamingBatchFile(std::string text) {
+  TImageWindow* w = ::MainWindow;
+  if (!w || !w->Batch.Running || w->Batch.File.empty()) return text;
+  const std::string name = ShownName(NameOf(w->Batch.File));
+  if (w->HWindow) w->SetCaption(FormatText("%s - %s", w->GetAppName(), name.c_str()).c_str());
+  if (text.rfind(name, 0) == 0) return text;
+  return name + "\n" + text;
+}
+
+int ShowText(HWND owner, const char* kind, UINT style, const std::string& text) {
+  return MessageBox(owner, NamingBatchFile(text).c_str(), Title(kind).c_str(), style);
+}
+
 int Show(HWND owner, const char* kind, UINT style, const char* format, va_list args) {
-  std::string text = VFormat(format, args);
-  return MessageBox(owner, text.c_str(), Title(kind).c_str(), style);
+  return ShowText(owner, kind, style, VFormat(format, args));
 }
 
 std::string LowerAscii(std::string text) {
@@ -116,6 +130,12 @@ int ConfirmBox(HWND owner, const char* format, ...) {
                                    : Show(owner, "Confirmation", MB_YESNO | MB_ICONQUESTION, format, args);
   va_end(args);
   return answer == IDYES ? 1 : 0;
+}
+
+int QuestionBoxWithCancel(HWND owner, const std::string& text) {
+  // The converter's report answers Yes or No; it has no batch to stop.
+  if (MessageReport) return MessageReport->Ask(text) ? IDYES : IDNO;
+  return ShowText(owner, "Confirmation", MB_YESNOCANCEL | MB_ICONQUESTION, text);
 }
 
 void SetMessageReport(CodecReport* report) { MessageReport = report; }

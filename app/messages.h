@@ -16,6 +16,9 @@ void WarningBox(HWND owner, const char* format, ...) __attribute__((format(print
 // 1 when the user chose Yes, else 0.
 int ConfirmBox(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Yes, No and Cancel: returns IDYES, IDNO or IDCANCEL.
+int QuestionBoxWithCancel(HWND owner, const std::string& text);
+
 // While one is set, the boxes below are not shown: errors and warnings go to the
 // report by their kind, questions are answered by it (the converter prints them and
 // answers by --yes). An ErrorCollector still keeps the error boxes first.

@@ -1,6 +1,7 @@
 // Dropped files and the slideshow: what the batch's parts share.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/win/types.h"
 
@@ -18,6 +19,18 @@ class FullColorLoads {
  private:
   TImageWindow& W_;
   std::int16_t Saved_;
+};
+
+// The batch's messages name this file while it lives (DropBatch::File).
+class BatchFileScope {
+ public:
+  BatchFileScope(TImageWindow& w, const std::string& path);
+  ~BatchFileScope();
+  BatchFileScope(const BatchFileScope&) = delete;
+  BatchFileScope& operator=(const BatchFileScope&) = delete;
+
+ private:
+  TImageWindow& W_;
 };
 
 // The slideshow's window timer.

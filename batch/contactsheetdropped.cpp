@@ -67,6 +67,7 @@ void TImageWindow::ContactSheetDropped(HDROP drop) {
         AssignMenu("LOAD_MENU");
         const std::string name = DragQueryFileString(drop, i);
         errors.Clear();
+        BatchFileScope file(*this, name);
         if (OpenNamedFile(name.c_str())) {
           thumbnails.push_back(MakeThumbnail(*this));
         } else if (!Batch.StopRequested) {

@@ -2,6 +2,7 @@
 // sheet; batch/dropfiles.cpp), and the slideshow's hold between pictures.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/win/types.h"
 
@@ -11,4 +12,7 @@ struct DropBatch {
   std::int16_t StopRequested = 0;   // the user asked it to stop (or a cancel did)
   std::int16_t ManualAdvance = 0;   // the slideshow goes on by clicks
   std::int16_t WaitingForNext = 0;  // the slideshow holds a picture
+  // The file being opened or written: a message box meanwhile names it on its first
+  // line and in the caption. Empty between files.
+  std::string File;
 };

@@ -10,6 +10,10 @@ FullColorLoads::FullColorLoads(TImageWindow& w) : W_(w), Saved_(w.Read8Bit) { W_
 
 FullColorLoads::~FullColorLoads() { W_.Read8Bit = Saved_; }
 
+BatchFileScope::BatchFileScope(TImageWindow& w, const std::string& path) : W_(w) { W_.Batch.File = path; }
+
+BatchFileScope::~BatchFileScope() { W_.Batch.File.clear(); }
+
 namespace {
 
 // A drop is taken only when nothing else owns the image record: not during a load,

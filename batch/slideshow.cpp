@@ -50,7 +50,10 @@ bool ShowRound(TImageWindow& w, HDROP drop) {
     w.AssignMenu("LOAD_MENU");
     if (w.Batch.StopRequested) break;
     const std::string name = DragQueryFileString(drop, i);
-    if (!w.OpenNamedFile(name.c_str())) continue;
+    {
+      BatchFileScope file(w, name);
+      if (!w.OpenNamedFile(name.c_str())) continue;
+    }
     shownAny = true;
     w.FitWindow();
     UpdateWindow(w.HWindow);

@@ -309,6 +309,7 @@ constexpr UINT DIB_PAL_COLORS = 1;
 
 // Message boxes.
 constexpr UINT MB_OK = 0x0000;
+constexpr UINT MB_YESNOCANCEL = 0x0003;
 constexpr UINT MB_YESNO = 0x0004;
 constexpr UINT MB_ICONQUESTION = 0x0020;
 constexpr UINT MB_ICONEXCLAMATION = 0x0030;

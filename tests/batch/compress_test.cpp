@@ -92,7 +92,7 @@ TEST_F(CompressTest, AnUnknownExtensionIsReportedAndTheBatchGoesOn) {
   WriteFileBytes(notes, {'h', 'i'});
   const std::string a = MakeFile("a.bmp");
   Drop({notes, a});
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File type not recognized"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"notes.txt\nFile type not recognized"});
   EXPECT_TRUE(FileExists(TempPath("a.jpg")));
   EXPECT_FALSE(FileExists(TempPath("notes.jpg")));
 }
@@ -122,7 +122,7 @@ TEST_F(CompressTest, ACancelDuringTheSecondOfFiveLeavesItAndTheRestAsTheyWere) {
        [this] { ChooseCancel(); });
   Drop(files);
 
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Are you sure you want to cancel ?"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"2.jpg\nAre you sure you want to cancel ?"});
   EXPECT_NE(ReadFileBytes(files[0]), before[0]);
   for (std::size_t i = 1; i < files.size(); ++i) EXPECT_EQ(ReadFileBytes(files[i]), before[i]) << names[i];
   // Nothing half-written is left, nothing was made for the files after it.
@@ -140,6 +140,93 @@ TEST_F(CompressTest, TheMenuBarTellsWhatTheBatchDoes) {
   EXPECT_TRUE(MenuSeen("&Loading (click here to cancel)..."));
   EXPECT_TRUE(MenuSeen("&Compressing (click here to cancel)..."));
   EXPECT_EQ(GetMenuText(GetMenu(Hwnd()), 0, MF_BYPOSITION), "&File");
+}
+
+// Another file with the output's name (an unrelated one, or one an earlier file of
+// the same drop wrote) is replaced only on Yes; No skips the file, Cancel stops.
+TEST_F(CompressTest, AnotherFileWithTheOutputsNameIsReplacedOnlyWhenTheUserSaysSo) {
+  struct Case {
+    const char* name;
+    std::vector<int> answers;        // to the questions, in order
+    std::vector<std::string> asked;  // the questions' texts
+    bool firstReplaced, tgaWritten;  // holiday.jpg replaced by holiday.png; then by normal.tga
+  };
+  const Case cases[] = {
+      {"yes",
+       {IDYES, IDYES},
+       {"holiday.jpg already exists. Replace it?", "normal.jpg already exists. Replace it?"},
+       true,
+       true},
+      {"no",
+       {IDNO, IDNO},
+       {"holiday.jpg already exists. Replace it?", "normal.jpg already exists. Replace it?"},
+       false,
+       false},
+      {"cancel", {IDCANCEL}, {"holiday.jpg already exists. Replace it?"}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(TempPath(c.name));
+    std::filesystem::create_directory(TempPath(c.name));
+    const std::string dir = std::string(c.name) + "/";
+    const std::string holidayJpg = MakeFile(dir + "holiday.jpg", 64, 48, 1);
+    const std::string holidayPng = MakeFile(dir + "holiday.png", 40, 30, 2);
+    const std::string normalPng = MakeFile(dir + "normal.png", 20, 10, 3);
+    const std::string normalTga = MakeFile(dir + "normal.tga", 24, 12, 4);
+    const std::vector<BYTE> unrelated = ReadFileBytes(holidayJpg);
+    Headless().ClearLogs();
+    for (int a : c.answers) Headless().QueueMessageBoxAnswer(a);
+    Drop({holidayPng, normalPng, normalTga});
+    EXPECT_EQ(BoxTexts(), c.asked);
+    for (const auto& box : Headless().MessageBoxes())
+      EXPECT_EQ(box.style, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
+    if (c.firstReplaced)
+      EXPECT_EQ(SizeOf(holidayJpg), std::make_pair(LONG{40}, LONG{30}));
+    else
+      EXPECT_EQ(ReadFileBytes(holidayJpg), unrelated);
+    // normal.png's output is new: written without a question, unless the batch stopped.
+    const std::string normalJpg = TempPath(dir + "normal.jpg");
+    if (std::string(c.name) == "cancel") {
+      EXPECT_FALSE(FileExists(normalJpg));
+    } else {
+      EXPECT_EQ(SizeOf(normalJpg),
+                c.tgaWritten ? std::make_pair(LONG{24}, LONG{12}) : std::make_pair(LONG{20}, LONG{10}));
+    }
+  }
+}
+
+// A dropped JPEG file is written over itself whatever the case of its extension, and
+// is asked nothing about; a file that only looks like one by another extension is not.
+TEST_F(CompressTest, OnlyTheDroppedJpegFileItselfIsWrittenOverWithoutAQuestion) {
+  const std::string upper = MakeFile("UP.JPEG", 30, 20, 1);
+  const std::string lower = MakeFile("low.jpeg", 30, 20, 2);
+  const auto upperBytes = ReadFileBytes(upper), lowerBytes = ReadFileBytes(lower);
+  Window().JpegQuality = 30;
+  Drop({upper, lower});
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(Names(TempDir()), (std::set<std::string>{"UP.JPEG", "low.jpeg"}));
+  EXPECT_NE(ReadFileBytes(upper), upperBytes);
+  EXPECT_NE(ReadFileBytes(lower), lowerBytes);
+}
+
+// A message about a file of the batch names it on its first line, and the caption
+// names it while the box is up; for the write, the file written.
+TEST_F(CompressTest, MessagesNameTheFileTheyAreAbout) {
+  WriteFileBytes(TempPath("bad.bmp"), {'B', 'M', 1, 2, 3});
+  const std::string good = MakeFile("good.bmp");
+  std::filesystem::create_directory(TempPath("late.jpg"));
+  const std::string late = MakeFile("late.bmp");
+  std::vector<std::string> captions;
+  Headless().SetMessageBoxHandler([&](const headless::MessageBoxCall&) {
+    captions.push_back(Caption());
+    return IDOK;
+  });
+  Drop({TempPath("bad.bmp"), good, late});
+  const std::vector<std::string> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].rfind("bad.bmp\n", 0), 0u) << texts[0];
+  EXPECT_EQ(texts[1].rfind("late.jpg\n", 0), 0u) << texts[1];
+  EXPECT_EQ(captions, (std::vector<std::string>{"Paxim 1.5 - bad.bmp", "Paxim 1.5 - late.jpg"}));
 }
 
 }  // namespace

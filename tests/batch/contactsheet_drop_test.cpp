@@ -164,7 +164,7 @@ TEST_F(ContactSheetDropTest, ACancelMakesNoSheet) {
   When([this] { return Window().Operation.Code() == OpReadJpeg && Window().File.Title == "b.jpg"; },
        [this] { ChooseCancel(); });
   Drop({a, b});
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Are you sure you want to cancel ?"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"b.jpg\nAre you sure you want to cancel ?"});
   EXPECT_EQ(Window().ImageLoaded, 0);
   EXPECT_EQ(Caption(), "Paxim 1.5");
   EXPECT_EQ(Window().Batch.Running, 0);

@@ -191,7 +191,7 @@ TEST_F(SlideshowTest, ACyclingShowEndsAfterARoundWithoutAnyPicture) {
   Drop({TempPath("gone.bmp"), TempPath("notes.txt")});
   // One round of messages, then the show gives up.
   ASSERT_EQ(BoxTexts().size(), 2u);
-  EXPECT_EQ(BoxTexts()[1], "File type not recognized");
+  EXPECT_EQ(BoxTexts()[1], "notes.txt\nFile type not recognized");
   EXPECT_EQ(Window().Batch.Running, 0);
   EXPECT_TRUE(AcceptsDroppedFiles(Hwnd()));
 }

@@ -58,7 +58,7 @@ int HeadlessBackend::MessageBox(HWND owner, const std::string& text, const std::
     call.answer = BoxAnswers_.front();
     BoxAnswers_.pop_front();
   } else {
-    call.answer = (style & MB_YESNO) ? DefaultYesNo_ : IDOK;
+    call.answer = (style & MB_YESNO) || (style & 0x0F) == MB_YESNOCANCEL ? DefaultYesNo_ : IDOK;
   }
   Boxes_.push_back(call);
   return call.answer;

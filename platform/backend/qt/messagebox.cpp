@@ -54,10 +54,15 @@ int QtBackend::MessageBox(HWND owner, const std::string& text, const std::string
       break;
   }
   const bool yesNo = (style & 0x0F) == MB_YESNO;
+  const bool yesNoCancel = (style & 0x0F) == MB_YESNOCANCEL;
   if (yesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
+  } else if (yesNoCancel) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
   } else {
     box.setStandardButtons(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
@@ -65,6 +70,7 @@ int QtBackend::MessageBox(HWND owner, const std::string& text, const std::string
   MakeRoomForTitle(box);
   // A nested Qt loop: the handlers that run inside it only post to the queue.
   const int result = box.exec();
+  if (yesNoCancel) return result == QMessageBox::Yes ? IDYES : result == QMessageBox::No ? IDNO : IDCANCEL;
   if (!yesNo) return IDOK;
   return result == QMessageBox::Yes ? IDYES : IDNO;
 }

@@ -7,6 +7,7 @@
 
 #include "app/imagewindow.h"
 #include "app/messages.h"
+#include "app/termination.h"
 
 void WindowReport::Recognized() { Window_.DiscardImage(); }
 
@@ -84,8 +85,12 @@ int RunReader(TImageWindow& w, int code, const std::string& path) {
   if (!f) return 0;
   CodecReport& report = w.Report();
   w.Operation.Set(f->readOperation, true);
-  ReadResult result =
-      Guarded<ReadResult>(report, [&] { return f->reader(ImageSource::File(path), ReadOptionsOf(w), report); });
+  ReadResult result;
+  {
+    CodecAtWork working;
+    result = Guarded<ReadResult>(report, [&] { return f->reader(ImageSource::File(path), ReadOptionsOf(w), report); });
+  }
+  EndIfTerminated();
   if (result.Status != CodecStatus::Done) return 0;
   for (DWORD i = result.ColorsGiven; i < 256; ++i) result.Image.Colors[i] = w.ColorTable[i];
   InstallImage(w, std::move(result.Image));
@@ -97,8 +102,13 @@ int RunWriter(TImageWindow& w, int code, const std::string& path) {
   if (!f) return 0;
   CodecReport& report = w.Report();
   w.Operation.Set(f->writeOperation, f->writeCancellable);
-  const WriteResult result =
-      Guarded<WriteResult>(report, [&] { return f->writer(w, WriteOptionsOf(w), path, report); });
+  WriteResult result;
+  {
+    CodecAtWork working;
+    result = Guarded<WriteResult>(report, [&] { return f->writer(w, WriteOptionsOf(w), path, report); });
+  }
+  // A save ended by SIGTERM or SIGHUP has removed its temporary file by now.
+  EndIfTerminated();
   if (result.ColorsChanged) {
     // The colors the file was written with become the record's.
     std::memcpy(w.ColorTable, result.Colors, sizeof w.ColorTable);
@@ -123,6 +133,8 @@ void TImageWindow::SetOperation(int code) { Operation.Set(code); }
 void TImageWindow::ShowProgress(int pass, int passes, int percent) {
   SetCaption(FormatText("%s - %s: %d/%d %3d%%", GetAppName(), File.Title.c_str(), pass + 1, passes, percent).c_str());
   if (HWindow) PumpMessages(HWindow);
+  // SIGTERM or SIGHUP: the codec unwinds as on the cancel command.
+  if (TerminationSignal()) CancelOperation();
 }
 
 void TImageWindow::CancelOperation() {

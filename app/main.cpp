@@ -4,12 +4,14 @@
 #include "app/imageapp.h"
 #include "app/longops.h"
 #include "app/settings.h"
+#include "app/termination.h"
 #include "formats/formattable.h"
 #include "formats/jpeg/jpegearly.h"
 #include "platform/backend/qt/qtbackend.h"
 #include "platform/win/paths.h"
 
 int main(int argc, char** argv) {
+  InstallTerminationHandlers();
   qtbackend::SetUpEnvironment();
   // A JPEG file named on the command line is decoded while the toolkit starts; the
   // file command takes the picture when it gets there. (The toolkit may take its own

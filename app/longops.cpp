@@ -78,6 +78,26 @@ Result Guarded(CodecReport& report, Call call) {
   return result;
 }
 
+// While a codec works the window takes no drop, so that the drag source is told
+// the drop was refused (a drop is taken only between operations); a batch has
+// refused drops already.
+class DropsRefusedMeanwhile {
+ public:
+  explicit DropsRefusedMeanwhile(HWND window) : Window_(window) {
+    Refused_ = Window_ && AcceptsDroppedFiles(Window_);
+    if (Refused_) DragAcceptFiles(Window_, FALSE);
+  }
+  ~DropsRefusedMeanwhile() {
+    if (Refused_ && IsWindow(Window_)) DragAcceptFiles(Window_, TRUE);
+  }
+  DropsRefusedMeanwhile(const DropsRefusedMeanwhile&) = delete;
+  DropsRefusedMeanwhile& operator=(const DropsRefusedMeanwhile&) = delete;
+
+ private:
+  HWND Window_;
+  bool Refused_ = false;
+};
+
 }  // namespace
 
 int RunReader(TImageWindow& w, int code, const std::string& path) {
@@ -87,6 +107,7 @@ int RunReader(TImageWindow& w, int code, const std::string& path) {
   w.Operation.Set(f->readOperation, true);
   ReadResult result;
   {
+    DropsRefusedMeanwhile noDrops(w.HWindow);
     CodecAtWork working;
     result = Guarded<ReadResult>(report, [&] { return f->reader(ImageSource::File(path), ReadOptionsOf(w), report); });
   }
@@ -104,6 +125,7 @@ int RunWriter(TImageWindow& w, int code, const std::string& path) {
   w.Operation.Set(f->writeOperation, f->writeCancellable);
   WriteResult result;
   {
+    DropsRefusedMeanwhile noDrops(w.HWindow);
     CodecAtWork working;
     result = Guarded<WriteResult>(report, [&] { return f->writer(w, WriteOptionsOf(w), path, report); });
   }

@@ -87,4 +87,39 @@ TEST_F(DropsTest, LongNamesWithSpacesAndNonAsciiCharactersArriveWhole) {
   EXPECT_TRUE(FileExists(TempPath(dir + "/Übersicht der Fotos – Sommer.jpg")));
 }
 
+// While a file is read or written the window says it takes no drop, so that the
+// drag source is told the drop was refused; afterwards drops are taken again.
+TEST_F(DropsTest, TheWindowRefusesDropsWhileAFileIsReadOrWritten) {
+  const std::string big = MakeFile("big.jpg", 200, 160, 1);
+  const std::string other = MakeFile("other.bmp", 10, 10, 2);
+  for (int operation : {OpReadJpeg, OpWriteJpeg}) {
+    SCOPED_TRACE(operation);
+    int accepted = -1;
+    When([&] { return Window().Operation.Code() == operation; },
+         [&] {
+           accepted = AcceptsDroppedFiles(Hwnd());
+           win::input::DropFiles(Hwnd(), {other});  // as the backend does when it is dropped on
+         });
+    if (operation == OpReadJpeg)
+      EXPECT_EQ(Window().OpenNamedFile(big.c_str()), 1);
+    else
+      Command(CM_FILESAVE);
+    RunUntilIdle();
+    EXPECT_EQ(accepted, FALSE);
+    EXPECT_TRUE(AcceptsDroppedFiles(Hwnd()));
+    EXPECT_EQ(Window().File.Title, "big.jpg");
+    EXPECT_TRUE(BoxTexts().empty());
+  }
+}
+
+// A name that is not UTF-8 arrives as its bytes and opens.
+TEST_F(DropsTest, ANameThatIsNotUtf8Opens) {
+  const std::string path = MakeFile("bad\xFF\xFE.bmp", 20, 10);
+  Window().DropMode = 0;
+  Drop({path});
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(Window().File.Path, path);
+  EXPECT_EQ(Window().Width, 20);
+}
+
 }  // namespace

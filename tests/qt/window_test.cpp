@@ -418,17 +418,22 @@ TEST_F(WindowTest, DroppedNamesArriveWholeInTheirOrderAndOtherDropsAreIgnored) {
   files.setData("text/uri-list",
                 "file:///home/user/Bilder/%C3%9Cbersicht%20Sommer.jpg\r\n"
                 "file:///tmp/a%20b/%E5%86%99%E7%9C%9F.gif\r\n"
-                "file:///tmp/100%25.bmp\r\n");
+                "file:///tmp/100%25.bmp\r\n"
+                "file:///tmp/bad%FF%FE.jpg\r\n"
+                "file://localhost/tmp/local.gif\r\n");
   EXPECT_TRUE(drop(files));
   std::vector<MSG> drops = TakeMessages(WM_DROPFILES);
   ASSERT_EQ(drops.size(), 1u);
   HDROP handle = WParamToDrop(drops[0].wParam);
-  ASSERT_EQ(DragQueryFile(handle, 0xFFFF, nullptr, 0), 3u);
+  ASSERT_EQ(DragQueryFile(handle, 0xFFFF, nullptr, 0), 5u);
   EXPECT_EQ(DragQueryFileString(handle, 0),
             "/home/user/Bilder/\xC3\x9C"
             "bersicht Sommer.jpg");
   EXPECT_EQ(DragQueryFileString(handle, 1), "/tmp/a b/\xE5\x86\x99\xE7\x9C\x9F.gif");
   EXPECT_EQ(DragQueryFileString(handle, 2), "/tmp/100%.bmp");
+  // Percent-escapes are the name's bytes, UTF-8 or not.
+  EXPECT_EQ(DragQueryFileString(handle, 3), "/tmp/bad\xFF\xFE.jpg");
+  EXPECT_EQ(DragQueryFileString(handle, 4), "/tmp/local.gif");
   DragFinish(handle);
 
   QMimeData text;
@@ -445,6 +450,22 @@ TEST_F(WindowTest, DroppedNamesArriveWholeInTheirOrderAndOtherDropsAreIgnored) {
   EXPECT_FALSE(drop(files));
   EXPECT_TRUE(TakeMessages(WM_DROPFILES).empty());
   EnableWindow(Hwnd, TRUE);
+
+  // A window that stops taking drops while the drag is over it (a long load began):
+  // the drag's moves and its drop are refused, and the source is told nothing was
+  // dropped.
+  QDragEnterEvent enter(QPoint(20, 40), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Top, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  DragAcceptFiles(Hwnd, FALSE);
+  QDragMoveEvent move(QPoint(30, 40), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Top, &move);
+  EXPECT_FALSE(move.isAccepted());
+  QDropEvent refused(QPointF(30, 40), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Top, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+  EXPECT_EQ(refused.dropAction(), Qt::IgnoreAction);
+  EXPECT_TRUE(TakeMessages(WM_DROPFILES).empty());
 }
 
 TEST_F(WindowTest, WaitingForAMessageEndsAtTheNextTimer) {

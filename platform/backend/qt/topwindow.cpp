@@ -31,13 +31,23 @@ QSize ModelSize(const win::WindowRec& rec) {
   return QSize(rec.rect.right - rec.rect.left, rec.rect.bottom - rec.rect.top);
 }
 
+// A file URL's name: its percent-escapes are the name's bytes, whether or not they
+// make UTF-8 (a name that is not UTF-8 arrives as it is on the disk).
+std::string LocalName(const QUrl& url) {
+  const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  const QString host = url.host();
+  const std::string path(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (host.isEmpty() || host.compare("localhost", Qt::CaseInsensitive) == 0) return path;
+  return "//" + host.toStdString() + path;
+}
+
 // The local files of a drop's text/uri-list, in its order, as the file system names
-// them (spaces and non-ASCII characters decoded); other URLs are left out.
+// them; other URLs are left out.
 std::vector<std::string> LocalFiles(const QMimeData* data) {
   std::vector<std::string> paths;
   if (!data || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    if (url.isLocalFile()) paths.push_back(LocalName(url));
   }
   return paths;
 }
@@ -376,9 +386,25 @@ void TopWindow::dragEnterEvent(QDragEnterEvent* e) {
   if (TakesDrops(Window_) && !LocalFiles(e->mimeData()).empty()) e->acceptProposedAction();
 }
 
+// The window may stop taking drops while a drag is over it (a long load began): the
+// drag source is told at once.
+void TopWindow::dragMoveEvent(QDragMoveEvent* e) {
+  if (TakesDrops(Window_) && !LocalFiles(e->mimeData()).empty()) {
+    e->acceptProposedAction();
+  } else {
+    e->setDropAction(Qt::IgnoreAction);
+    e->ignore();
+  }
+}
+
 void TopWindow::dropEvent(QDropEvent* e) {
   std::vector<std::string> paths = LocalFiles(e->mimeData());
-  if (paths.empty() || !TakesDrops(Window_)) return;
+  if (paths.empty() || !TakesDrops(Window_)) {
+    // Refused: the drag source sees that nothing was dropped.
+    e->setDropAction(Qt::IgnoreAction);
+    e->ignore();
+    return;
+  }
   e->acceptProposedAction();
   win::input::DropFiles(Window_, paths);
 }

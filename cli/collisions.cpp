@@ -35,11 +35,15 @@ std::vector<std::string> BatchCollisions(const std::vector<Conversion>& jobs) {
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     inputs.push_back(KeyOf(jobs[j].input.path));
     outputs.push_back(KeyOf(jobs[j].output.path));
-    inputOf.emplace(inputs[j], j);
-    writersOf[outputs[j]].push_back(j);
+    // A file named twice is converted once, by its first name.
+    if (inputOf.emplace(inputs[j], j).second) writersOf[outputs[j]].push_back(j);
   }
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     const std::string output = ShownName(jobs[j].output.shown);
+    if (const std::size_t first = inputOf[inputs[j]]; first != j) {
+      refused[j] = "it is also given as " + ShownName(jobs[first].input.shown);
+      continue;
+    }
     const std::vector<std::size_t>& writers = writersOf[outputs[j]];
     const auto read = inputOf.find(outputs[j]);
     if (read != inputOf.end() && outputs[j] != inputs[j]) {

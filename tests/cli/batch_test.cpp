@@ -179,6 +179,15 @@ TEST_F(BatchTest, OutputsThatAreInputsAreFoundBeforeAnythingIsWritten) {
   }
 }
 
+// A file named twice (under two spellings) is converted once.
+TEST_F(BatchTest, AFileNamedTwiceIsConvertedOnce) {
+  ASSERT_TRUE(MakePicture(TempPath("twice.bmp"), FormatWindowsBmp, 30, 20));
+  const RunResult r = Run({"--to", "png", "twice.bmp", "./twice.bmp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "paxim-convert: ./twice.bmp: not converted: it is also given as twice.bmp\n");
+  EXPECT_TRUE(FileExists(TempPath("twice.png")));
+}
+
 // With -o: an output in the folder that is an input there is left alone as well.
 TEST_F(BatchTest, AnOutputFolderInputIsNotReplaced) {
   fs::create_directories(TempPath("out"));

@@ -37,7 +37,7 @@ void WhenModal(std::function<void(QWidget*)> action) {
   });
 }
 
-enum class Answer { Ok, Yes, No, Close };
+enum class Answer { Ok, Yes, No, Cancel, Close };
 
 struct BoxCase {
   UINT style;
@@ -55,6 +55,10 @@ TEST_F(ServicesTest, MessageBoxShowsTitleTextIconAndButtonsAndReturnsTheAnswer) 
       {MB_YESNO | MB_ICONQUESTION, Answer::Yes, IDYES, QMessageBox::Question},
       {MB_YESNO | MB_ICONQUESTION, Answer::No, IDNO, QMessageBox::Question},
       {MB_YESNO | MB_ICONQUESTION, Answer::Close, IDNO, QMessageBox::Question},
+      {MB_YESNOCANCEL | MB_ICONQUESTION, Answer::Yes, IDYES, QMessageBox::Question},
+      {MB_YESNOCANCEL | MB_ICONQUESTION, Answer::No, IDNO, QMessageBox::Question},
+      {MB_YESNOCANCEL | MB_ICONQUESTION, Answer::Cancel, IDCANCEL, QMessageBox::Question},
+      {MB_YESNOCANCEL | MB_ICONQUESTION, Answer::Close, IDCANCEL, QMessageBox::Question},
   };
   HWND owner = MakeWindow();
   for (const BoxCase& c : cases) {
@@ -79,6 +83,9 @@ TEST_F(ServicesTest, MessageBoxShowsTitleTextIconAndButtonsAndReturnsTheAnswer) 
         case Answer::No:
           box->button(QMessageBox::No)->click();
           break;
+        case Answer::Cancel:
+          box->button(QMessageBox::Cancel)->click();
+          break;
         case Answer::Close:
           box->close();
           break;
@@ -91,6 +98,8 @@ TEST_F(ServicesTest, MessageBoxShowsTitleTextIconAndButtonsAndReturnsTheAnswer) 
     EXPECT_EQ(icon, c.icon);
     if ((c.style & 0xF) == MB_YESNO) {
       EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+    } else if ((c.style & 0xF) == MB_YESNOCANCEL) {
+      EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     } else {
       EXPECT_EQ(buttons, QMessageBox::Ok);
     }

@@ -55,6 +55,63 @@ constexpr KeyScroll kKeyScrolls[] = {
     {Qt::Key_Left, SB_HORZ, SB_LINEUP},   {Qt::Key_Right, SB_HORZ, SB_LINEDOWN},
 };
 
+// The virtual key of a Qt key (0: none the program is told of).
+WPARAM VirtualKey(const QKeyEvent* e) {
+  const int k = e->key();
+  const bool keypad = e->modifiers() & Qt::KeypadModifier;
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<WPARAM>('A' + (k - Qt::Key_A));
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<WPARAM>('0' + (k - Qt::Key_0));
+  switch (k) {
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Tab:
+      return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    case Qt::Key_Insert:
+      return VK_INSERT;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    case Qt::Key_F11:
+      return VK_F11;
+    case Qt::Key_Plus:
+      return keypad ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Equal:
+      return VK_OEM_PLUS;
+    case Qt::Key_Minus:
+      return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+    case Qt::Key_Underscore:
+      return VK_OEM_MINUS;
+    case Qt::Key_Comma:
+      return VK_OEM_COMMA;
+    case Qt::Key_Period:
+      return VK_OEM_PERIOD;
+    default:
+      return 0;
+  }
+}
+
 // How long the events of one change by the window manager may be apart.
 constexpr int kSettleMs = 40;
 
@@ -337,6 +394,13 @@ void TopWindow::closeEvent(QCloseEvent* e) {
 
 void TopWindow::keyPressEvent(QKeyEvent* e) {
   const win::WindowRec* rec = win::Lookup(Window_);
+  if (rec && rec->enabled && rec->takesKeys && !(e->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+    if (const WPARAM vk = VirtualKey(e)) {
+      win::input::KeyDown(Window_, vk, e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::ControlModifier);
+      e->accept();
+      return;
+    }
+  }
   const auto* k = std::find_if(std::begin(kKeyScrolls), std::end(kKeyScrolls),
                                [e](const KeyScroll& s) { return s.key == e->key(); });
   if (!rec || !rec->enabled || k == std::end(kKeyScrolls) || (e->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
@@ -354,6 +418,14 @@ void TopWindow::wheelEvent(QWheelEvent* e) {
   const win::WindowRec* rec = win::Lookup(Window_);
   if (!rec || !rec->enabled) return;
   const QPoint delta = e->angleDelta();
+  if (rec->takesKeys) {
+    const QPoint at = e->globalPosition().toPoint();
+    const bool shift = e->modifiers() & Qt::ShiftModifier, control = e->modifiers() & Qt::ControlModifier;
+    if (delta.y() != 0) win::input::MouseWheel(Window_, delta.y(), false, shift, control, at.x(), at.y());
+    if (delta.x() != 0) win::input::MouseWheel(Window_, -delta.x(), true, shift, control, at.x(), at.y());
+    e->accept();
+    return;
+  }
   const bool across = delta.x() != 0 || (e->modifiers() & Qt::ShiftModifier);
   const int amount = delta.x() != 0 ? delta.x() : delta.y();
   const int bar = across ? SB_HORZ : SB_VERT;

@@ -90,10 +90,15 @@ void TImageWindow::ClientToImage(LONG& x, LONG& y) {
   GetClientRect(HWindow, &client);
   x = Clamp(x, client.left, client.right) + Scroller->XPos - View.OriginX;
   y = Clamp(y, client.top, client.bottom) + Scroller->YPos - View.OriginY;
-  if (View.Factor != 1.0) {
+  if (View.Factor > 1.0) {
     // The image pixel the view pixel shows.
     x = ImageAt(std::max<LONG>(x, 0), View.Factor, Width);
     y = ImageAt(std::max<LONG>(y, 0), View.Factor, Height);
+  } else if (View.Factor < 1.0) {
+    // The first of the image pixels the view pixel shows; the release takes the
+    // far corner's whole view pixel.
+    x = ImageBegin(std::max<LONG>(x, 0), View.Factor, Width);
+    y = ImageBegin(std::max<LONG>(y, 0), View.Factor, Height);
   }
   x = Clamp(x, 0, Width - 1);
   y = Clamp(y, 0, Height - 1);
@@ -170,9 +175,15 @@ void TImageWindow::WMLButtonUp(RTMessage msg) {
     // A click, or a drag along one column or row: no selection.
     Selection.Active = 0;
   } else {
-    DrawSelection();
     if (Selection.StartX > Selection.EndX) std::swap(Selection.StartX, Selection.EndX);
     if (Selection.StartY > Selection.EndY) std::swap(Selection.StartY, Selection.EndY);
+    if (View.Factor < 1.0) {
+      // Every image pixel of the far corner's view pixel is in the selection.
+      Selection.EndX = std::min(Width, ImageBegin(ViewStart(Selection.EndX, View.Factor) + 1, View.Factor, Width)) - 1;
+      Selection.EndY =
+          std::min(Height, ImageBegin(ViewStart(Selection.EndY, View.Factor) + 1, View.Factor, Height)) - 1;
+    }
+    DrawSelection();
     Selection.Active = 1;
   }
   Selection.Dragging = 0;

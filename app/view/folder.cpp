@@ -18,6 +18,7 @@ int LowerChar(char c) { return std::tolower(static_cast<unsigned char>(c)); }
 // -1, 0 or 1 by natural order, case folded.
 int NaturalCompare(const std::string& a, const std::string& b) {
   std::size_t i = 0, j = 0;
+  int zeros = 0;
   while (i < a.size() && j < b.size()) {
     if (IsDigit(a[i]) && IsDigit(b[j])) {
       // Compare the runs by value: skip leading zeros, then the longer run is larger.
@@ -30,8 +31,8 @@ int NaturalCompare(const std::string& a, const std::string& b) {
       if (ae - ai != be - bj) return ae - ai < be - bj ? -1 : 1;
       for (std::size_t k = 0; k < ae - ai; ++k)
         if (a[ai + k] != b[bj + k]) return a[ai + k] < b[bj + k] ? -1 : 1;
-      // Equal values: fewer leading zeros first.
-      if (ae - i != be - j) return ae - i < be - j ? -1 : 1;
+      // Equal values: fewer leading zeros first, when nothing after tells them apart.
+      if (zeros == 0 && ae - i != be - j) zeros = ae - i < be - j ? -1 : 1;
       i = ae;
       j = be;
       continue;
@@ -43,7 +44,7 @@ int NaturalCompare(const std::string& a, const std::string& b) {
   }
   if (i < a.size()) return 1;
   if (j < b.size()) return -1;
-  return 0;
+  return zeros;
 }
 
 }  // namespace

@@ -156,6 +156,7 @@ QSize TopWindow::WidgetSize() const {
   const win::WindowRec* rec = win::Lookup(Window_);
   if (!rec) return size();
   const QSize outer = ModelSize(*rec);
+  if (rec->fullScreen) return outer;
   return QSize(std::max(1, outer.width() - Frame_.left - Frame_.right),
                std::max(1, outer.height() - Frame_.top - Frame_.bottom));
 }
@@ -194,6 +195,15 @@ void TopWindow::ApplyState() {
   const win::WindowRec* rec = win::Lookup(Window_);
   if (!rec || !isVisible()) return;
   ApplyingState_ = true;
+  if (rec->fullScreen) {
+    if (!isFullScreen()) showFullScreen();
+    ApplyingState_ = false;
+    return;
+  }
+  if (isFullScreen()) {
+    showNormal();
+    if (rec->zoomed) showMaximized();
+  }
   if (rec->iconic && !isMinimized()) {
     showMinimized();
   } else if (!rec->iconic && rec->zoomed && !isMaximized()) {
@@ -219,7 +229,7 @@ void TopWindow::ApplyGeometry() {
     move(pos);
   }
   const QSize wanted = WidgetSize();
-  if (wanted != size() && !isMinimized() && !isMaximized()) {
+  if (wanted != size() && !isMinimized() && !isMaximized() && !isFullScreen()) {
     Requested_.emplace_back(wanted, std::chrono::steady_clock::now());
     if (Requested_.size() > 32) Requested_.pop_front();
     resize(wanted);
@@ -259,7 +269,7 @@ void TopWindow::LayOut() {
   const int ch = rec->clientHeight;
   const int barH = rec->hbarShown ? m.hscrollHeight : 0;
   const int barW = rec->vbarShown ? m.vscrollWidth : 0;
-  const int menuH = rec->menu && !rec->iconic ? std::max(0, inner.height() - ch - barH) : 0;
+  const int menuH = rec->menu && !rec->iconic && !rec->fullScreen ? std::max(0, inner.height() - ch - barH) : 0;
   Bar_->setVisible(menuH > 0);
   if (menuH > 0) Bar_->LayOutRows(inner.width());
   Client_->setGeometry(0, menuH, cw, ch);
@@ -353,6 +363,12 @@ void TopWindow::Settle() {
   // the other, in no fixed order: they are taken together once they have all come.
   const win::WindowRec* rec = win::Lookup(Window_);
   if (!rec || !isVisible()) return;
+  if (rec->fullScreen) {
+    // No frame: the screen the window system gave is the whole window.
+    if (size() != ModelSize(*rec)) win::input::NativeResize(Window_, width(), height(), SIZE_RESTORED);
+    LayOut();
+    return;
+  }
   const QSize modelInner = WidgetSize();
   const bool framed = TakeFrame();
   const WPARAM type = SizeType();

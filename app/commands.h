@@ -37,8 +37,18 @@ enum : UINT {
   CM_HELPCONTENTS = 1057,
   CM_ABOUT = 1024,
   CM_CANCEL = 1058,
+  // The View menu and its option.
+  CM_ZOOMIN = 1100,
+  CM_ZOOMOUT = 1101,
+  CM_ACTUALSIZE = 1102,
+  CM_FITTOWINDOW = 1103,
+  CM_FULLSCREEN = 1104,
+  CM_NEXTPICTURE = 1105,
+  CM_PREVIOUSPICTURE = 1106,
+  CM_FOLDERSLIDESHOW = 1107,
+  CM_SHRINKLARGE = 1140,
 };
 
 // Position of the "Drop to" popup in the Options menu, and of the Options menu.
-constexpr int OptionsMenuPosition = 2;
+constexpr int OptionsMenuPosition = 3;
 constexpr int DropToPopupPosition = 4;

@@ -9,6 +9,7 @@
 #include "app/helpfile.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "app/view/folder.h"
 #include "image/imagerecord.h"
 
 namespace {
@@ -74,12 +75,13 @@ void TImageWindow::GetWindowClass(WNDCLASS& wc) {
   wc.hIcon = LoadIcon(ProgramInstance, "PAXIM_ICO");
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-  wc.style = CS_BYTEALIGNCLIENT | CS_HREDRAW | CS_VREDRAW;
+  wc.style = CS_BYTEALIGNCLIENT | CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
 }
 
 void TImageWindow::SetupWindow() {
   TWindow::SetupWindow();
   DragAcceptFiles(HWindow, TRUE);
+  TakeKeys(HWindow);
   ArrowCursor();
   if (LowColorDisplay && Read8Bit == 0) {
     Read8Bit = 1;
@@ -104,4 +106,9 @@ BOOL TImageWindow::CanClose() {
 
 const char* TImageWindow::GetAppName() { return AppName; }
 
-void TImageWindow::WMOpenCommandLine(RTMessage) { OpenNamedFile(CommandLine); }
+void TImageWindow::WMOpenCommandLine(RTMessage) {
+  if (CommandLine && IsFolder(CommandLine))
+    OpenFolder(*this, CommandLine);
+  else
+    OpenNamedFile(CommandLine);
+}

@@ -9,6 +9,7 @@
 #include "app/filestate.h"
 #include "app/longops.h"
 #include "app/options.h"
+#include "app/view/viewstate.h"
 #include "batch/dropbatch.h"
 #include "edit/selectionstate.h"
 #include "image/imagerecord.h"
@@ -32,6 +33,9 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
 
   // --- Display (app/display.cpp) ---
   HCURSOR CurrentCursor = nullptr;
+
+  // --- View: zoom, fit, full screen, the folder's pictures (app/view/) ---
+  ViewState View;
 
   // --- Selection (edit/selection.cpp) ---
   SelectionState Selection;
@@ -70,7 +74,9 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void AdjustGamma(std::int16_t r, std::int16_t g, std::int16_t b);         // edit/gamma.cpp
   int RealizeImagePalette();                                                // app/display.cpp
   int UpdatePalette();
-  void CompressDropped(HDROP drop);  // batch/
+  // One batch of dropped files in the mode (0 slideshow, 1 compress, 2 contact sheet).
+  void RunDropBatch(HDROP drop, int mode);  // batch/dropfiles.cpp
+  void CompressDropped(HDROP drop);         // batch/
   void SlideshowDropped(HDROP drop);
   void ContactSheetDropped(HDROP drop);
   void ArrowCursor();
@@ -90,7 +96,9 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   virtual void ShowProgress(int pass, int passes, int percent);  // app/longops.cpp
   int PasteFromClipboard();                                      // edit/clipboard.cpp
   void CopyToClipboard();
-  void FitWindow();                                        // app/display.cpp
+  // Fits the window to the (zoomed) picture and sets the scroll bars; the view
+  // scrolls to the position given, in view pixels (app/display.cpp).
+  void FitWindow(LONG scrollX = 0, LONG scrollY = 0);
   int ResizeImage(LONG cols, LONG rows);                   // edit/resize.cpp; 1 when done
   void ReportNoMemory();                                   // app/messages.cpp
   int OpenNamedFile(const char* path);                     // app/filecommands.cpp
@@ -100,6 +108,26 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void LoadOptions();
   int Rotate(std::int16_t clockwise);    // edit/rotate.cpp; 1 when done
   void SetCurrentDir(const char* path);  // app/filecommands.cpp
+
+  // --- The view (app/view/) ---
+  bool FitMode() const { return FitLarge != 0; }
+  LONG ViewWidth() const;  // the zoomed picture's size in view pixels
+  LONG ViewHeight() const;
+  // The zoom becomes the factor, the image point under the anchor (client
+  // coordinates) staying where it is; fit mode ends.
+  void SetZoom(double factor, POINT anchor);
+  void ResetViewForNewPicture();
+  void RefitToClient();  // fit mode after the user sized the window
+  void PaintZoomed(HDC hdc, LONG left, LONG top, LONG cx, LONG cy);
+  // The selection's outline in client coordinates: the zoomed pixels it covers, sorted.
+  RECT SelectionOutline() const;
+  void EnterFullScreen();  // app/view/fullscreen.cpp
+  void LeaveFullScreen();
+  void HidePointer();
+  void ShowPointerAgain();
+  void ViewMouseMove(POINT point);                  // app/view/viewmouse.cpp: the pan, the pointer in full screen
+  int OpenFolderPicture(int step);                  // app/view/folderview.cpp: 1 when one was shown
+  bool ViewKey(WPARAM key, bool ctrl, bool shift);  // app/view/keys.cpp
 
   // --- Command handlers ---
   void CMFileOpen(RTMessage msg);  // app/filecommands.cpp
@@ -135,6 +163,14 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMFlipHorizontal(RTMessage msg);
   void CMRotateCW(RTMessage msg);  // edit/rotate.cpp
   void CMRotateCCW(RTMessage msg);
+  void CMZoomIn(RTMessage msg);  // app/view/viewcommands.cpp
+  void CMZoomOut(RTMessage msg);
+  void CMActualSize(RTMessage msg);
+  void CMFitToWindow(RTMessage msg);
+  void CMFullScreen(RTMessage msg);   // app/view/fullscreen.cpp
+  void CMNextPicture(RTMessage msg);  // app/view/folderview.cpp
+  void CMPreviousPicture(RTMessage msg);
+  void CMFolderSlideshow(RTMessage msg);
 
   // --- Message handlers ---
   void WMInitMenu(RTMessage msg);  // app/menustate.cpp
@@ -148,8 +184,14 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void WMLButtonUp(RTMessage msg);
   void WMRButtonDown(RTMessage msg);
   void WMRButtonUp(RTMessage msg);
-  void WMTimer(RTMessage msg);      // batch/windowtimer.cpp
-  void WMDropFiles(RTMessage msg);  // batch/dropfiles.cpp
+  void WMTimer(RTMessage msg);       // batch/windowtimer.cpp
+  void WMDropFiles(RTMessage msg);   // batch/dropfiles.cpp
+  void WMKeyDown(RTMessage msg);     // app/view/keys.cpp
+  void WMMouseWheel(RTMessage msg);  // app/view/viewmouse.cpp
+  void WMMouseHWheel(RTMessage msg);
+  void WMMButtonDown(RTMessage msg);
+  void WMMButtonUp(RTMessage msg);
+  void WMLButtonDblClk(RTMessage msg);
 
   // Writes every option to the settings file (also "Save all Options").
   void SaveOptions();
@@ -158,6 +200,12 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
 
   DECLARE_RESPONSE_TABLE();
 };
+
+// A dropped folder stands for its pictures: the drop, or a new one listing them
+// in place of each folder (app/view/folderview.cpp).
+HDROP ExpandDroppedFolders(HDROP drop);
+// A folder opened as such: its first picture; 1 when one was shown.
+int OpenFolder(TImageWindow& w, const std::string& folder);
 
 // The one main window, reached by readers, writers, dialogs and helpers.
 extern TImageWindow* MainWindow;
@@ -169,6 +217,10 @@ extern HINSTANCE ProgramInstance;
 // The program's name text: the application's name, the first caption and the start
 // of every message-box title.
 constexpr const char* AppName = "Paxim 1.5";
+
+// Window timer 3 hides the pointer in full screen after it rests this long.
+constexpr UINT PointerTimerId = 3;
+constexpr UINT PointerHideMs = 3000;
 
 // The custom message that opens the command-line file once the window is visible.
 constexpr UINT WM_OPENCOMMANDLINE = WM_USER + 19;

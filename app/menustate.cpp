@@ -36,6 +36,10 @@ void TImageWindow::WMInitMenu(RTMessage msg) {
   CheckMenuItem(bar, CM_AUTORESIZE, CheckedIf(AutoResize));
   CheckMenuItem(bar, CM_READ8BIT, CheckedIf(Read8Bit));
   CheckMenuItem(bar, CM_WRITE14BMPS, CheckedIf(Write14Bmps));
+  // Fit mode has two items, one check.
+  CheckMenuItem(bar, CM_FITTOWINDOW, CheckedIf(FitMode()));
+  CheckMenuItem(bar, CM_SHRINKLARGE, CheckedIf(FitMode()));
+  CheckMenuItem(bar, CM_FULLSCREEN, CheckedIf(View.FullScreen));
 
   bool image = ImageLoaded != 0;
   EnableMenuItem(bar, CM_CROP, EnabledIf(image && Selection.Active));

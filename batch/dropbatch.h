@@ -12,6 +12,9 @@ struct DropBatch {
   std::int16_t StopRequested = 0;   // the user asked it to stop (or a cancel did)
   std::int16_t ManualAdvance = 0;   // the slideshow goes on by clicks
   std::int16_t WaitingForNext = 0;  // the slideshow holds a picture
+  std::int16_t Slideshow = 0;       // the batch is a slideshow (dropped or of a folder)
+  std::int16_t GoBack = 0;          // after the hold, the picture before this one
+  UINT Current = 0;                 // the slideshow's file being shown
   // The file being opened or written: a message box meanwhile names it on its first
   // line and in the caption. Empty between files.
   std::string File;

@@ -51,9 +51,13 @@ void TImageWindow::WMDropFiles(RTMessage msg) {
     DragFinish(drop);
     return;
   }
+  RunDropBatch(ExpandDroppedFolders(drop), DropMode);
+}
+
+void TImageWindow::RunDropBatch(HDROP drop, int mode) {
   BatchScope batch(*this, drop);
   Batch.Count = DragQueryFile(drop, 0xFFFF, nullptr, 0);
-  switch (DropMode) {
+  switch (mode) {
     case 0:
       SlideshowDropped(drop);
       break;

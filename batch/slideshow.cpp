@@ -46,19 +46,32 @@ namespace {
 // One pass over the dropped files; true when at least one picture was shown.
 bool ShowRound(TImageWindow& w, HDROP drop) {
   bool shownAny = false;
-  for (UINT i = 0; i < w.Batch.Count; ++i) {
+  for (UINT i = 0; i < w.Batch.Count;) {
     w.AssignMenu("LOAD_MENU");
     if (w.Batch.StopRequested) break;
+    w.Batch.Current = i;
+    w.Batch.GoBack = 0;
     const std::string name = DragQueryFileString(drop, i);
+    bool opened;
     {
       BatchFileScope file(w, name);
-      if (!w.OpenNamedFile(name.c_str())) continue;
+      opened = w.OpenNamedFile(name.c_str()) != 0;
+    }
+    if (!opened) {
+      ++i;
+      continue;
     }
     shownAny = true;
     w.FitWindow();
     UpdateWindow(w.HWindow);
     const bool last = i + 1 == w.Batch.Count;
     if (!last || w.CycleSlideshow) HoldBetweenPictures(w);
+    // BackSpace in the hold: the picture before this one.
+    if (w.Batch.GoBack && i > 0)
+      --i;
+    else
+      ++i;
+    w.Batch.GoBack = 0;
   }
   return shownAny;
 }
@@ -67,6 +80,11 @@ bool ShowRound(TImageWindow& w, HDROP drop) {
 
 void TImageWindow::SlideshowDropped(HDROP drop) {
   Batch.ManualAdvance = AutoSlideshow == 0 ? 1 : 0;
+  Batch.Slideshow = 1;
+  struct SlideshowEnd {
+    DropBatch& b;
+    ~SlideshowEnd() { b.Slideshow = b.GoBack = 0; }
+  } end{Batch};
   bool shownAny = false;
   // A cycling show ends after a round in which no file could be opened, which
   // would otherwise repeat its messages without a hold to stop it in.

@@ -22,7 +22,12 @@ int TImageWindow::StartTimer(UINT periodMs) {
 
 void TImageWindow::StopTimer() { KillTimer(HWindow, WindowTimerId); }
 
-void TImageWindow::WMTimer(RTMessage) {
+void TImageWindow::WMTimer(RTMessage msg) {
+  if (msg.WParam == PointerTimerId) {
+    KillTimer(HWindow, PointerTimerId);
+    HidePointer();
+    return;
+  }
   if (Selection.Dragging)
     DragTick();
   else

@@ -8,6 +8,7 @@
 
 #include "app/imagewindow.h"
 #include "app/messages.h"
+#include "app/view/zoom.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ class XorPen {
 
 void TImageWindow::DrawSelection() {
   if (!HWindow) return;
-  const LONG sx0 = Selection.StartX - Scroller->XPos, sy0 = Selection.StartY - Scroller->YPos;
-  const LONG sx1 = Selection.EndX - Scroller->XPos, sy1 = Selection.EndY - Scroller->YPos;
+  const RECT outline = SelectionOutline();
+  const LONG sx0 = outline.left, sy0 = outline.top, sx1 = outline.right, sy1 = outline.bottom;
   XorPen pen(HWindow);
   HDC dc = pen.Dc();
   MoveTo(dc, sx0, sy0);
@@ -62,10 +63,8 @@ void TImageWindow::DrawSelection() {
 // the top and bottom edges with their corners, the left and right edges between them.
 void TImageWindow::RedrawSelection(LONG left, LONG top, LONG right, LONG bottom) {
   if (!HWindow) return;
-  LONG x0 = Selection.StartX - Scroller->XPos, y0 = Selection.StartY - Scroller->YPos;
-  LONG x1 = Selection.EndX - Scroller->XPos, y1 = Selection.EndY - Scroller->YPos;
-  if (x0 > x1) std::swap(x0, x1);
-  if (y0 > y1) std::swap(y0, y1);
+  const RECT outline = SelectionOutline();
+  const LONG x0 = outline.left, y0 = outline.top, x1 = outline.right, y1 = outline.bottom;
   if (x0 == x1 || y0 == y1) return;  // no finished selection is thinner than 2 pixels
   XorPen pen(HWindow);
   HDC dc = pen.Dc();
@@ -89,8 +88,18 @@ void TImageWindow::RedrawSelection(LONG left, LONG top, LONG right, LONG bottom)
 void TImageWindow::ClientToImage(LONG& x, LONG& y) {
   RECT client;
   GetClientRect(HWindow, &client);
-  x = Clamp(x, client.left, client.right) + Scroller->XPos;
-  y = Clamp(y, client.top, client.bottom) + Scroller->YPos;
+  x = Clamp(x, client.left, client.right) + Scroller->XPos - View.OriginX;
+  y = Clamp(y, client.top, client.bottom) + Scroller->YPos - View.OriginY;
+  if (View.Factor > 1.0) {
+    // The image pixel the view pixel shows.
+    x = ImageAt(std::max<LONG>(x, 0), View.Factor, Width);
+    y = ImageAt(std::max<LONG>(y, 0), View.Factor, Height);
+  } else if (View.Factor < 1.0) {
+    // The first of the image pixels the view pixel shows; the release takes the
+    // far corner's whole view pixel.
+    x = ImageBegin(std::max<LONG>(x, 0), View.Factor, Width);
+    y = ImageBegin(std::max<LONG>(y, 0), View.Factor, Height);
+  }
   x = Clamp(x, 0, Width - 1);
   y = Clamp(y, 0, Height - 1);
 }
@@ -151,6 +160,7 @@ void TImageWindow::WMLButtonDown(RTMessage msg) {
 
 void TImageWindow::WMMouseMove(RTMessage msg) {
   if (Selection.Dragging) DragTo(MessagePoint(msg));
+  ViewMouseMove(MessagePoint(msg));
 }
 
 void TImageWindow::WMLButtonUp(RTMessage msg) {
@@ -165,9 +175,15 @@ void TImageWindow::WMLButtonUp(RTMessage msg) {
     // A click, or a drag along one column or row: no selection.
     Selection.Active = 0;
   } else {
-    DrawSelection();
     if (Selection.StartX > Selection.EndX) std::swap(Selection.StartX, Selection.EndX);
     if (Selection.StartY > Selection.EndY) std::swap(Selection.StartY, Selection.EndY);
+    if (View.Factor < 1.0) {
+      // Every image pixel of the far corner's view pixel is in the selection.
+      Selection.EndX = std::min(Width, ImageBegin(ViewStart(Selection.EndX, View.Factor) + 1, View.Factor, Width)) - 1;
+      Selection.EndY =
+          std::min(Height, ImageBegin(ViewStart(Selection.EndY, View.Factor) + 1, View.Factor, Height)) - 1;
+    }
+    DrawSelection();
     Selection.Active = 1;
   }
   Selection.Dragging = 0;
@@ -191,7 +207,7 @@ void TImageWindow::WMRButtonDown(RTMessage msg) {
     DrawSelection();
     Selection.EndX = x;
     Selection.EndY = y;
-    Scroller->ScrollTo(Selection.EndX, Selection.EndY);
+    Scroller->ScrollTo(ViewStart(Selection.EndX, View.Factor), ViewStart(Selection.EndY, View.Factor));
     DrawSelection();
     return;
   }

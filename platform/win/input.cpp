@@ -3,6 +3,7 @@
 
 #include "platform/win/dropfiles.h"
 #include "platform/win/internal.h"
+#include "platform/win/keystate.h"
 #include "platform/win/window.h"
 
 namespace win::input {
@@ -89,9 +90,29 @@ void CloseRequest(HWND window) {
   if (Live(window)) PostMessage(window, WM_CLOSE, 0, 0);
 }
 
-void MouseButton(HWND window, UINT message, int x, int y) {
-  if (!Live(window)) return;
-  PostMessage(window, message, 0, MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
+void MouseButton(HWND window, UINT message, int x, int y, WPARAM keys) {
+  WindowRec* w = Live(window);
+  if (!w) return;
+  // Without CS_DBLCLKS a second click is a click.
+  if (message == WM_LBUTTONDBLCLK && !(w->classStyle & CS_DBLCLKS)) message = WM_LBUTTONDOWN;
+  PostMessage(window, message, keys, MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+void KeyDown(HWND window, WPARAM virtualKey, bool shift, bool control) {
+  WindowRec* w = Live(window);
+  if (!w || !w->takesKeys) return;
+  SetKeyModifiers(shift, control);
+  PostMessage(window, WM_KEYDOWN, virtualKey, 1);
+}
+
+void MouseWheel(HWND window, int delta, bool sideways, bool shift, bool control, int screenX, int screenY) {
+  WindowRec* w = Live(window);
+  if (!w || !w->takesKeys) return;
+  SetKeyModifiers(shift, control);
+  const WPARAM keys = (shift ? MK_SHIFT : 0) | (control ? MK_CONTROL : 0);
+  PostMessage(window, sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
+              MAKELONG(static_cast<WORD>(keys), static_cast<WORD>(delta)),
+              MAKELONG(static_cast<WORD>(screenX), static_cast<WORD>(screenY)));
 }
 
 void MouseMove(HWND window, int x, int y) {

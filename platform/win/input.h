@@ -29,8 +29,15 @@ void PressEnter(HWND dialog);
 void PressEscape(HWND dialog);
 // The close box of a window: WM_CLOSE.
 void CloseRequest(HWND window);
-// Mouse in client coordinates.
-void MouseButton(HWND window, UINT message, int x, int y);
+// Mouse in client coordinates; keys holds the MK_ flags of the buttons and keys down.
+void MouseButton(HWND window, UINT message, int x, int y, WPARAM keys = 0);
+// A key pressed, with Shift and Ctrl as they were: WM_KEYDOWN with the virtual key,
+// to a window that takes keys (TakeKeys); the scroll keys of another window become
+// its own scroll-bar codes as the backend turns them.
+void KeyDown(HWND window, WPARAM virtualKey, bool shift, bool control);
+// The wheel turned by delta (WHEEL_DELTA a notch, positive away from the user) at
+// the screen point: WM_MOUSEWHEEL (WM_MOUSEHWHEEL sideways) with the MK_ flags.
+void MouseWheel(HWND window, int delta, bool sideways, bool shift, bool control, int screenX, int screenY);
 void MouseMove(HWND window, int x, int y);
 // The native window was resized, minimized, maximized or restored by the user or
 // the window manager: the model follows, and WM_SIZE is posted.

@@ -53,6 +53,9 @@ struct WindowRec {
   bool enabled = true;
   bool iconic = false;
   bool zoomed = false;
+  // Full screen: the whole screen, no frame and no menu bar shown (SetWindowFullScreen).
+  bool fullScreen = false;
+  RECT fullScreenRestore{};
   bool destroying = false;
   HMENU menu = nullptr;
   ScrollState hbar, vbar;  // the window's own bars; a scroll bar control keeps its range in hbar
@@ -66,6 +69,10 @@ struct WindowRec {
   std::vector<std::uint32_t> pixels;
   void* userData = nullptr;
   bool acceptsDrops = false;
+  // The window takes every key as WM_KEYDOWN and the wheel as WM_MOUSEWHEEL
+  // (TakeKeys); otherwise the backends turn the scroll keys and the wheel into the
+  // window's own scroll-bar codes.
+  bool takesKeys = false;
   // Controls.
   int controlId = 0;
   ControlKind controlKind = ControlKind::Static;

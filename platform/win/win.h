@@ -9,6 +9,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/globalmem.h"
 #include "platform/win/help.h"
+#include "platform/win/keyboard.h"
 #include "platform/win/menus.h"
 #include "platform/win/messages.h"
 #include "platform/win/module.h"

@@ -177,3 +177,22 @@ HWND SetCapture(HWND hwnd) {
 void ReleaseCapture() { Capture() = nullptr; }
 
 HWND GetCapture() { return Capture(); }
+
+BOOL SetWindowFullScreen(HWND hwnd, BOOL on) {
+  WindowRec* w = Lookup(hwnd);
+  if (!w || w->kind != WindowKind::TopLevel) return FALSE;
+  if ((on != FALSE) == w->fullScreen) return TRUE;
+  if (on) {
+    w->fullScreenRestore = w->rect;
+    w->fullScreen = true;
+    const backend::Metrics m = Metrics();
+    w->rect = RECT{0, 0, m.screenWidth, m.screenHeight};
+  } else {
+    w->fullScreen = false;
+    w->rect = w->fullScreenRestore;
+  }
+  const bool resized = RefreshClientSize(*w);
+  Notify(hwnd, backend::ChangeState | backend::ChangeGeometry);
+  if (resized) SendSize(*w);
+  return TRUE;
+}

@@ -8,6 +8,9 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect);
 // client size changes.
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 int GetSystemMetrics(int index);
+// A top-level window on the whole screen without frame or menu bar (on), or back to
+// the place and size it had (off); WM_SIZE follows a change of the client area.
+BOOL SetWindowFullScreen(HWND hwnd, BOOL on);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
 BOOL ClientToScreen(HWND hwnd, POINT* point);
 BOOL GetCursorPos(POINT* point);

@@ -110,9 +110,14 @@ void ComputeClientSize(WindowRec& w) {
     return;
   }
   backend::Metrics m = Metrics();
-  backend::Frame f = FrameOf(w);
   int vbar = w.vbarShown ? m.vscrollWidth : 0;
   int hbar = w.hbarShown ? m.hscrollHeight : 0;
+  if (w.fullScreen) {
+    w.clientWidth = std::max(0, width - vbar);
+    w.clientHeight = std::max(0, height - hbar);
+    return;
+  }
+  backend::Frame f = FrameOf(w);
   w.clientWidth = std::max(0, width - f.left - f.right - vbar);
   w.clientHeight = std::max(0, height - f.top - f.bottom - MenuHeightOf(w) - hbar);
 }

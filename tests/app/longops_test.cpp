@@ -80,7 +80,7 @@ TEST_F(LongOperationTest, TheOneItemMenuReplacesTheBarAndComesBack) {
   EXPECT_EQ(Load(), 1);
   EXPECT_EQ(items, 1);
   EXPECT_EQ(item, "&Loading (click here to cancel)...");
-  EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4);
+  EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 5);
   EXPECT_EQ(Window().Operation.Code(), 0);
 }
 
@@ -136,7 +136,7 @@ TEST_F(LongOperationTest, CancelAnsweredYesUnwindsToTheAbandonPoint) {
   EXPECT_EQ(Window().ImageLoaded, 0);
   EXPECT_EQ(Caption(), "Paxim 1.5");
   EXPECT_EQ(Window().Operation.Code(), 0);
-  EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4);
+  EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 5);
   EXPECT_EQ(Headless().MessageBoxes().size(), 1u);  // a cancel shows no message
 }
 

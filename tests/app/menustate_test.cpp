@@ -30,13 +30,35 @@ const Ids ImageCommands = {CM_FILESAVEAS,   CM_EDITCUT,  CM_EDITCOPY,     CM_EDI
 // The commands that need a file: the one opened or saved last.
 const Ids FileCommands = {CM_FILESAVE, CM_FILEDELETE};
 // Every command of the main menu.
-const Ids MainMenuCommands =
-    Join(Join(ImageCommands, FileCommands),
-         {CM_FILEOPEN, CM_FILEEXIT, CM_EDITPASTE, CM_CROP, CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE, CM_DROPSLIDESHOW,
-          CM_DROPCOMPRESS, CM_DROPCONTACTSHEET, CM_JPEGOPTIONS, CM_SLIDESHOWOPTIONS, CM_CONTACTSHEETOPTIONS,
-          CM_LOADOPTIONS, CM_SAVEOPTIONS, CM_DEFAULTOPTIONS, CM_HELPCONTENTS, CM_ABOUT});
+const Ids MainMenuCommands = Join(Join(ImageCommands, FileCommands), {CM_FILEOPEN,
+                                                                      CM_FILEEXIT,
+                                                                      CM_EDITPASTE,
+                                                                      CM_CROP,
+                                                                      CM_READ8BIT,
+                                                                      CM_WRITE14BMPS,
+                                                                      CM_AUTORESIZE,
+                                                                      CM_DROPSLIDESHOW,
+                                                                      CM_DROPCOMPRESS,
+                                                                      CM_DROPCONTACTSHEET,
+                                                                      CM_JPEGOPTIONS,
+                                                                      CM_SLIDESHOWOPTIONS,
+                                                                      CM_CONTACTSHEETOPTIONS,
+                                                                      CM_LOADOPTIONS,
+                                                                      CM_SAVEOPTIONS,
+                                                                      CM_DEFAULTOPTIONS,
+                                                                      CM_HELPCONTENTS,
+                                                                      CM_ABOUT,
+                                                                      CM_ZOOMIN,
+                                                                      CM_ZOOMOUT,
+                                                                      CM_ACTUALSIZE,
+                                                                      CM_FITTOWINDOW,
+                                                                      CM_FULLSCREEN,
+                                                                      CM_NEXTPICTURE,
+                                                                      CM_PREVIOUSPICTURE,
+                                                                      CM_FOLDERSLIDESHOW,
+                                                                      CM_SHRINKLARGE});
 
-const std::vector<std::string> MainBar = {"&File", "&Edit", "&Options", "&Help"};
+const std::vector<std::string> MainBar = {"&File", "&Edit", "&View", "&Options", "&Help"};
 
 // What the user finds on entering the menu bar.
 struct MenuSeen {
@@ -192,7 +214,7 @@ constexpr const char* SavingItem = "&Saving (click here to cancel)...";
 constexpr const char* CompressingItem = "&Compressing (click here to cancel)...";
 constexpr const char* PausingItem = "&Pausing (click here to cancel)...";
 
-TEST_F(MenuStateTest, TheBarHoldsFourMenusWithEveryCommandOnce) {
+TEST_F(MenuStateTest, TheBarHoldsFiveMenusWithEveryCommandOnce) {
   const MenuSeen seen = EnterMenuBar();
   EXPECT_EQ(seen.bar, MainBar);
   EXPECT_EQ(seen.commands, MainMenuCommands);

@@ -130,7 +130,7 @@ TEST_F(CompressTest, ACancelDuringTheSecondOfFiveLeavesItAndTheRestAsTheyWere) {
   EXPECT_EQ(Window().Batch.StopRequested, 1);
   EXPECT_EQ(Window().Batch.Running, 0);
   EXPECT_EQ(Window().Operation.Code(), 0);
-  EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4);
+  EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 5);
   EXPECT_TRUE(AcceptsDroppedFiles(Hwnd()));
 }
 

@@ -197,7 +197,7 @@ TEST_F(ContactSheetDropTest, DropsAreAcceptedAgainAfterEachBatch) {
     Drop({a});
     EXPECT_EQ(Window().Batch.Running, 0) << mode;
     EXPECT_TRUE(AcceptsDroppedFiles(Hwnd())) << mode;
-    EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4) << mode;
+    EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 5) << mode;
     EXPECT_EQ(Window().Operation.Code(), 0) << mode;
   }
   Window().DropMode = 2;

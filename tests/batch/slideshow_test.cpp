@@ -153,7 +153,7 @@ TEST_F(SlideshowTest, TheRightButtonAnsweredNoChangesNothingAndYesStopsAtOnce) {
   EXPECT_EQ(Window().Batch.StopRequested, 1);
   EXPECT_EQ(Window().Batch.Running, 0);
   EXPECT_EQ(Window().Operation.Code(), 0);
-  EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 4);
+  EXPECT_EQ(GetMenuItemCount(GetMenu(Hwnd())), 5);
 }
 
 TEST_F(SlideshowTest, ThePauseMenusCancelStopsTheShow) {

@@ -218,15 +218,16 @@ TEST_P(DesktopGui, PageDownArrowsAndTheWheelMoveTheView) {
   H.Key("Next");
   EXPECT_TRUE(moved([](QPoint p) { return p.y() > 100 && p.x() == 0; })) << at.x() << "," << at.y();
   const int paged = at.y();
+  // The arrows move by a wheel notch (48 pixels), a step a user can see.
   H.Key("Down");
-  EXPECT_TRUE(moved([&](QPoint p) { return p.y() == paged + 1; })) << at.y();
+  EXPECT_TRUE(moved([&](QPoint p) { return p.y() == paged + 48; })) << at.y();
   H.Key("Right");
-  EXPECT_TRUE(moved([](QPoint p) { return p.x() == 1; })) << at.x();
+  EXPECT_TRUE(moved([](QPoint p) { return p.x() == 48; })) << at.x();
   const Geometry window = H.WindowGeometry(main);
   const Geometry client = H.ClientGeometry(main);
   H.Move(window.x + client.x + client.width / 2, window.y + client.y + client.height / 2);
   H.RunTool({XDOTOOL_PROGRAM, "click", "5"});
-  EXPECT_TRUE(moved([&](QPoint p) { return p.y() > paged + 1; })) << at.y();
+  EXPECT_TRUE(moved([&](QPoint p) { return p.y() > paged + 48; })) << at.y();
   H.Key("Home");
   EXPECT_TRUE(moved([](QPoint p) { return p.y() == 0; })) << at.y();
   ASSERT_TRUE(H.Close(main));

@@ -58,12 +58,14 @@ namespace {
 UINT DownMessage(Qt::MouseButton b) {
   if (b == Qt::LeftButton) return WM_LBUTTONDOWN;
   if (b == Qt::RightButton) return WM_RBUTTONDOWN;
+  if (b == Qt::MiddleButton) return WM_MBUTTONDOWN;
   return 0;
 }
 
 UINT UpMessage(Qt::MouseButton b) {
   if (b == Qt::LeftButton) return WM_LBUTTONUP;
   if (b == Qt::RightButton) return WM_RBUTTONUP;
+  if (b == Qt::MiddleButton) return WM_MBUTTONUP;
   return 0;
 }
 
@@ -78,7 +80,12 @@ void ClientView::mousePressEvent(QMouseEvent* e) {
 }
 
 void ClientView::mouseDoubleClickEvent(QMouseEvent* e) {
-  // The class has no CS_DBLCLKS: a second click is a click.
+  // The platform makes it a click where the class has no CS_DBLCLKS.
+  if (e->button() == Qt::LeftButton && InputAllowed()) {
+    const QPoint p = e->position().toPoint();
+    win::input::MouseButton(Window_, WM_LBUTTONDBLCLK, p.x(), p.y());
+    return;
+  }
   mousePressEvent(e);
 }
 

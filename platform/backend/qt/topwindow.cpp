@@ -65,6 +65,63 @@ constexpr KeyScroll kKeyScrolls[] = {
     {Qt::Key_Left, SB_HORZ, SB_LINEUP},   {Qt::Key_Right, SB_HORZ, SB_LINEDOWN},
 };
 
+// The virtual key of a Qt key (0: none the program is told of).
+WPARAM VirtualKey(const QKeyEvent* e) {
+  const int k = e->key();
+  const bool keypad = e->modifiers() & Qt::KeypadModifier;
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<WPARAM>('A' + (k - Qt::Key_A));
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<WPARAM>('0' + (k - Qt::Key_0));
+  switch (k) {
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Tab:
+      return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    case Qt::Key_Insert:
+      return VK_INSERT;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    case Qt::Key_F11:
+      return VK_F11;
+    case Qt::Key_Plus:
+      return keypad ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Equal:
+      return VK_OEM_PLUS;
+    case Qt::Key_Minus:
+      return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+    case Qt::Key_Underscore:
+      return VK_OEM_MINUS;
+    case Qt::Key_Comma:
+      return VK_OEM_COMMA;
+    case Qt::Key_Period:
+      return VK_OEM_PERIOD;
+    default:
+      return 0;
+  }
+}
+
 // How long the events of one change by the window manager may be apart.
 constexpr int kSettleMs = 40;
 
@@ -109,6 +166,7 @@ QSize TopWindow::WidgetSize() const {
   const win::WindowRec* rec = win::Lookup(Window_);
   if (!rec) return size();
   const QSize outer = ModelSize(*rec);
+  if (rec->fullScreen) return outer;
   return QSize(std::max(1, outer.width() - Frame_.left - Frame_.right),
                std::max(1, outer.height() - Frame_.top - Frame_.bottom));
 }
@@ -147,6 +205,15 @@ void TopWindow::ApplyState() {
   const win::WindowRec* rec = win::Lookup(Window_);
   if (!rec || !isVisible()) return;
   ApplyingState_ = true;
+  if (rec->fullScreen) {
+    if (!isFullScreen()) showFullScreen();
+    ApplyingState_ = false;
+    return;
+  }
+  if (isFullScreen()) {
+    showNormal();
+    if (rec->zoomed) showMaximized();
+  }
   if (rec->iconic && !isMinimized()) {
     showMinimized();
   } else if (!rec->iconic && rec->zoomed && !isMaximized()) {
@@ -172,7 +239,7 @@ void TopWindow::ApplyGeometry() {
     move(pos);
   }
   const QSize wanted = WidgetSize();
-  if (wanted != size() && !isMinimized() && !isMaximized()) {
+  if (wanted != size() && !isMinimized() && !isMaximized() && !isFullScreen()) {
     Requested_.emplace_back(wanted, std::chrono::steady_clock::now());
     if (Requested_.size() > 32) Requested_.pop_front();
     resize(wanted);
@@ -212,7 +279,7 @@ void TopWindow::LayOut() {
   const int ch = rec->clientHeight;
   const int barH = rec->hbarShown ? m.hscrollHeight : 0;
   const int barW = rec->vbarShown ? m.vscrollWidth : 0;
-  const int menuH = rec->menu && !rec->iconic ? std::max(0, inner.height() - ch - barH) : 0;
+  const int menuH = rec->menu && !rec->iconic && !rec->fullScreen ? std::max(0, inner.height() - ch - barH) : 0;
   Bar_->setVisible(menuH > 0);
   if (menuH > 0) Bar_->LayOutRows(inner.width());
   Client_->setGeometry(0, menuH, cw, ch);
@@ -306,6 +373,12 @@ void TopWindow::Settle() {
   // the other, in no fixed order: they are taken together once they have all come.
   const win::WindowRec* rec = win::Lookup(Window_);
   if (!rec || !isVisible()) return;
+  if (rec->fullScreen) {
+    // No frame: the screen the window system gave is the whole window.
+    if (size() != ModelSize(*rec)) win::input::NativeResize(Window_, width(), height(), SIZE_RESTORED);
+    LayOut();
+    return;
+  }
   const QSize modelInner = WidgetSize();
   const bool framed = TakeFrame();
   const WPARAM type = SizeType();
@@ -347,6 +420,13 @@ void TopWindow::closeEvent(QCloseEvent* e) {
 
 void TopWindow::keyPressEvent(QKeyEvent* e) {
   const win::WindowRec* rec = win::Lookup(Window_);
+  if (rec && rec->enabled && rec->takesKeys && !(e->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+    if (const WPARAM vk = VirtualKey(e)) {
+      win::input::KeyDown(Window_, vk, e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::ControlModifier);
+      e->accept();
+      return;
+    }
+  }
   const auto* k = std::find_if(std::begin(kKeyScrolls), std::end(kKeyScrolls),
                                [e](const KeyScroll& s) { return s.key == e->key(); });
   if (!rec || !rec->enabled || k == std::end(kKeyScrolls) || (e->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
@@ -364,6 +444,14 @@ void TopWindow::wheelEvent(QWheelEvent* e) {
   const win::WindowRec* rec = win::Lookup(Window_);
   if (!rec || !rec->enabled) return;
   const QPoint delta = e->angleDelta();
+  if (rec->takesKeys) {
+    const QPoint at = e->globalPosition().toPoint();
+    const bool shift = e->modifiers() & Qt::ShiftModifier, control = e->modifiers() & Qt::ControlModifier;
+    if (delta.y() != 0) win::input::MouseWheel(Window_, delta.y(), false, shift, control, at.x(), at.y());
+    if (delta.x() != 0) win::input::MouseWheel(Window_, -delta.x(), true, shift, control, at.x(), at.y());
+    e->accept();
+    return;
+  }
   const bool across = delta.x() != 0 || (e->modifiers() & Qt::ShiftModifier);
   const int amount = delta.x() != 0 ? delta.x() : delta.y();
   const int bar = across ? SB_HORZ : SB_VERT;

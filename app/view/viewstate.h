@@ -1,0 +1,34 @@
+// How the picture is shown: its zoom, fit mode, full screen, the folder's pictures,
+// the middle-button pan. The picture in the image record never changes for any of
+// it (app/view/).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/view/zoomedview.h"
+#include "platform/win/types.h"
+
+struct ViewState {
+  double Factor = 1.0;  // the zoom; in fit mode the one the last fit chose
+  // Where the picture's top-left corner is drawn in the client area when the
+  // view is smaller than it (full screen centers the picture).
+  LONG OriginX = 0, OriginY = 0;
+
+  // Full screen: the window's place and menu before it.
+  bool FullScreen = false;
+  RECT RestoreRect{};
+  bool RestoreZoomed = false;
+  HMENU RestoreMenu = nullptr;
+  bool PointerHidden = false;
+
+  // A middle-button drag: the point it was last at.
+  bool Panning = false;
+  POINT PanFrom{};
+
+  // The folder's picture that Next or Previous last tried and could not read, and
+  // the file shown then: the next step goes on from it while that file is shown.
+  std::string FailedAt;
+  std::string FailedFrom;
+
+  ZoomScratch Scratch;
+};

@@ -105,9 +105,9 @@ RleInput::RleInput(Refill refill, unsigned long long limit)
       Refill_(std::move(refill)),
       Left_(limit) {}
 
-std::size_t RleInput::Ensure(std::size_t n) {
+std::size_t RleInput::Fill(std::size_t n) {
   std::size_t available = static_cast<std::size_t>(End_ - Next_);
-  if (available >= n || !Refill_ || Ended_) return available;
+  if (!Refill_ || Ended_) return available;
   // What is left moves to the buffer's start; the next piece follows it.
   BYTE* const buffer = Buffer_.get();
   std::memmove(buffer, Next_, available);

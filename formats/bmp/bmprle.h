@@ -43,7 +43,10 @@ class RleInput {
 
   // Makes n bytes (n at most 260) available at Data(), unless the data ends first;
   // returns how many are available (fewer than n only at the end).
-  std::size_t Ensure(std::size_t n);
+  std::size_t Ensure(std::size_t n) {
+    const std::size_t available = static_cast<std::size_t>(End_ - Next_);
+    return available >= n ? available : Fill(n);
+  }
   const BYTE* Data() const { return Next_; }
   void Skip(std::size_t n) { Next_ += n; }
   // The data ended because the limit was reached, not because there was no more.
@@ -51,6 +54,8 @@ class RleInput {
 
  private:
   static constexpr std::size_t PieceBytes = 64 * 1024;
+  // Ensure's slow way: the next pieces after what is left.
+  std::size_t Fill(std::size_t n);
   std::unique_ptr<BYTE[]> Buffer_;
   const BYTE* Next_ = nullptr;
   const BYTE* End_ = nullptr;

@@ -374,26 +374,20 @@ void BmpReader::ReadConverted() {
   RowBuffer_.reset();
 }
 
-// Run-length data, from bfOffBits to the end of the file, decoded straight into the
-// zeroed block. Data that stops before its end asks once whether to keep the picture
-// as far as it came.
+// Run-length data, from bfOffBits on, decoded straight into the zeroed block as it
+// is read in pieces, no further than the picture's runs can use. Data that stops
+// before its end asks once whether to keep the picture as far as it came.
 void BmpReader::ReadRle() {
-  const long end = File_.Size();
-  if (end < 0 || !File_.Seek(static_cast<long>(OffBits_))) Fail(CantSeek);
-  const long size = end > static_cast<long>(OffBits_) ? end - static_cast<long>(OffBits_) : 0;
-  std::unique_ptr<BYTE[]> data;
-  if (size > 0) {
-    data.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
-    if (!data) FailNoMemory();
-    if (File_.Read(data.get(), static_cast<std::size_t>(size)) != static_cast<std::size_t>(size)) Fail(ShortFile);
-  }
+  if (!File_.Seek(static_cast<long>(OffBits_))) Fail(CantSeek);
+  RleInput input([this](BYTE* buffer, std::size_t bytes) { return File_.Read(buffer, bytes); },
+                 RleDataBound(Width_, Height_));
   RleTarget target;
   target.Width = Width_;
   target.Height = Height_;
   target.RowStep = TopDown_ ? -static_cast<std::ptrdiff_t>(RowBytes_) : RowBytes_;
   target.FirstRow = Bits_.get() + (TopDown_ ? static_cast<std::size_t>(Height_ - 1) * RowBytes_ : 0);
   const int bits = Layout_.Pixels == BmpPixels::Rle4 ? 4 : 8;
-  if (DecodeRle(data.get(), static_cast<std::size_t>(size), bits, target) == RleEnd::Cut) {
+  if (DecodeRle(input, bits, target) == RleEnd::Cut) {
     const std::string question = FormatText(PrematureEnd, Path_.c_str()) + ContinueQuestion;
     if (!Report_.Ask(question)) AbandonOperation();
   }

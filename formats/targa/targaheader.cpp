@@ -84,6 +84,7 @@ const char* CheckTargaFormat(const TargaHeader& h, TargaLayout& layout) {
   }
   if (h.Width == 0 || h.Height == 0) return TargaInvalid;
 
+  layout.PixelBytes = bytesPerPixel;
   layout.TopDown = (h.Descriptor & 0x20) != 0;
   layout.RightToLeft = (h.Descriptor & 0x10) != 0;
   if (!hasMap) {
@@ -96,6 +97,16 @@ const char* CheckTargaFormat(const TargaHeader& h, TargaLayout& layout) {
     layout.MapBytes = static_cast<long>(h.MapLength) * ((h.MapEntrySize + 7) / 8);
   }
   return nullptr;
+}
+
+long long TargaPixelDataOffset(const TargaHeader& h, const TargaLayout& layout) {
+  return static_cast<long long>(TargaHeaderBytes) + h.IdLength + layout.MapBytes;
+}
+
+long long TargaLeastPixelBytes(const TargaHeader& h, const TargaLayout& layout) {
+  const long long pixels = static_cast<long long>(h.Width) * h.Height;
+  if (!layout.RunLength) return pixels * layout.PixelBytes;
+  return (pixels + 127) / 128 * (1 + layout.PixelBytes);
 }
 
 const char* CheckTargaColorMap(const TargaHeader& h, const TargaLayout& layout) {

@@ -41,12 +41,19 @@ struct TargaLayout {
   bool TopDown = false;
   bool RightToLeft = false;  // descriptor bit 4: pixels stored from the right
   TargaMapUse Map = TargaMapUse::None;
-  long MapBytes = 0;  // bytes of the color map in the file
+  long MapBytes = 0;   // bytes of the color map in the file
+  int PixelBytes = 1;  // bytes of one pixel in the file
 };
 
 // The first checks: null when the header describes a file the reader takes, else the
 // message that refuses it. Fills layout.
 const char* CheckTargaFormat(const TargaHeader& header, TargaLayout& layout);
+// Where the pixel data starts: after the header, the ID field and the color map.
+long long TargaPixelDataOffset(const TargaHeader& header, const TargaLayout& layout);
+// The fewest bytes that the pixel data of a whole file takes: every pixel of a plain
+// file; for a run-length one, a run packet (its header and one pixel) for each 128
+// pixels, the most one packet gives.
+long long TargaLeastPixelBytes(const TargaHeader& header, const TargaLayout& layout);
 // The checks of a color map that becomes the color table (run after the ID field has
 // been passed): null when it can be read, else the message.
 const char* CheckTargaColorMap(const TargaHeader& header, const TargaLayout& layout);

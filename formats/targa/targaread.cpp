@@ -1,5 +1,7 @@
 // ReadTarga: color-mapped, true-color and gray Targa files, plain or run-length, in
 // either row order, into a picture of the read's own.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -33,13 +35,15 @@ void MirrorRow(BYTE* row, LONG width, int bytesPerPixel) {
 
 // What one read holds; released however the read ends.
 struct LoadState {
-  LoadState(const ReadOptions& options, CodecReport& report) : Options(options), Report(report) {}
+  LoadState(const ImageSource& source, const ReadOptions& options, CodecReport& report)
+      : Source(source), Options(options), Report(report) {}
   ~LoadState() {
     if (File) std::fclose(File);
   }
   LoadState(const LoadState&) = delete;
   LoadState& operator=(const LoadState&) = delete;
 
+  const ImageSource& Source;
   const ReadOptions& Options;
   CodecReport& Report;
   std::unique_ptr<char[]> StreamBuffer;
@@ -81,6 +85,31 @@ void ReadColorMap(LoadState& state, WORD length, int entryBits, RGBQUAD* table) 
   ReadHeaderArea(state, entries, static_cast<std::size_t>(length) * TargaMapEntryBytes(entryBits));
   DecodeTargaColorMap(entries, entryBits, length, table);
   for (int i = length; i < 256; ++i) table[i] = RGBQUAD{0, 0, 0, 0};
+}
+
+// The size of the source in bytes; negative when it has none (a pipe).
+long long SourceSize(const ImageSource& source, std::FILE* f) {
+  if (source.InMemory()) return static_cast<long long>(source.Size);
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+// The file ends before its pixels do: the user keeps what was read (the rest white)
+// or drops the picture.
+void AskToContinue(LoadState& state) {
+  if (!state.Report.Ask(std::string(TargaPrematureEof) + ContinueQuestion)) AbandonOperation();
+}
+
+// A cut file's missing pixels are bytes of 255: white in true-color and gray
+// pictures. A color map that leaves index 255 unused gets white there, so that they
+// show white in a color-mapped picture too.
+void ShowMissingPixelsWhite(Picture& picture, const TargaLayout& layout) {
+  if (layout.Map != TargaMapUse::Palette || picture.NumColors >= 256) return;
+  picture.Colors[255] = RGBQUAD{255, 255, 255, 0};
+  picture.NumColors = 256;
+  picture.Header.biClrUsed = 256;
+  picture.Header.biClrImportant = 256;
 }
 
 void FillGrayTable(RGBQUAD* table) {
@@ -128,6 +157,14 @@ Picture Load(LoadState& state) {
     FillGrayTable(picture.Colors);
     colors = 256;
   }
+  // A file too short for its pixels asks before the block the header claims is
+  // allocated (16384 x 16384 pixels from a file of 30 bytes would take 805 MB).
+  bool cut = false;
+  const long long size = SourceSize(state.Source, f);
+  if (size >= 0 && size - TargaPixelDataOffset(header, layout) < TargaLeastPixelBytes(header, layout)) {
+    AskToContinue(state);
+    cut = true;
+  }
   if (quantize) {
     if (!state.Cube.Start(width)) LoadNoMemory(state);
     ColorCube::WritePalette(picture.Colors);
@@ -150,24 +187,26 @@ Picture Load(LoadState& state) {
   const std::size_t used = static_cast<std::size_t>(width) * (eightBit ? 1 : 3);
   const std::size_t padding = static_cast<std::size_t>(rowBytes) - used;
   ProgressState progress(report);
-  try {
-    for (LONG i = 0; i < height; ++i) {
-      progress.Row(i, height);
-      const LONG bufferRow = layout.TopDown ? height - 1 - i : i;
-      BYTE* row = bits + static_cast<std::size_t>(bufferRow) * static_cast<std::size_t>(rowBytes);
-      if (quantize) {
-        readRow(input, state.RowBuffer.get(), width);
-        if (layout.RightToLeft) MirrorRow(state.RowBuffer.get(), width, 3);
-        state.Cube.ConvertRow(row, state.RowBuffer.get());
-      } else {
-        readRow(input, row, width);
-        if (layout.RightToLeft) MirrorRow(row, width, eightBit ? 1 : 3);
-      }
-      std::memset(row + used, 0, padding);
+  for (LONG i = 0; i < height; ++i) {
+    progress.Row(i, height);
+    const LONG bufferRow = layout.TopDown ? height - 1 - i : i;
+    BYTE* row = bits + static_cast<std::size_t>(bufferRow) * static_cast<std::size_t>(rowBytes);
+    if (quantize) {
+      readRow(input, state.RowBuffer.get(), width);
+      if (layout.RightToLeft) MirrorRow(state.RowBuffer.get(), width, 3);
+      state.Cube.ConvertRow(row, state.RowBuffer.get());
+    } else {
+      readRow(input, row, width);
+      if (layout.RightToLeft) MirrorRow(row, width, eightBit ? 1 : 3);
     }
-  } catch (const TargaDataEnded&) {
-    LoadError(state, TargaPrematureEof);
+    std::memset(row + used, 0, padding);
+    // The file ended inside this row: its missing pixels read as white.
+    if (!cut && (std::feof(f) || std::ferror(f))) {
+      AskToContinue(state);
+      cut = true;
+    }
   }
+  if (cut) ShowMissingPixelsWhite(picture, layout);
   return picture;
 }
 
@@ -175,7 +214,7 @@ Picture Load(LoadState& state) {
 
 ReadResult ReadTarga(const ImageSource& source, const ReadOptions& options, CodecReport& report) {
   ReadResult result;
-  LoadState state(options, report);
+  LoadState state(source, options, report);
   state.File = OpenSource(source);
   if (!state.File) {
     ReportFileError(report, "Can't open: %s", source.Path, SystemReason(errno));

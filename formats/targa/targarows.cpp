@@ -88,7 +88,10 @@ void RunLengthRow(TargaPixelInput& in, BYTE* row, LONG width) {
   while (x < width) {
     if (in.PacketLeft == 0) {
       const int h = getc_unlocked(f);
-      if (h == EOF) throw TargaDataEnded{};
+      if (h == EOF) {
+        std::memset(row, 0xFF, static_cast<std::size_t>(width - x) * Kind::Out);
+        return;
+      }
       in.Repeat = (h & 0x80) != 0;
       in.PacketLeft = (h & 0x7F) + 1;
       if (in.Repeat) Kind::Read(f, in.Pixel);

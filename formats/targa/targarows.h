@@ -14,11 +14,10 @@ struct TargaPixelInput {
   BYTE Pixel[3]{};      // that pixel, as written to the row
 };
 
-// Thrown by a run-length routine when the file ends where a packet header is due.
-struct TargaDataEnded {};
-
 // Writes width pixels to row: 1 byte each for index and gray pixels, 3 (blue, green,
-// red) for the others. Pixel bytes past the end of the file read as 255.
+// red) for the others. What the file no longer holds (pixel bytes past its end, and
+// every pixel after a packet header that is missing) reads as bytes of 255, so the
+// stream's end-of-file flag is the only sign that the file was cut.
 using TargaRowRoutine = void (*)(TargaPixelInput& input, BYTE* row, LONG width);
 
 TargaRowRoutine TargaRowRoutineFor(TargaPixels pixels, bool runLength);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/imagewindow.h"
 #include "formats/formattable.h"
@@ -35,6 +37,27 @@ bool ChangeDirectory(const std::string& dir) {
   return true;
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PAXIM_CLI_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PAXIM_CLI_TEST_ASAN 1
+#endif
+
+void BoundMemory(long long bytes) {
+  if (bytes <= 0) return;
+#ifdef PAXIM_CLI_TEST_ASAN
+  const std::string options = "allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(bytes >> 20);
+  const char* given = getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (given && *given ? std::string(given) + ":" + options : options).c_str(), 1);
+#else
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+#endif
+}
+
 [[noreturn]] void ExecConverter(const std::vector<std::string>& args, const RunOptions& options) {
   if (!ChangeDirectory(options.workingDir)) _exit(126);
   for (const auto& [name, value] : options.env) {
@@ -43,6 +66,7 @@ bool ChangeDirectory(const std::string& dir) {
     else
       unsetenv(name.c_str());
   }
+  BoundMemory(options.memoryBytes);
   std::vector<char*> argv;
   std::string program = PAXIM_CONVERT_PATH;
   argv.push_back(program.data());

@@ -23,6 +23,11 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   // Standard error on a terminal (a pseudo-terminal); standard output is then dropped.
   bool terminal = false;
+  // Bytes of address space the converter may take (RLIMIT_AS); 0 for no bound. A
+  // sanitizer build cannot run under that limit: there each allocation is bounded
+  // by the sanitizer instead, and one above the bound fails as memory that cannot
+  // be had.
+  long long memoryBytes = 0;
 };
 
 // Runs the converter with these arguments and collects what it writes. A run that

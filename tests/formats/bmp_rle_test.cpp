@@ -3,12 +3,16 @@
 // ends and cut streams; nothing is written outside the rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "formats/bmp/bmprle.h"
 
 using bmp::DecodeRle;
+using bmp::RleDataBound;
 using bmp::RleEnd;
+using bmp::RleInput;
 using bmp::RleTarget;
 
 namespace {
@@ -147,6 +151,95 @@ TEST(BmpRle, HandMadeStreamsGiveTheirRows) {
     }
     EXPECT_TRUE(block.GuardsIntact());
   }
+}
+
+// The same streams read in pieces of 1, 2 and 3 bytes (a run's bytes split between
+// pieces), as a file is read: the same rows and the same end.
+TEST(BmpRle, StreamsReadInPiecesGiveTheSameRows) {
+  for (std::size_t piece : {1u, 2u, 3u}) {
+    for (const RleCase& c : Cases) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      Block block(c.width, c.height);
+      RleTarget target{block.Row(0), block.RowBytes, c.width, c.height};
+      std::size_t given = 0;
+      RleInput input(
+          [&](BYTE* buffer, std::size_t bytes) {
+            const std::size_t n = std::min({bytes, piece, c.stream.size() - given});
+            std::copy_n(c.stream.data() + given, n, buffer);
+            given += n;
+            return n;
+          },
+          RleDataBound(c.width, c.height));
+      EXPECT_EQ(DecodeRle(input, c.bits, target), c.end);
+      for (LONG y = 0; y < c.height; ++y) {
+        const std::vector<BYTE> expected =
+            y < static_cast<LONG>(c.rows.size()) ? c.rows[y] : std::vector<BYTE>(c.width, 0);
+        EXPECT_EQ(block.Pixels(y), expected) << "row " << y;
+      }
+      EXPECT_TRUE(block.GuardsIntact());
+    }
+  }
+}
+
+// Data that goes on and on after what the picture can use: runs past the row's end,
+// empty deltas. The decoder takes no more than the picture's bound, and the picture
+// is complete.
+TEST(BmpRle, EndlessDataIsReadNoFurtherThanThePictureCanUse) {
+  struct Case {
+    const char* name;
+    std::vector<BYTE> repeated;
+  };
+  const Case cases[] = {
+      {"runs past the row's end", {1, 7}},
+      {"empty deltas", {0, 2, 0, 0}},
+      {"absolute runs past the row's end", {0, 3, 1, 2, 3, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Block block(4, 4);
+    RleTarget target{block.Row(0), block.RowBytes, 4, 4};
+    unsigned long long given = 0;
+    RleInput input(
+        [&](BYTE* buffer, std::size_t bytes) {
+          for (std::size_t i = 0; i < bytes; ++i, ++given) buffer[i] = c.repeated[given % c.repeated.size()];
+          return bytes;
+        },
+        RleDataBound(4, 4));
+    EXPECT_EQ(DecodeRle(input, 8, target), RleEnd::Complete);
+    EXPECT_LE(given, RleDataBound(4, 4));
+    EXPECT_TRUE(block.GuardsIntact());
+  }
+  EXPECT_LT(RleDataBound(4, 4), 2000u);
+}
+
+// A picture whose pixels cost the most a pixel can (a delta of one each), with the
+// longest absolute run clipped at each row's end, still fits its bound.
+TEST(BmpRle, TheBoundHoldsTheCostliestPictures) {
+  const LONG width = 5, height = 3;
+  std::vector<BYTE> stream;
+  for (LONG y = 0; y < height; ++y) {
+    for (LONG x = 0; x + 1 < width; ++x) stream.insert(stream.end(), {0, 2, 1, 0});
+    stream.insert(stream.end(), {0, 255});
+    stream.insert(stream.end(), 256, 4);  // 255 pixels and the pad
+    stream.insert(stream.end(), {0, 0});
+  }
+  stream.insert(stream.end(), {0, 1});
+  ASSERT_LE(stream.size(), RleDataBound(width, height));
+  Block block(width, height);
+  RleTarget target{block.Row(0), block.RowBytes, width, height};
+  std::size_t given = 0;
+  RleInput input(
+      [&](BYTE* buffer, std::size_t bytes) {
+        const std::size_t n = std::min(bytes, stream.size() - given);
+        std::copy_n(stream.data() + given, n, buffer);
+        given += n;
+        return n;
+      },
+      RleDataBound(width, height));
+  EXPECT_EQ(DecodeRle(input, 8, target), RleEnd::Complete);
+  EXPECT_EQ(given, stream.size());
+  for (LONG y = 0; y < height; ++y) EXPECT_EQ(block.Pixels(y), (std::vector<BYTE>{0, 0, 0, 0, 4})) << y;
+  EXPECT_TRUE(block.GuardsIntact());
 }
 
 // A top-down file: the first row of the data is the last row of the block.

@@ -106,9 +106,6 @@ TEST_F(TargaCodecTest, RefusalsComeBeforeOrAfterRecognition) {
        TargaFile(Header{.Width = 65535, .Height = 65535}, {}),
        {"error: Image too large: 65535 x 65535 pixels (limit 268435456)."}},
       {"map cut", TargaFile(cutMap, {1, 2, 3}), {"recognized", "error: Premature EOF in Targa file"}},
-      {"packets end",
-       TargaFile(Header{.ImageType = 11, .Width = 1, .Height = 2, .PixelSize = 8}, {0x00, 7}),
-       {"recognized", "progress 0/1 0%", "progress 0/1 50%", "error: Premature EOF in Targa file"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -118,6 +115,50 @@ TEST_F(TargaCodecTest, RefusalsComeBeforeOrAfterRecognition) {
     EXPECT_FALSE(r.Image.Bits);
     EXPECT_EQ(report.Timeline, c.Events);
   }
+}
+
+// A file too short for what its header claims asks before the block is allocated;
+// one whose shortness shows only as it is read asks at the row where it ends.
+TEST_F(TargaCodecTest, CutFilesAskBeforeTheBlockOrWhereTheyEnd) {
+  const std::string ask = std::string("ask: Premature EOF in Targa file") + ContinueQuestion;
+  struct Case {
+    const char* Name;
+    std::vector<BYTE> File;
+    std::vector<std::string> Events;  // the question answered No
+  };
+  const Case cases[] = {
+      {"plain, header alone",
+       TargaFile(Header{.Width = 16384, .Height = 16384}, std::vector<BYTE>(12, 0)),
+       {"recognized", ask}},
+      // 16384 x 16384 gray pixels need at least 2 bytes for each 128 of them.
+      {"run-length, header alone",
+       TargaFile(Header{.ImageType = 11, .Width = 16384, .Height = 16384, .PixelSize = 8}, {0xFF, 1}),
+       {"recognized", ask}},
+      {"run-length, packets end",
+       TargaFile(Header{.ImageType = 11, .Width = 1, .Height = 2, .PixelSize = 8}, {0x00, 7}),
+       {"recognized", "progress 0/1 0%", "progress 0/1 50%", ask}},
+  };
+  // A block of the claimed size cannot be had: the question must come first.
+  const std::size_t saved = ImageBitsLimit;
+  ImageBitsLimit = 64;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RecordingReport report;
+    const ReadResult r = ReadBytes(c.File, report);
+    EXPECT_EQ(r.Status, CodecStatus::Cancelled);
+    EXPECT_FALSE(r.Image.Bits);
+    EXPECT_EQ(report.Timeline, c.Events);
+  }
+  ImageBitsLimit = saved;
+
+  // Yes goes on, and is not asked again where the file ends.
+  RecordingReport report;
+  report.Answers = {true};
+  const ReadResult r =
+      ReadBytes(TargaFile(Header{.ImageType = 3, .Width = 2, .Height = 2, .PixelSize = 8}, {1}), report);
+  ASSERT_EQ(r.Status, CodecStatus::Done);
+  EXPECT_EQ(report.Events, (std::vector<std::string>{"recognized", ask}));
+  EXPECT_EQ(std::vector<BYTE>(r.Image.Bits.get(), r.Image.Bits.get() + 2), (std::vector<BYTE>{1, 255}));
 }
 
 TEST_F(TargaCodecTest, MessagesNameTheSourcesPath) {
@@ -139,8 +180,7 @@ TEST_F(TargaCodecTest, PixelBlockThatCannotBeHadIsOutOfMemory) {
 }
 
 // A progress report that abandons the read is a cancel: the picture goes, and the
-// report hears nothing more. The reader asks no questions, so there is no other way
-// for a read to be cancelled.
+// report hears nothing more.
 TEST_F(TargaCodecTest, AbandonedReadIsCancelled) {
   const std::vector<BYTE> file =
       TargaFile(Header{.ImageType = 3, .Width = 4, .Height = 4, .PixelSize = 8}, std::vector<BYTE>(16, 9));

@@ -119,26 +119,113 @@ TEST_F(TargaReadTest, RunLongerThanTheImageEndsWithTheLastRow) {
 
 // --- Files cut short ---
 
-TEST_F(TargaReadTest, PlainFileCutShortLoadsWithWhite) {
-  // 2 x 2 at 24 bits: 12 pixel bytes due, 4 present (the bottom row's first pixel and
-  // one byte of the next).
-  ASSERT_EQ(LoadBytes(TargaFile(Header{.Width = 2, .Height = 2}, {1, 2, 3, 4})), 1);
-  EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(RawPixels(), (std::vector<BYTE>{255, 255, 255, 255, 255, 255, 1, 2, 3, 4, 255, 255}));
+const std::string CutQuestion = std::string("Premature EOF in Targa file") + ContinueQuestion;
+
+struct CutCase {
+  const char* Name;
+  std::vector<BYTE> File;
+  std::vector<BYTE> TopDown;  // the record's pixels when the user keeps the picture
+};
+
+// A file of each kind that ends before its pixels do: what was read stays, and what
+// is missing reads as bytes of 255.
+std::vector<CutCase> CutCases() {
+  const Header mapped{
+      .ColorMapType = 1, .ImageType = 1, .MapLength = 2, .MapEntrySize = 24, .Width = 2, .Height = 2, .PixelSize = 8};
+  std::vector<BYTE> map = {10, 20, 30, 40, 50, 60};
+  auto withMap = [&map](std::vector<BYTE> pixels) {
+    std::vector<BYTE> rest = map;
+    rest.insert(rest.end(), pixels.begin(), pixels.end());
+    return rest;
+  };
+  Header mappedRle = mapped;
+  mappedRle.ImageType = 9;
+  return {
+      // 2 x 2 at 24 bits: 12 pixel bytes due, 4 present (the bottom row's first pixel
+      // and one byte of the next).
+      {"raw 24-bit",
+       TargaFile(Header{.Width = 2, .Height = 2}, {1, 2, 3, 4}),
+       {255, 255, 255, 255, 255, 255, 1, 2, 3, 4, 255, 255}},
+      {"raw 16-bit",
+       TargaFile(Header{.Width = 2, .Height = 1, .PixelSize = 16}, {0x1F, 0x00}),
+       {255, 0, 0, 255, 255, 255}},
+      {"raw gray", TargaFile(Header{.ImageType = 3, .Width = 3, .Height = 1, .PixelSize = 8}, {7}), {7, 255, 255}},
+      // A run of 5 of 16 gray pixels, then no packet header where the next is due.
+      {"run-length at a packet header",
+       TargaFile(Header{.ImageType = 11, .Width = 4, .Height = 4, .PixelSize = 8}, {0x84, 1}),
+       {255, 255, 255, 255, 255, 255, 255, 255, 1, 255, 255, 255, 1, 1, 1, 1}},
+      // A literal packet of 4 gray pixels with only 2 present covers the whole image.
+      {"run-length inside a packet",
+       TargaFile(Header{.ImageType = 11, .Width = 2, .Height = 2, .PixelSize = 8}, {0x03, 5, 6}),
+       {255, 255, 5, 6}},
+      {"run-length 24-bit without data",
+       TargaFile(Header{.ImageType = 10, .Width = 2, .Height = 1}, {}),
+       {255, 255, 255, 255, 255, 255}},
+      // Color-mapped: index 255 is white where the map leaves it unused.
+      {"color-mapped raw", TargaFile(mapped, withMap({1})), {255, 255, 1, 255}},
+      {"color-mapped run-length", TargaFile(mappedRle, withMap({0x81, 0})), {255, 255, 0, 0}},
+  };
 }
 
-TEST_F(TargaReadTest, RunLengthFileCutAtAPacketHeaderIsRefused) {
-  // 4 x 4 gray: one run of 5, then the file ends where the next header is due.
-  EXPECT_EQ(LoadBytes(TargaFile(Header{.ImageType = 11, .Width = 4, .Height = 4, .PixelSize = 8}, {0x84, 1})), 0);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Premature EOF in Targa file"});
-  EXPECT_FALSE(Window().ImageLoaded);
-  EXPECT_EQ(Window().Bits, nullptr);
+TEST_F(TargaReadTest, CutFilesAskAndYesKeepsWhatWasReadWithTheRestWhite) {
+  for (const CutCase& c : CutCases()) {
+    SCOPED_TRACE(c.Name);
+    Headless().ClearLogs();
+    Headless().QueueMessageBoxAnswer(IDYES);
+    ASSERT_EQ(LoadBytes(c.File), 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{CutQuestion});
+    EXPECT_EQ(RawPixels(), c.TopDown);
+    for (BYTE index : RawPixels()) {
+      if (!Window().Is8Bit || index != 255) continue;
+      const RGBQUAD& white = Window().ColorTable[255];
+      EXPECT_EQ(std::vector<BYTE>({white.rgbBlue, white.rgbGreen, white.rgbRed}), std::vector<BYTE>(3, 255));
+      EXPECT_EQ(Window().NumColors, 256u);
+      break;
+    }
+  }
 }
 
-TEST_F(TargaReadTest, RunLengthFileCutInsideAPacketReadsWhite) {
-  // A literal packet of 4 gray pixels with only 2 present covers the whole image.
-  ASSERT_EQ(LoadBytes(TargaFile(Header{.ImageType = 11, .Width = 2, .Height = 2, .PixelSize = 8}, {0x03, 5, 6})), 1);
-  EXPECT_EQ(RawPixels(), (std::vector<BYTE>{255, 255, 5, 6}));
+TEST_F(TargaReadTest, CutFilesAskAndNoDropsThePicture) {
+  for (const CutCase& c : CutCases()) {
+    SCOPED_TRACE(c.Name);
+    PlaceImage(1, 1, 24, {1, 2, 3});
+    Headless().ClearLogs();
+    Headless().QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(LoadBytes(c.File), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{CutQuestion});
+    EXPECT_FALSE(Window().ImageLoaded);
+    EXPECT_EQ(Window().Bits, nullptr);
+  }
+}
+
+TEST_F(TargaReadTest, AColorMapThatGivesIndex255KeepsIt) {
+  // A full map: the missing pixels are index 255 as the map has it.
+  std::vector<BYTE> rest(256 * 3, 0);
+  rest[255 * 3] = 9;
+  rest.push_back(4);
+  const Header h{.ColorMapType = 1, .ImageType = 1, .MapLength = 256, .MapEntrySize = 24, .Width = 2, .PixelSize = 8};
+  Headless().QueueMessageBoxAnswer(IDYES);
+  ASSERT_EQ(LoadBytes(TargaFile(h, rest)), 1);
+  EXPECT_EQ(RawPixels(), (std::vector<BYTE>{4, 255}));
+  EXPECT_EQ(Window().ColorTable[255].rgbBlue, 9);
+  EXPECT_EQ(Window().ColorTable[255].rgbRed, 0);
+}
+
+TEST_F(TargaReadTest, WholeFilesAskNothingWhateverFollowsThem) {
+  // Exactly the pixels, then with bytes after them; plain and run-length.
+  const Header plain{.ImageType = 3, .Width = 2, .Height = 2, .PixelSize = 8};
+  const Header rle{.ImageType = 11, .Width = 2, .Height = 2, .PixelSize = 8};
+  const std::vector<std::vector<BYTE>> files = {
+      TargaFile(plain, {1, 2, 3, 4}),
+      TargaFile(plain, {1, 2, 3, 4, 9, 9}),
+      TargaFile(rle, {0x83, 1}),
+      TargaFile(rle, {0x01, 3, 4, 0x81, 1, 0, 0}),
+  };
+  for (const auto& file : files) {
+    Headless().ClearLogs();
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_TRUE(Messages().empty());
+  }
 }
 
 // --- Color maps and gray ---
@@ -356,7 +443,6 @@ std::vector<RefusalCase> RefusalCases() {
       {"map cut", TargaFile(mapped(4, 24, 0), std::vector<BYTE>(11, 0)), eof},
       {"skipped map cut",
        TargaFile(Header{.ColorMapType = 1, .MapLength = 4, .MapEntrySize = 24}, std::vector<BYTE>(11, 0)), eof},
-      {"run-length without data", TargaFile(Header{.ImageType = 10}, {}), eof},
   };
   return cases;
 }

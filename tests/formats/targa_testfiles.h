@@ -2,6 +2,7 @@
 // the file commands do, the loaded picture in top-down order, reference pictures
 // from PNG files and from Pillow.
 #pragma once
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -58,7 +59,8 @@ inline std::vector<BYTE> HeaderBytes(const Header& h) {
 // Header, then the rest (ID field, map and pixel data) as given.
 inline std::vector<BYTE> TargaFile(const Header& h, const std::vector<BYTE>& rest) {
   std::vector<BYTE> bytes = HeaderBytes(h);
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  bytes.resize(bytes.size() + rest.size());
+  std::copy(rest.begin(), rest.end(), bytes.end() - static_cast<std::ptrdiff_t>(rest.size()));
   return bytes;
 }
 

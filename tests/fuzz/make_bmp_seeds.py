@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Writes the BMP harness' own seeds into seeds/bmp/ (run once; the files are kept):
 # small files in the forms beyond the plain 40-byte one: RLE8 and RLE4 with every
-# escape, top-down and cut run-length data, 16- and 32-bit pixels with default
+# escape, top-down and cut run-length data, run-length data longer than its picture
+# can use, 16- and 32-bit pixels with default
 # layouts and bit fields (after the header, in V4 and V5 headers, with an alpha
 # mask), OS/2 2.x headers and a 1 x 1 OS/2 file.
 #   /usr/bin/python3 tests/fuzz/make_bmp_seeds.py
@@ -65,6 +66,11 @@ def main():
         "rle8_topdown_v5.bmp": bmp(124, W, -H, 8, 1, 12, after_header=palette(12), data=rle8()),
         "rle8_cut.bmp": bmp(40, W, H, 8, 1, 12, after_header=palette(12), data=rle8()[:19]),
         "rle4.bmp": bmp(40, W, H, 4, 2, 16, after_header=palette(16), data=rle4()),
+        # Length cases: more data than a 4 x 4 picture can use (runs past the row's
+        # end, empty deltas), and a tail of zeros after its first row.
+        "rle8_junk_tail.bmp": bmp(40, 4, 4, 8, 1, 4, after_header=palette(4),
+                                  data=bytes([4, 1]) + bytes([1, 2, 0, 2, 0, 0]) * 300),
+        "rle8_zero_tail.bmp": bmp(40, 4, 4, 8, 1, 4, after_header=palette(4), data=bytes([4, 3]) + bytes(2000)),
         "rgb16_555.bmp": bmp(40, W, H, 16, data=rows(W, H, 16, lambda x, y: (x * 2 << 10) | (y * 4 << 5) | x)),
         "bitfields16_565.bmp": bmp(40, W, H, 16, 3, after_header=struct.pack("<III", 0xF800, 0x07E0, 0x001F),
                                    data=rows(W, H, 16, lambda x, y: (x << 11) | (y * 8 << 5) | (x ^ y))),

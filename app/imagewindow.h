@@ -151,8 +151,9 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void WMTimer(RTMessage msg);      // batch/windowtimer.cpp
   void WMDropFiles(RTMessage msg);  // batch/dropfiles.cpp
 
-  // Writes every option to the settings file (also "Save all Options").
-  void SaveOptions();
+  // Writes every option to the settings file (also "Save all Options"); false, with
+  // the reason when asked for, when the file could not be written.
+  bool SaveOptions(std::string* reason = nullptr);
   // Crop's work: the image becomes the selection; 1 when done (edit/crop.cpp).
   int CropToSelection();
 

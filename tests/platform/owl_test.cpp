@@ -137,6 +137,25 @@ TEST_F(OwlTest, EscapeCancelsWithZeroAndTheOwnerIsEnabledAgain) {
   EXPECT_TRUE(IsWindowEnabled(App->MainWindow->HWindow));
 }
 
+// Escape in a dialog without a Cancel button still cancels it.
+TEST_F(OwlTest, EscapeCancelsADialogWithoutACancelButton) {
+  RegisterDialogResource("NOCANCEL", DialogTemplate{"No cancel",
+                                                    10,
+                                                    10,
+                                                    100,
+                                                    40,
+                                                    WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                                                    {{ControlKind::DefPushButton, 40, "&Continue", 5, 20, 40, 14}}});
+  int pressed = 0;
+  Headless->OnDialog("NOCANCEL", [&](HWND dlg) {
+    ++pressed;
+    win::input::PressEscape(dlg);
+  });
+  EXPECT_EQ(App->ExecDialog(new TDialog(App->MainWindow, "NOCANCEL")), 0);
+  EXPECT_EQ(pressed, 1);
+  EXPECT_TRUE(IsWindowEnabled(App->MainWindow->HWindow));
+}
+
 // A dialog that leaves by an exception (a long operation abandoned under it) is
 // freed, and its owner is usable again.
 TEST_F(OwlTest, ADialogWhoseRunUnwindsIsFreed) {

@@ -197,17 +197,16 @@ class EditControl : public QLineEdit, public ModelView {
     // The limit stops typing only: a longer text the program set is shown whole (Qt
     // would cut it to the limit), and may be shortened but not lengthened.
     const QString text = QString::fromStdString(r->text);
-    const int limit = r->textLimit > 0 ? r->textLimit : 32767;
-    setMaxLength(std::max(limit, static_cast<int>(text.size())));
-    if (text != this->text()) {
-      // An edit entered by Tab has its text selected, so that typing replaces it.
-      // The program may rewrite the text just after (the edit left posts its
-      // EN_KILLFOCUS, which comes after the focus has moved here): the new text is
-      // selected as the old one was, as when the rewrite comes before the focus.
-      const bool wholeSelected = hasFocus() && hasSelectedText() && selectedText() == this->text();
-      setText(text);
-      if (wholeSelected) selectAll();
-    }
+    // An edit entered by Tab has its text selected, so that typing replaces it. The
+    // program may rewrite the text just after (the edit left posts its EN_KILLFOCUS,
+    // which comes after the focus has moved here): the new text is selected as the
+    // old one was, as when the rewrite comes before the focus. (Setting the length
+    // or the text drops the selection.)
+    const bool wholeSelected = hasFocus() && hasSelectedText() && selectedText() == this->text();
+    const int limit = std::max(r->textLimit > 0 ? r->textLimit : 32767, static_cast<int>(text.size()));
+    if (limit != maxLength()) setMaxLength(limit);
+    if (text != this->text()) setText(text);
+    if (wholeSelected && !hasSelectedText()) selectAll();
   }
 
  protected:

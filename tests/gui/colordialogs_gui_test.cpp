@@ -215,14 +215,20 @@ TEST_F(ColorDialogGui, TheLabelAndThePreviewFollowTheWheel) {
   const gui::Geometry where = H.WindowGeometry(dialog);
   const int barX = where.x + (bar.left + bar.right) / 2, barY = where.y + (bar.top + bar.bottom) / 2;
   H.Move(barX, barY);
-  for (int i = 0; i < 4; ++i) H.Click(barX, barY, 5);
+  for (int i = 0; i < 4; ++i) {  // wheel buttons where the pointer is
+    H.ButtonDown(5);
+    H.ButtonUp(5);
+  }
   EXPECT_TRUE(gui::WaitFor([&] { return !gui::SamePixels(labelImage(), labelBefore); }))
       << "the label did not follow the wheel";
   EXPECT_TRUE(gui::WaitFor([&] { return (H.Screenshot(Main).pixel(x, y) & 0xFFFFFF) != before; }))
       << "the preview did not follow the wheel";
 
   // Four notches back up: the value is 0 again, and so are the label and the picture.
-  for (int i = 0; i < 4; ++i) H.Click(barX, barY, 4);
+  for (int i = 0; i < 4; ++i) {
+    H.ButtonDown(4);
+    H.ButtonUp(4);
+  }
   EXPECT_TRUE(gui::WaitFor([&] { return gui::SamePixels(labelImage(), labelBefore); }));
   EXPECT_TRUE(H.WaitForPixel(Main, x, y, before));
   ClickControl(dialog, check, d.layout.controls.back());  // "&Cancel"

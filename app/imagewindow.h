@@ -193,8 +193,9 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void WMMButtonUp(RTMessage msg);
   void WMLButtonDblClk(RTMessage msg);
 
-  // Writes every option to the settings file (also "Save all Options").
-  void SaveOptions();
+  // Writes every option to the settings file (also "Save all Options"); false, with
+  // the reason when asked for, when the file could not be written.
+  bool SaveOptions(std::string* reason = nullptr);
   // Crop's work: the image becomes the selection; 1 when done (edit/crop.cpp).
   int CropToSelection();
 

@@ -1,10 +1,12 @@
 // The options: defaults, loading, saving, and the identity section.
 #include "app/settings.h"
 
-#include <algorithm>
 #include <climits>
+#include <fstream>
 
 #include "app/imagewindow.h"
+#include "app/messages.h"
+#include "platform/win/safesave.h"
 
 std::int16_t LowColorDisplay = 0;
 bool SettingsReadOnly = false;
@@ -12,8 +14,10 @@ std::vector<SettingCorrection> SettingsCorrections;
 
 namespace {
 
-// The options in the order they are written and read, with the range that the
-// option's dialog allows (its scroll bar's); the others take any 16-bit value.
+// The options in the order they are written and read, with the range of values that
+// the code using the option accepts (wider than a dialog's bar may be: a quality of 10
+// in the file stays 10); a value outside it gives the option's default. The others
+// take any 16-bit value.
 struct OptionEntry {
   const char* key;
   std::int16_t ProgramOptions::*member;
@@ -30,17 +34,17 @@ constexpr OptionEntry OptionTable[] = {
     {"ProportSat", &ProgramOptions::ProportSat},
     {"LockRGBGamma", &ProgramOptions::LockRGBGamma},
     {"Quant2Pass", &ProgramOptions::Quant2Pass},
-    {"NColorsQuant", &ProgramOptions::NColorsQuant, 8, 256},
+    {"NColorsQuant", &ProgramOptions::NColorsQuant, 2, 256},
     {"FloydStDithering", &ProgramOptions::FloydStDithering},
     {"GrayScaleLoad", &ProgramOptions::GrayScaleLoad},
-    {"JpegQuality", &ProgramOptions::JpegQuality, 20, 95},
+    {"JpegQuality", &ProgramOptions::JpegQuality, 1, 100},
     {"SmoothFactor", &ProgramOptions::SmoothFactor, 0, 100},
     {"SamplingFactors", &ProgramOptions::SamplingFactors},
     {"OptimizeEntropy", &ProgramOptions::OptimizeEntropy},
     {"GrayScaleSave", &ProgramOptions::GrayScaleSave},
     {"CycleSlideshow", &ProgramOptions::CycleSlideshow},
     {"AutoSlideshow", &ProgramOptions::AutoSlideshow},
-    {"DelaySlideshow", &ProgramOptions::DelaySlideshow, 0, 60},
+    {"DelaySlideshow", &ProgramOptions::DelaySlideshow, 0, 32767},
     {"PngLevel", &ProgramOptions::PngLevel, 0, 9},
     {"ContactColumns", &ProgramOptions::ContactColumns, 1, 16},
     {"FitLarge", &ProgramOptions::FitLarge, 0, 1},
@@ -56,15 +60,30 @@ bool IdentityMatches(const ProfileSnapshot& file) {
          ReadIdentity(file, "Copyright") == IdentityCopyright;
 }
 
-// Every option the file holds, brought into its range; the keys corrected are listed.
+// Every option the file holds; one outside its range keeps its default (the value it
+// has on entry), and is listed.
 void TakeOptions(const ProfileSnapshot& file, ProgramOptions& options, std::vector<SettingCorrection>& corrected) {
   for (const OptionEntry& o : OptionTable) {
     std::int16_t& value = options.*o.member;
     const int read = file.GetInt(OptionsSection, o.key, value);
-    const int used = std::clamp(read, o.min, o.max);
-    if (used != read) corrected.push_back(SettingCorrection{o.key, read, used});
-    value = static_cast<std::int16_t>(used);
+    if (read < o.min || read > o.max) {
+      corrected.push_back(SettingCorrection{o.key, read, value});
+      continue;
+    }
+    value = static_cast<std::int16_t>(read);
   }
+}
+
+// Keeps a copy of the settings file as NAME.old (replacing an older copy) before the
+// file is written over; false when the copy could not be made.
+bool KeepOldSettings(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string content(MaxProfileBytes + 1, '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  if (in.bad() || static_cast<std::size_t>(in.gcount()) > MaxProfileBytes) return false;
+  content.resize(static_cast<std::size_t>(in.gcount()));
+  return SaveWholeFile(path + ".old", content);
 }
 
 }  // namespace
@@ -92,6 +111,12 @@ std::vector<SettingCorrection> CheckSettingsFile() {
   std::vector<SettingCorrection> corrected;
   ReadSettingsFile(corrected);
   return corrected;
+}
+
+bool SettingsFileForeign() {
+  const std::string path = SettingsFilePath();
+  const ProfileSnapshot file(path.c_str());
+  return file.State() == ProfileState::Read && !IdentityMatches(file);
 }
 
 ProgramOptions SettingsFileOptions() {
@@ -127,26 +152,32 @@ void TImageWindow::LoadOptions() {
   if (file.State() == ProfileState::Read && IdentityMatches(file)) {
     LowColorDisplay = Read8Bit;
     TakeOptions(file, *this, SettingsCorrections);
-  } else {
-    // Missing or foreign: replaced by the program's identity and the defaults.
-    if (!SettingsReadOnly) SaveOptions();
+  } else if (!SettingsReadOnly) {
+    // Missing or foreign: replaced by the program's identity and the defaults. A
+    // foreign file is kept beside it first, as paxim.ini.old; one that cannot be
+    // kept is not written over.
+    if (file.State() == ProfileState::Read && !KeepOldSettings(path)) return;
+    SaveOptions();
   }
 }
 
 // The whole file in one atomic write, the same entries in the same order as one
 // write per key would leave.
-void TImageWindow::SaveOptions() {
+bool TImageWindow::SaveOptions(std::string* reason) {
   const std::string path = SettingsFilePath();
   WritePrivateProfileString(nullptr, nullptr, nullptr, path.c_str());
   std::vector<ProfileSection> sections{
       {IdentitySection, {{"Author", IdentityAuthor}, {"Copyright", IdentityCopyright}, {"Version", IdentityVersion}}},
       {OptionsSection, {}}};
   for (const OptionEntry& o : OptionTable) sections.back().entries.push_back({o.key, std::to_string(this->*o.member)});
-  WritePrivateProfileFile(sections, path.c_str());
+  return WritePrivateProfileFile(sections, path.c_str(), reason) != FALSE;
 }
 
 void TImageWindow::CMLoadOptions(RTMessage) { LoadOptions(); }
 
-void TImageWindow::CMSaveOptions(RTMessage) { SaveOptions(); }
+void TImageWindow::CMSaveOptions(RTMessage) {
+  std::string reason;
+  if (!SaveOptions(&reason)) FileErrorBox(HWindow, "Can't create '%s'", SettingsFilePath(), reason);
+}
 
 void TImageWindow::CMDefaultOptions(RTMessage) { DefaultOptions(); }

@@ -24,8 +24,8 @@ extern bool SettingsReadOnly;
 // Computed anew before every load and save.
 std::string SettingsFilePath();
 
-// A value of paxim.ini outside the range its dialog allows, and the value used
-// instead (the nearest end of the range, as the dialog's scroll bar shows it).
+// A value of paxim.ini outside the range the program accepts for it, and the value
+// used instead (the option's default).
 struct SettingCorrection {
   std::string key;
   int read = 0;
@@ -38,6 +38,10 @@ extern std::vector<SettingCorrection> SettingsCorrections;
 // What LoadOptions would correct in the settings file as it is now, without a
 // window: the converter says so once for a whole batch.
 std::vector<SettingCorrection> CheckSettingsFile();
+
+// Whether a settings file is there that another version of the program (or another
+// program) wrote: its identity section is missing or differs.
+bool SettingsFileForeign();
 
 // The options the settings file holds, read without a window and without writing
 // (defaults where there is no file of the program's; "Read8Bit" off, as the display

@@ -8,9 +8,10 @@
 
 namespace {
 
+// Any delay of the settings file is held, also one longer than the dialog's bar goes.
 int HoldSeconds(const TImageWindow& w) {
   const int delay = w.DelaySlideshow;
-  return delay < 0 ? 0 : delay > MaxSlideshowDelay ? MaxSlideshowDelay : delay;
+  return delay < 0 ? 0 : delay;
 }
 
 }  // namespace

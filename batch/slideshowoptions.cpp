@@ -32,6 +32,7 @@ void TSlideShowOptions::SetupWindow() {
   CycleBox->SetCheck(CycleSlideshow != 0 ? 1 : 0);
   DelayBar->SetRange(0, MaxSlideshowDelay);
   DelayBar->SetValue(DelaySlideshow);
+  ShownDelay_ = DelayBar->GetPosition();
 }
 
 void TSlideShowOptions::SetManual(RTMessage) {
@@ -52,7 +53,9 @@ void TSlideShowOptions::ToggleCycle(RTMessage) {
 }
 
 void TSlideShowOptions::Ok(RTMessage msg) {
-  DelaySlideshow = static_cast<std::int16_t>(DelayBar->GetPosition());
+  // A delay beyond the bar's range (from the settings file) shows at the bar's end,
+  // and stays what it is unless the bar is moved.
+  if (DelayBar->GetPosition() != ShownDelay_) DelaySlideshow = static_cast<std::int16_t>(DelayBar->GetPosition());
   MainWindow->AutoSlideshow = AutoSlideshow;
   MainWindow->DelaySlideshow = DelaySlideshow;
   MainWindow->CycleSlideshow = CycleSlideshow;

@@ -32,4 +32,5 @@ class TSlideShowOptions : public TDialog {
 
  private:
   bool ControlsMissing_ = false;
+  int ShownDelay_ = 0;  // the bar's position when the dialog opened
 };

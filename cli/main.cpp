@@ -64,10 +64,14 @@ bool OutputWritten() {
   return false;
 }
 
-// Values of paxim.ini outside their ranges are used brought into range; said once
-// for the whole run, not once per file.
+// Values of paxim.ini outside their ranges give the defaults, and a settings file of
+// another version is not read (the converter never rewrites it); said once for the
+// whole run, not once per file.
 void ReportSettingsCorrections(const CommandLineRequest& r) {
   if (r.quiet) return;
+  if (SettingsFileForeign())
+    std::fprintf(stderr, "%s: paxim.ini: settings of another version are ignored; the defaults are used\n",
+                 ProgramName);
   for (const SettingCorrection& c : CheckSettingsFile())
     std::fprintf(stderr, "%s: paxim.ini: %s=%d is out of range; %d is used\n", ProgramName, c.key.c_str(), c.read,
                  c.used);

@@ -32,10 +32,11 @@ TResize::TResize(TWindowsObject* parent, const char* templateName) : TDialog(par
     static constexpr int ButtonIds[5] = {IdFitToDesktop, IdSize640x480, IdSize800x600, IdSize1024x768, IdSize1280x1024};
     for (int i = 0; i < 5; ++i) SizeButtons[i] = new TRadioButton(this, ButtonIds[i]);
     AspectBox = new TCheckBox(this, IdPreserveAspect);
-    CurrentCols = new TStatic(this, IdCurrentCols, 5);
-    CurrentRows = new TStatic(this, IdCurrentRows, 5);
-    NewColsEdit = new TEdit(this, IdNewCols, 5);
-    NewRowsEdit = new TEdit(this, IdNewRows, 5);
+    // Five digits: every side up to 65535 can be typed.
+    CurrentCols = new TStatic(this, IdCurrentCols, SideTextLength);
+    CurrentRows = new TStatic(this, IdCurrentRows, SideTextLength);
+    NewColsEdit = new TEdit(this, IdNewCols, SideTextLength);
+    NewRowsEdit = new TEdit(this, IdNewRows, SideTextLength);
   } catch (const std::bad_alloc&) {
     ControlsMissing_ = true;
   }

@@ -7,6 +7,9 @@
 
 class TResize : public TDialog {
  public:
+  // The text length of the size edits and statics: five digits and the terminator.
+  static constexpr int SideTextLength = 6;
+
   TResize(TWindowsObject* parent, const char* templateName);
 
   // In this order: "&Fit to desktop", "640 x &480", "800 x &600", "1024 x &768",

@@ -9,6 +9,9 @@ void SelectJpegMethods(JpegReadSession& s, const ReadOptions& w) {
   d.dither_mode = w.FloydStDithering ? JDITHER_FS : JDITHER_NONE;
   d.desired_number_of_colors = w.NColorsQuant;
   d.out_color_space = (d.jpeg_color_space == JCS_GRAYSCALE || w.GrayScaleLoad) ? JCS_GRAYSCALE : JCS_RGB;
+  // The library quantizes gray to 2 colors or more, color to 8 or more.
+  const int fewest = d.out_color_space == JCS_GRAYSCALE ? 2 : 8;
+  if (d.desired_number_of_colors < fewest) d.desired_number_of_colors = fewest;
 #ifdef JCS_EXTENSIONS
   // Unquantized color comes out of the library in the record's own order, blue, green,
   // red, and goes into the rows without a copy; the values are those of RGB output.

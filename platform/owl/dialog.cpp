@@ -74,6 +74,12 @@ void TDialog::Cancel(RTMessage) { CloseWindow(0); }
 
 void TDialog::DefWndProc(RTMessage msg) { msg.Result = DefDlgProc(msg.Receiver, msg.Message, msg.WParam, msg.LParam); }
 
+void TDialog::DefCommandProc(RTMessage msg) {
+  if ((msg.WParam == IDOK || msg.WParam == IDCANCEL) && DispatchByKey(ID_FIRST + static_cast<UINT>(msg.WParam), msg))
+    return;
+  TWindowsObject::DefCommandProc(msg);
+}
+
 void TDialog::SetupWindow() { TWindowsObject::SetupWindow(); }
 
 void TDialog::WMInitDialog(RTMessage) { SetupWindow(); }

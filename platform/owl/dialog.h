@@ -20,6 +20,9 @@ class TDialog : public TWindowsObject {
   virtual void Ok(RTMessage msg);      // closes with IDOK (1) when CanClose agrees
   virtual void Cancel(RTMessage msg);  // closes with IDCANCEL (2)
   void DefWndProc(RTMessage msg) override;
+  // IDOK and IDCANCEL without a control (Enter or Escape in a dialog that has no
+  // such button) go to the dialog's responses for those ids, as the buttons' would.
+  void DefCommandProc(RTMessage msg) override;
   void SetupWindow() override;
 
   void WMInitDialog(RTMessage msg);

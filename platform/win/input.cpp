@@ -1,6 +1,9 @@
 // User input turned into posted messages; shared by both backends.
 #include "platform/win/input.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/win/dropfiles.h"
 #include "platform/win/internal.h"
 #include "platform/win/keystate.h"
@@ -51,6 +54,16 @@ void ScrollControl(HWND control, WPARAM code, int thumbPos) {
   PostMessage(c->parent, msg, code, MAKELONG(static_cast<WORD>(thumbPos), HandleToWord(control)));
 }
 
+void WheelOverControl(HWND control, int steps) {
+  const WindowRec* c = Live(control);
+  if (!c || (c->controlKind != ControlKind::HScrollBar && c->controlKind != ControlKind::VScrollBar)) return;
+  const WPARAM code = steps > 0 ? SB_LINEUP : SB_LINEDOWN;
+  for (int i = 0; i < std::abs(steps); ++i) {
+    ScrollControl(control, code);
+    ScrollControl(control, SB_ENDSCROLL);
+  }
+}
+
 void ScrollWindowBar(HWND window, int bar, WPARAM code, int thumbPos) {
   if (!Live(window)) return;
   PostMessage(window, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code, MAKELONG(static_cast<WORD>(thumbPos), 0));
@@ -59,8 +72,13 @@ void ScrollWindowBar(HWND window, int bar, WPARAM code, int thumbPos) {
 void TypeText(HWND edit, const std::string& text) {
   WindowRec* c = Live(edit);
   if (!c || c->controlKind != ControlKind::Edit) return;
+  // Typing stops at the limit; a longer text the program put there may be edited
+  // but not made longer.
   std::string t = text;
-  if (c->textLimit > 0 && static_cast<int>(t.size()) > c->textLimit) t.resize(static_cast<std::size_t>(c->textLimit));
+  if (c->textLimit > 0) {
+    const std::size_t room = std::max(static_cast<std::size_t>(c->textLimit), c->text.size());
+    if (t.size() > room) t.resize(room);
+  }
   c->text = t;
   c->modified = true;
   Notify(edit, backend::ChangeControl);

@@ -18,6 +18,10 @@ void ClickButton(HWND control);
 // A scroll bar control operated: WM_HSCROLL (or WM_VSCROLL) to the parent with the
 // code and, for the thumb codes, the position.
 void ScrollControl(HWND control, WPARAM code, int thumbPos = 0);
+// The mouse wheel turned over a scroll bar control, steps notches (negative: toward
+// the user, down or right): each notch is reported as a click on an arrow is, the
+// line code toward the top or left (or the bottom or right), then SB_ENDSCROLL.
+void WheelOverControl(HWND control, int steps);
 // The window's own scroll bar operated.
 void ScrollWindowBar(HWND window, int bar, WPARAM code, int thumbPos = 0);
 // Text typed into an edit control: the text changes and the modify flag is set.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/win/safesave.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -229,16 +230,23 @@ std::string DirectoryOf(const std::string& path) {
 
 bool MakeDirectories(const std::string& dir) {
   struct stat st {};
-  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
   std::string parent = DirectoryOf(dir);
   if (parent != dir && parent != "." && parent != "/" && !MakeDirectories(parent)) return false;
   return ::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
 // Writes the content atomically (platform/win/safesave.h), creating the folder first.
-bool ReplaceFile(const std::string& path, const std::string& content) {
-  if (!MakeDirectories(DirectoryOf(path))) return false;
-  return SaveWholeFile(path, content);
+bool ReplaceFile(const std::string& path, const std::string& content, std::string* reason = nullptr) {
+  if (!MakeDirectories(DirectoryOf(path))) {
+    if (reason) *reason = SystemReason(errno);
+    return false;
+  }
+  return SaveWholeFile(path, content, reason);
 }
 
 void CopyCut(const std::string& text, char* buffer, int size, int& copied) {
@@ -339,7 +347,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   return ReplaceFile(file, Serialize(*p)) ? TRUE : FALSE;
 }
 
-BOOL WritePrivateProfileFile(const std::vector<ProfileSection>& sections, const char* file) {
+BOOL WritePrivateProfileFile(const std::vector<ProfileSection>& sections, const char* file, std::string* reason) {
   if (!file || !*file) return FALSE;
   Profile p;
   for (const ProfileSection& section : sections) {
@@ -350,7 +358,7 @@ BOOL WritePrivateProfileFile(const std::vector<ProfileSection>& sections, const 
       SetValue(p, name, Trim(e.key), Trim(e.value));
     }
   }
-  return ReplaceFile(file, Serialize(p)) ? TRUE : FALSE;
+  return ReplaceFile(file, Serialize(p), reason) ? TRUE : FALSE;
 }
 
 struct ProfileSnapshot::Data {

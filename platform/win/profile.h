@@ -21,7 +21,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 // Replaces the whole file by these sections and entries, in this order, in one
 // atomic write: the file that deleting it and writing each entry in turn with
 // WritePrivateProfileString would leave. An existing file that is not a regular file
-// is left alone (FALSE).
+// is left alone (FALSE). On a failure to write, *reason (when given) says why.
 struct ProfileEntry {
   std::string key;
   std::string value;
@@ -30,7 +30,8 @@ struct ProfileSection {
   std::string name;
   std::vector<ProfileEntry> entries;
 };
-BOOL WritePrivateProfileFile(const std::vector<ProfileSection>& sections, const char* file);
+BOOL WritePrivateProfileFile(const std::vector<ProfileSection>& sections, const char* file,
+                             std::string* reason = nullptr);
 
 // A profile file is read only when it is a regular file of at most this size;
 // anything else (a device, a FIFO, a huge file) reads as unusable and is never

@@ -247,10 +247,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
 void SetWindowText(HWND hwnd, const char* text) {
   WindowRec* w = Lookup(hwnd);
   if (!w) return;
-  std::string t = text ? text : "";
-  if (w->kind == WindowKind::Control && w->controlKind == ControlKind::Edit && w->textLimit > 0 &&
-      static_cast<int>(t.size()) > w->textLimit)
-    t.resize(static_cast<std::size_t>(w->textLimit));
+  // An edit's limit is for typing only: the program's own text is taken whole.
+  const std::string t = text ? text : "";
   if (w->text == t) return;
   w->text = t;
   Notify(hwnd, w->kind == WindowKind::Control ? backend::ChangeControl : backend::ChangeText);

@@ -66,6 +66,91 @@ TEST_F(ForeignVersionTest, IsReplacedByTheDefaults) {
   EXPECT_EQ(ini.find("JpegQuality=33"), std::string::npos);
 }
 
+TEST_F(ForeignVersionTest, IsKeptAsTheOldFileFirst) {
+  EXPECT_EQ(ReadText(IniPath() + ".old"), Identity("1.4") + "[Options]\nJpegQuality=33\nDropMode=1\n");
+  // A later foreign file replaces the older copy.
+  WriteText(IniPath(), Identity("2.0") + "[Other]\nKey=1\n");
+  Command(CM_LOADOPTIONS);
+  EXPECT_EQ(ReadText(IniPath() + ".old"), Identity("2.0") + "[Other]\nKey=1\n");
+  EXPECT_NE(ReadText(IniPath()).find("Version=1.5"), std::string::npos);
+  // The program's own file is not copied when it is loaded.
+  WriteText(IniPath(), Identity() + "[Options]\nJpegQuality=40\n");
+  Command(CM_LOADOPTIONS);
+  EXPECT_EQ(Window().JpegQuality, 40);
+  EXPECT_EQ(ReadText(IniPath() + ".old"), Identity("2.0") + "[Other]\nKey=1\n");
+}
+
+// A missing file leaves no copy behind.
+TEST_F(FirstStartTest, LeavesNoOldFile) { EXPECT_FALSE(std::ifstream(IniPath() + ".old").good()); }
+
+// Each kept value reaches the program and a Save all Options writes it back as read;
+// a value no part of the program could use gives the default.
+class ValueRangesTest : public ProgramTest {
+  void BeforeStart() override {
+    WriteText(IniPath(), Identity() +
+                             "[Options]\nJpegQuality=10\nSmoothFactor=100\nNColorsQuant=2\nDelaySlideshow=600\n"
+                             "ContactColumns=16\nPngLevel=0\n");
+  }
+};
+
+TEST_F(ValueRangesTest, ValuesTheProgramAcceptsSurviveASave) {
+  const struct {
+    const char* key;
+    std::int16_t ProgramOptions::*member;
+    std::int16_t kept;
+  } cases[] = {
+      {"JpegQuality", &ProgramOptions::JpegQuality, 10},       {"SmoothFactor", &ProgramOptions::SmoothFactor, 100},
+      {"NColorsQuant", &ProgramOptions::NColorsQuant, 2},      {"DelaySlideshow", &ProgramOptions::DelaySlideshow, 600},
+      {"ContactColumns", &ProgramOptions::ContactColumns, 16}, {"PngLevel", &ProgramOptions::PngLevel, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Window().*c.member, c.kept) << c.key;
+  EXPECT_TRUE(SettingsCorrections.empty());
+  Command(CM_SAVEOPTIONS);
+  const std::string ini = ReadText(IniPath());
+  for (const auto& c : cases)
+    EXPECT_NE(ini.find(std::string("\n") + c.key + "=" + std::to_string(c.kept) + "\n"), std::string::npos) << c.key;
+}
+
+TEST_F(ValueRangesTest, ValuesOutsideTheRangesGiveTheDefaults) {
+  const struct {
+    const char* line;
+    std::int16_t ProgramOptions::*member;
+    std::int16_t used;
+  } cases[] = {
+      {"JpegQuality=0", &ProgramOptions::JpegQuality, 75},
+      {"JpegQuality=101", &ProgramOptions::JpegQuality, 75},
+      {"SmoothFactor=-1", &ProgramOptions::SmoothFactor, 0},
+      {"SmoothFactor=101", &ProgramOptions::SmoothFactor, 0},
+      {"NColorsQuant=1", &ProgramOptions::NColorsQuant, 256},
+      {"NColorsQuant=257", &ProgramOptions::NColorsQuant, 256},
+      {"DelaySlideshow=-1", &ProgramOptions::DelaySlideshow, 5},
+      {"DelaySlideshow=32768", &ProgramOptions::DelaySlideshow, 5},
+      {"ContactColumns=0", &ProgramOptions::ContactColumns, 4},
+      {"ContactColumns=17", &ProgramOptions::ContactColumns, 4},
+      {"PngLevel=10", &ProgramOptions::PngLevel, 6},
+  };
+  for (const auto& c : cases) {
+    WriteText(IniPath(), Identity() + "[Options]\n" + c.line + "\n");
+    Command(CM_LOADOPTIONS);
+    EXPECT_EQ(Window().*c.member, c.used) << c.line;
+    ASSERT_EQ(SettingsCorrections.size(), 1u) << c.line;
+    EXPECT_EQ(SettingsCorrections[0].used, c.used) << c.line;
+  }
+}
+
+TEST_F(FirstStartTest, ASaveThatFailsSaysSoAndWhy) {
+  // The settings folder becomes a file: nothing can be written under it.
+  const std::string dir = IniPath().substr(0, IniPath().find_last_of('/'));
+  ASSERT_EQ(std::system(("rm -rf '" + dir + "' && touch '" + dir + "'").c_str()), 0);
+  const std::size_t before = Headless().MessageBoxes().size();
+  Command(CM_SAVEOPTIONS);
+  ASSERT_EQ(Headless().MessageBoxes().size(), before + 1);
+  const auto& box = Headless().MessageBoxes().back();
+  EXPECT_EQ(box.title, "Paxim 1.5 Error");
+  EXPECT_EQ(box.text, "Can't create '" + IniPath() + "'\nNot a directory.");
+  ASSERT_EQ(std::system(("rm -f '" + dir + "'").c_str()), 0);
+}
+
 class OnlyQualityTest : public ProgramTest {
   void BeforeStart() override { WriteText(IniPath(), Identity() + "[options]\njpegquality=90\n"); }
 };

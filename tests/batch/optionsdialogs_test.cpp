@@ -97,6 +97,24 @@ TEST_F(OptionsDialogTest, CancelAfterMovingTheBarKeepsTheOptions) {
   EXPECT_EQ(Window().CycleSlideshow, 0);
 }
 
+// A delay beyond the bar's minute (from the settings file) shows at the bar's end and
+// stays as it is unless the bar is moved.
+TEST_F(OptionsDialogTest, ADelayBeyondTheBarStaysUnlessTheBarIsMoved) {
+  SetSlideshow(1, 600, 0);
+  RunDialog(CM_SLIDESHOWOPTIONS, "TSlideShowOptions", [&](HWND d) {
+    EXPECT_EQ(Text(d, IdDelayLabel), "60");
+    Click(d, IdCycle);
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(Window().DelaySlideshow, 600);
+  EXPECT_EQ(Window().CycleSlideshow, 1);
+  RunDialog(CM_SLIDESHOWOPTIONS, "TSlideShowOptions", [&](HWND d) {
+    Scroll(d, IdDelay, SB_LINEUP);
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(Window().DelaySlideshow, 59);
+}
+
 TEST_F(OptionsDialogTest, TheContactSheetDialogSetsTheColumns) {
   RunDialog(CM_CONTACTSHEETOPTIONS, "TContactSheetOptions", [&](HWND d) {
     EXPECT_EQ(GetWindowTextString(d), "Contact Sheet Options");

@@ -222,11 +222,14 @@ TEST_F(SlideshowTest, ATimerTickOutsideAHoldOnlyClearsTheWaitingFlag) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
-TEST_F(SlideshowTest, ADelayFromTheSettingsFileAboveAMinuteHoldsAMinute) {
-  Window().DelaySlideshow = 600;
-  Drop({A, B});
-  EXPECT_EQ(HoldStarts(), (std::vector<std::int64_t>{0}));
-  EXPECT_EQ(Now(), 60000);
+// The dialog's bar goes to a minute; a longer delay from the settings file is held whole.
+TEST_F(SlideshowTest, ADelayFromTheSettingsFileAboveAMinuteIsHeldWhole) {
+  for (const std::int16_t delay : {600, 32767}) {
+    Window().DelaySlideshow = delay;
+    const std::int64_t start = Now();
+    Drop({A, B});
+    EXPECT_EQ(Now() - start, std::int64_t{delay} * 1000) << delay;
+  }
 }
 
 }  // namespace

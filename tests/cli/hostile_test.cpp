@@ -107,10 +107,32 @@ TEST_F(ConvertHostileTest, ABatchSaysOnceWhichSettingItCorrected) {
   }
   const RunResult r = Run(args);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "paxim-convert: paxim.ini: JpegQuality=500 is out of range; 95 is used\n");
-  // The files are written at quality 95, as with --quality 95.
-  ASSERT_TRUE(Run({"--quality", "95", "p0.bmp", "ref.jpg"}).status == 0);
+  EXPECT_EQ(r.err, "paxim-convert: paxim.ini: JpegQuality=500 is out of range; 75 is used\n");
+  // The files are written at the default quality, as with --quality 75.
+  ASSERT_TRUE(Run({"--quality", "75", "p0.bmp", "ref.jpg"}).status == 0);
   EXPECT_EQ(ReadFileBytes(TempPath("out/p0.jpg")), ReadFileBytes(TempPath("ref.jpg")));
+}
+
+TEST_F(ConvertHostileTest, ASettingsFileOfAnotherVersionIsNamedOnceAndLeftAsItIs) {
+  const std::string ini = std::string("[") + IdentitySection + "]\nAuthor=" + IdentityAuthor +
+                          "\nCopyright=" + IdentityCopyright + "\nVersion=1.4\n\n[Options]\nJpegQuality=30\n";
+  WriteFileBytes(IniPath(), std::vector<BYTE>(ini.begin(), ini.end()));
+  std::vector<std::string> args = {"--to", "jpg", "-o", "out"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".bmp";
+    ASSERT_TRUE(MakePicture(TempPath(name), FormatWindowsBmp));
+    args.push_back(name);
+  }
+  const RunResult r = Run(args);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "paxim-convert: paxim.ini: settings of another version are ignored; the defaults are used\n");
+  const std::vector<BYTE> after = ReadFileBytes(IniPath());
+  EXPECT_EQ(std::string(after.begin(), after.end()), ini);
+  EXPECT_FALSE(std::filesystem::exists(IniPath() + ".old"));
+  // The defaults: quality 75, not the file's 30.
+  ASSERT_TRUE(Run({"--quality", "75", "p0.bmp", "ref.jpg"}).status == 0);
+  EXPECT_EQ(ReadFileBytes(TempPath("out/p0.jpg")), ReadFileBytes(TempPath("ref.jpg")));
+  EXPECT_EQ(Run({"-q", "--to", "png", "-o", "quiet", "p0.bmp"}).err, "");
 }
 
 TEST_F(ConvertHostileTest, MoreJobsThanTheOpenFileLimitAllowsRunFewerAtOnce) {

@@ -258,6 +258,39 @@ TEST_F(ResizeTest, ResizingReplacesTheRowsAndDropsTheSelection) {
   EXPECT_EQ(Caption(), "Paxim 1.5 - PICTURE.BMP: 20x3x16.7 Million");
 }
 
+// Sides of five digits are shown whole and taken whole; typing stops at five digits.
+TEST_F(ResizeTest, FiveDigitSidesAreShownAndTakenWhole) {
+  ShowPicture(12000, 100);
+  RunDialog([](HWND d) {
+    EXPECT_EQ(Text(d, IdCurrentCols), "12000");
+    EXPECT_EQ(Text(d, IdNewCols), "12000");
+    Ok(d);
+  });
+  EXPECT_EQ(Window().Width, 12000);  // unchanged: Ok with the size as it was
+  EXPECT_EQ(Window().Height, 100);
+
+  ShowPicture(10, 1000);
+  RunDialog([](HWND d) {
+    Type(d, IdNewCols, "200");
+    Leave(d, IdNewCols);
+    EXPECT_EQ(Text(d, IdNewRows), "20000");
+    Ok(d);
+  });
+  EXPECT_EQ(Window().Width, 200);
+  EXPECT_EQ(Window().Height, 20000);
+
+  ShowPicture(10, 10);
+  RunDialog([](HWND d) {
+    Type(d, IdNewCols, "6553599");
+    EXPECT_EQ(Text(d, IdNewCols), "65535");
+    Click(d, IdPreserveAspect);
+    Type(d, IdNewRows, "2");
+    Ok(d);
+  });
+  EXPECT_EQ(Window().Width, 65535);
+  EXPECT_EQ(Window().Height, 2);
+}
+
 TEST_F(ResizeTest, ASizeWhoseBytesCannotBeCountedIsRefused) {
   ShowPicture(10, 6);
   Window().Selection.Active = 1;

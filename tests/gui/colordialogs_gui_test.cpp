@@ -192,4 +192,47 @@ TEST_F(ColorDialogGui, APreviewOnAn8BitPictureChangesWhatIsShown) {
   EXPECT_TRUE(H.WaitForPixel(Main, x, y, before));
 }
 
+// The wheel over a bar moves it as a click on its arrow does: the value's label and
+// the 8-bit preview follow each notch.
+TEST_F(ColorDialogGui, TheLabelAndThePreviewFollowTheWheel) {
+  const ColorDialog& d = Dialogs()[0];
+  QImage shot;
+  const gui::WindowId dialog = Open(d, shot);
+  ASSERT_NE(dialog, 0u) << H.ProgramOutput();
+  gui::DialogCheck check(d.layout);
+  ASSERT_TRUE(check.FindBaseUnits(shot));
+  const gui::Box label = check.Pixels(d.layout.controls[8]);  // the value's number
+  auto labelImage = [&] {
+    return H.Screenshot(dialog).copy(label.left, label.top, label.right - label.left, label.bottom - label.top);
+  };
+  const QImage labelBefore = labelImage();
+  const gui::Geometry client = H.ClientGeometry(Main);
+  const int x = client.x + 479, y = client.y + 359;
+  const QRgb before = H.Screenshot(Main).pixel(x, y) & 0xFFFFFF;
+
+  // Four notches down over the value bar: the value goes up by four.
+  const gui::Box bar = check.Pixels(d.layout.controls[7]);
+  const gui::Geometry where = H.WindowGeometry(dialog);
+  const int barX = where.x + (bar.left + bar.right) / 2, barY = where.y + (bar.top + bar.bottom) / 2;
+  H.Move(barX, barY);
+  for (int i = 0; i < 4; ++i) {  // wheel buttons where the pointer is
+    H.ButtonDown(5);
+    H.ButtonUp(5);
+  }
+  EXPECT_TRUE(gui::WaitFor([&] { return !gui::SamePixels(labelImage(), labelBefore); }))
+      << "the label did not follow the wheel";
+  EXPECT_TRUE(gui::WaitFor([&] { return (H.Screenshot(Main).pixel(x, y) & 0xFFFFFF) != before; }))
+      << "the preview did not follow the wheel";
+
+  // Four notches back up: the value is 0 again, and so are the label and the picture.
+  for (int i = 0; i < 4; ++i) {
+    H.ButtonDown(4);
+    H.ButtonUp(4);
+  }
+  EXPECT_TRUE(gui::WaitFor([&] { return gui::SamePixels(labelImage(), labelBefore); }));
+  EXPECT_TRUE(H.WaitForPixel(Main, x, y, before));
+  ClickControl(dialog, check, d.layout.controls.back());  // "&Cancel"
+  EXPECT_TRUE(H.WaitForWindowGone(d.caption));
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "gui/dialoglayout.h"
@@ -87,6 +89,55 @@ TEST_F(JpegOptionsGui, DialogShowsEveryControlReadably) {
   const gui::Geometry where = H.WindowGeometry(dialog);
   H.Click(where.x + (cancel.left + cancel.right) / 2, where.y + (cancel.top + cancel.bottom) / 2);
   EXPECT_TRUE(H.WaitForWindowGone("Jpeg Options"));
+  EXPECT_TRUE(H.ProgramRunning());
+}
+
+// Two notches of the wheel over the quality bar take the quality from 75 to 77 (each
+// a click on the bar's arrow); "Save a&ll Options", reached by pressing its letter
+// twice ("&Load all Options" shares it) and Enter, writes it.
+TEST_F(JpegOptionsGui, TheWheelStepsTheQualityAndASharedMnemonicReachesSaveAllOptions) {
+  const gui::WindowId dialog = OpenDialog();
+  ASSERT_NE(dialog, 0u) << H.ProgramOutput();
+  QImage shot;
+  const Control& ok = Layout.controls[Layout.controls.size() - 3];
+  ASSERT_TRUE(gui::WaitFor([&] {
+    shot = H.Screenshot(dialog);
+    return gui::ShowsInk(shot, Layout, ok);
+  }));
+  gui::DialogCheck check(Layout);
+  ASSERT_TRUE(check.FindBaseUnits(shot));
+  const gui::Box label = check.Pixels(Layout.controls[11]);  // "75"
+  auto labelImage = [&] {
+    return H.Screenshot(dialog).copy(label.left, label.top, label.right - label.left, label.bottom - label.top);
+  };
+  const QImage before = labelImage();
+  const gui::Box bar = check.Pixels(Layout.controls[12]);
+  const gui::Geometry where = H.WindowGeometry(dialog);
+  const int x = where.x + (bar.left + bar.right) / 2, y = where.y + (bar.top + bar.bottom) / 2;
+  H.Move(x, y);
+  for (int i = 0; i < 2; ++i) {  // wheel buttons where the pointer is
+    H.ButtonDown(5);
+    H.ButtonUp(5);
+  }
+  EXPECT_TRUE(gui::WaitFor([&] { return !gui::SamePixels(labelImage(), before); }));
+  const gui::Box okBox = check.Pixels(ok);
+  H.Click(where.x + (okBox.left + okBox.right) / 2, where.y + (okBox.top + okBox.bottom) / 2);
+  ASSERT_TRUE(H.WaitForWindowGone("Jpeg Options"));
+
+  H.Focus(Main);
+  H.Key("alt+o");
+  H.Key("l");
+  H.Key("l");
+  H.Key("Return");
+  const std::string ini = H.WinDir() + "/paxim.ini";
+  std::string text;
+  EXPECT_TRUE(gui::WaitFor([&] {
+    std::ifstream in(ini);
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return text.find("JpegQuality=77\n") != std::string::npos;
+  })) << text;
   EXPECT_TRUE(H.ProgramRunning());
 }
 

@@ -145,6 +145,31 @@ TEST_F(MainWindowGui, AboutBoxClosesWithItsButtonsMnemonic) {
   EXPECT_TRUE(H.ProgramRunning());
 }
 
+TEST_F(MainWindowGui, AboutBoxClosesWithEscape) {
+  const gui::WindowId about = OpenAbout();
+  ASSERT_NE(about, 0u) << H.ProgramOutput();
+  H.Focus(about);
+  H.Key("Escape");
+  EXPECT_TRUE(H.WaitForWindowGone("About Paxim"));
+  EXPECT_TRUE(H.ProgramRunning());
+}
+
+TEST_F(MainWindowGui, HelpViewerClosesWithEscapeAndWithCtrlW) {
+  for (const char* keys : {"Escape", "ctrl+w"}) {
+    SCOPED_TRACE(keys);
+    H.Focus(Main);
+    H.Key("alt+h");
+    ASSERT_NE(WaitForNewWindow({Main}), 0u);
+    H.Key("c");
+    const gui::WindowId help = H.WaitForWindow("Help - PAXIM.HLP");
+    ASSERT_NE(help, 0u) << H.ProgramOutput();
+    H.Focus(help);
+    H.Key(keys);
+    EXPECT_TRUE(H.WaitForWindowGone("Help - PAXIM.HLP"));
+  }
+  EXPECT_TRUE(H.ProgramRunning());
+}
+
 TEST_F(MainWindowGui, ResizedFromOutsideWithoutAnImageItSnapsBackTo480x320) {
   H.Resize(Main, 600, 420);
   // The program hears of the new size and fits the window again.

@@ -70,22 +70,22 @@ TEST_F(SettingsFileTest, AFileThatIsNotARegularFileOfSaneSizeGivesTheDefaults) {
   EXPECT_EQ(LoadsDefaultsAndLeavesAlone(), "") << "a file of 2 MB";
 }
 
-TEST_F(SettingsFileTest, ValuesOutOfRangeAreBroughtIntoRangeAndNamed) {
+TEST_F(SettingsFileTest, ValuesOutOfRangeGiveTheDefaultsAndAreNamed) {
   WriteText(IniPath(), Identity() +
-                           "JpegQuality=500\nNColorsQuant=3\nDelaySlideshow=-5\nSmoothFactor=70000\n"
+                           "JpegQuality=500\nNColorsQuant=1\nDelaySlideshow=-5\nSmoothFactor=70000\n"
                            "DropMode=1\nSamplingFactors=156\n");
   Window().LoadOptions();
-  EXPECT_EQ(Window().JpegQuality, 95);
-  EXPECT_EQ(Window().NColorsQuant, 8);
-  EXPECT_EQ(Window().DelaySlideshow, 0);
-  EXPECT_EQ(Window().SmoothFactor, 100);
+  EXPECT_EQ(Window().JpegQuality, 75);
+  EXPECT_EQ(Window().NColorsQuant, 256);
+  EXPECT_EQ(Window().DelaySlideshow, 5);
+  EXPECT_EQ(Window().SmoothFactor, 0);
   EXPECT_EQ(Window().DropMode, 1);
   EXPECT_EQ(Window().SamplingFactors, 156);
   std::vector<std::string> keys;
   for (const SettingCorrection& c : SettingsCorrections)
     keys.push_back(c.key + "=" + std::to_string(c.read) + ">" + std::to_string(c.used));
-  EXPECT_EQ(keys, (std::vector<std::string>{"NColorsQuant=3>8", "JpegQuality=500>95", "SmoothFactor=70000>100",
-                                            "DelaySlideshow=-5>0"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"NColorsQuant=1>256", "JpegQuality=500>75", "SmoothFactor=70000>0",
+                                            "DelaySlideshow=-5>5"}));
   EXPECT_EQ(CheckSettingsFile().size(), 4u);
 }
 

@@ -96,10 +96,63 @@ TEST_F(OwlTest, PlainCheckBoxesAndScrollBarsChangeOnlyWhenTheProgramSaysSo) {
   EXPECT_EQ(ended[1].second, 50);  // the bottom, and a line down clamps
 }
 
+// An edit's text limit stops typing only: the program's own text is kept whole, and
+// the user may shorten a longer one but not lengthen it.
+TEST_F(OwlTest, AnEditsLimitIsForTypingOnly) {
+  RegisterDialogResource("EDITPROBE", DialogTemplate{"Edit",
+                                                     10,
+                                                     10,
+                                                     100,
+                                                     40,
+                                                     WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                                                     {{ControlKind::Edit, 30, "", 5, 5, 50, 12},
+                                                      {ControlKind::DefPushButton, IDOK, "&Ok", 5, 20, 40, 14}}});
+  struct EditDialog : TDialog {
+    explicit EditDialog(TWindowsObject* parent) : TDialog(parent, "EDITPROBE") { Edit = new TEdit(this, 30, 5); }
+    TEdit* Edit;
+  };
+  std::vector<std::string> seen;
+  Headless->OnDialog("EDITPROBE", [&](HWND dlg) {
+    HWND edit = GetDlgItem(dlg, 30);
+    SetWindowText(edit, "1234567");
+    seen.push_back(GetWindowTextString(edit));
+    SetDlgItemText(dlg, 30, "12000");
+    seen.push_back(GetWindowTextString(edit));
+    win::input::TypeText(edit, "120001");
+    seen.push_back(GetWindowTextString(edit));
+    win::input::TypeText(edit, "1200");
+    seen.push_back(GetWindowTextString(edit));
+    win::input::TypeText(edit, "98765");
+    seen.push_back(GetWindowTextString(edit));
+    win::input::PressEnter(dlg);
+  });
+  App->ExecDialog(new EditDialog(App->MainWindow));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1234567", "12000", "12000", "1200", "9876"}));
+}
+
 TEST_F(OwlTest, EscapeCancelsWithZeroAndTheOwnerIsEnabledAgain) {
   Headless->OnDialog("PROBE", [&](HWND dlg) { win::input::PressEscape(dlg); });
   int result = App->ExecDialog(new ProbeDialog(App->MainWindow));
   EXPECT_EQ(result, 0);
+  EXPECT_TRUE(IsWindowEnabled(App->MainWindow->HWindow));
+}
+
+// Escape in a dialog without a Cancel button still cancels it.
+TEST_F(OwlTest, EscapeCancelsADialogWithoutACancelButton) {
+  RegisterDialogResource("NOCANCEL", DialogTemplate{"No cancel",
+                                                    10,
+                                                    10,
+                                                    100,
+                                                    40,
+                                                    WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                                                    {{ControlKind::DefPushButton, 40, "&Continue", 5, 20, 40, 14}}});
+  int pressed = 0;
+  Headless->OnDialog("NOCANCEL", [&](HWND dlg) {
+    ++pressed;
+    win::input::PressEscape(dlg);
+  });
+  EXPECT_EQ(App->ExecDialog(new TDialog(App->MainWindow, "NOCANCEL")), 0);
+  EXPECT_EQ(pressed, 1);
   EXPECT_TRUE(IsWindowEnabled(App->MainWindow->HWindow));
 }
 

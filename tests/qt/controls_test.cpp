@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 #include "platform/backend/qt/textfit.h"
 #include "qt/qtfixture.h"
@@ -219,6 +220,84 @@ TEST_F(ControlsTest, EditReportsTypingAndFocusLoss) {
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(kEdit));
   EXPECT_EQ(HIWORD(commands[0].lParam), EN_KILLFOCUS);
+}
+
+// The limit stops typing only: the program's longer text is shown whole, and may
+// be shortened but not lengthened.
+TEST_F(ControlsTest, EditShowsTheProgramsTextBeyondItsLimit) {
+  HWND edit = Item(kEdit);
+  SendMessage(edit, EM_LIMITTEXT, 4, 0);
+  auto* line = Widget<QLineEdit>(edit);
+  ASSERT_NE(line, nullptr);
+  SetWindowText(edit, "12000");
+  EXPECT_EQ(line->text(), "12000");
+  line->setFocus();
+  line->end(false);
+  QKeyEvent more(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
+  QApplication::sendEvent(line, &more);
+  EXPECT_EQ(GetWindowTextString(edit), "12000");
+  QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+  QApplication::sendEvent(line, &back);
+  EXPECT_EQ(GetWindowTextString(edit), "1200");
+  EXPECT_EQ(line->text(), "1200");
+  QApplication::sendEvent(line, &more);
+  EXPECT_EQ(GetWindowTextString(edit), "1200");  // at the limit again
+}
+
+// An edit entered by Tab has its text selected; when the program rewrites it then
+// (the edit left tells the dialog after the focus has moved), the new text is
+// selected, so that typing replaces it.
+TEST_F(ControlsTest, TabIntoAnEditSelectsItsTextAlsoWhenTheProgramRewritesIt) {
+  HWND edit = Item(kEdit);
+  SendMessage(edit, EM_LIMITTEXT, 5, 0);
+  auto* line = Widget<QLineEdit>(edit);
+  ASSERT_NE(line, nullptr);
+  SetWindowText(edit, "300");
+  QWidget* dialog = line->window();
+  dialog->show();
+  dialog->activateWindow();
+  line->setFocus(Qt::TabFocusReason);
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(line, &in);
+  ASSERT_TRUE(line->hasFocus());
+  EXPECT_EQ(line->selectedText(), "300");
+  SetWindowText(edit, "9875");
+  EXPECT_EQ(line->text(), "9875");
+  EXPECT_EQ(line->selectedText(), "9875");
+  for (const char* key : {"5", "5"}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QString::fromLatin1(key));
+    QApplication::sendEvent(line, &press);
+  }
+  EXPECT_EQ(GetWindowTextString(edit), "55");
+  // Text the program sets while the user is typing in the edit is not selected.
+  SetWindowText(edit, "123");
+  EXPECT_EQ(line->selectedText(), "");
+}
+
+// The wheel over a dialog's scroll bar: a notch is a click on an arrow, and the
+// bar stays where the program put it; small steps add up to a notch.
+TEST_F(ControlsTest, WheelOverAScrollBarIsAClickOnAnArrow) {
+  HWND control = Item(kBar);
+  SetScrollRange(control, SB_CTL, 0, 100, FALSE);
+  SetScrollPos(control, SB_CTL, 50, TRUE);
+  auto* bar = Widget<QScrollBar>(control);
+  ASSERT_NE(bar, nullptr);
+  TakeMessages();
+  auto wheel = [&](QPoint delta) {
+    const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+    QWheelEvent e(at, bar->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &e);
+  };
+  wheel(QPoint(0, -120));  // toward the user
+  wheel(QPoint(0, 240));   // two notches away
+  wheel(QPoint(0, -60));   // half a notch: nothing yet
+  EXPECT_EQ(Codes(TakeMessages(WM_HSCROLL)),
+            (std::vector<WPARAM>{SB_LINEDOWN, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL}));
+  wheel(QPoint(0, -60));
+  wheel(QPoint(120, 0));  // a wheel tilted left
+  EXPECT_EQ(Codes(TakeMessages(WM_HSCROLL)), (std::vector<WPARAM>{SB_LINEDOWN, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL}));
+  EXPECT_EQ(bar->value(), 50);
+  EXPECT_EQ(bar->sliderPosition(), 50);
 }
 
 struct KeyCase {

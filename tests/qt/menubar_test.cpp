@@ -1,8 +1,10 @@
 // The window's QMenuBar follows the menu model: built from it, brought up to date by
 // WM_INITMENU before a popup shows, and reporting choices as WM_COMMAND only.
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <functional>
@@ -16,6 +18,7 @@ namespace {
 using qttest::Widget;
 
 constexpr UINT kOpen = 101, kExit = 102, kAuto = 201, kGray = 202, kSlideshow = 301, kCompress = 302, kCancel = 1058;
+constexpr UINT kCut = 401, kCopy = 402, kRotate = 403, kUndo = 404, kChips = 405;
 
 void RegisterTestMenus() {
   RegisterMenuResource(
@@ -25,6 +28,10 @@ void RegisterTestMenus() {
                               MenuPopup("&Drop to: Slideshow",
                                         {MenuCommand("Slideshow", kSlideshow), MenuCommand("Compress", kCompress)}),
                               MenuCommand("&Gray me", kGray)})});
+  RegisterMenuResource("QT_TEST_MNEMONICS",
+                       {MenuPopup("&Edit", {MenuCommand("C&ut", kCut), MenuCommand("&Copy", kCopy),
+                                            MenuCommand("Rot Co&unterClkWise", kRotate), MenuCommand("&Undo", kUndo),
+                                            MenuCommand("Fish && &Chips", kChips)})});
   RegisterMenuResource("QT_TEST_ONE_ITEM", {MenuCommand("&Loading (click here to cancel)...", kCancel)});
 }
 
@@ -151,6 +158,53 @@ TEST_F(MenuBarTest, ChoosingAnItemPostsItsCommandAndLeavesTheCheckToTheProgram) 
   EXPECT_EQ(commands[0].lParam, 0);
   EXPECT_EQ(GetMenuState(GetMenu(h), kAuto, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
   options->hide();
+}
+
+void PressKey(QWidget* w, int key, const QString& text = QString()) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+}
+
+// A letter several items underline moves between them at each press, skipping the
+// grayed ones, and Enter chooses; a letter of one item alone chooses it at once.
+TEST_F(MenuBarTest, ASharedMnemonicMovesBetweenItsItemsAndEnterChooses) {
+  HWND h = MakeWindow("QT_TEST_MNEMONICS");
+  QMenu* edit = Bar(h)->actions()[0]->menu();
+  edit->popup(QPoint(0, 0));
+  ASSERT_TRUE(RunUntil([&] { return edit->isVisible(); }));
+  TakeMessages();
+  const std::vector<std::pair<const char*, UINT>> presses = {
+      {"u", kCut}, {"u", kRotate}, {"u", kUndo}, {"U", kCut}, {"u", kRotate}};
+  for (const auto& [letter, id] : presses) {
+    PressKey(edit, Qt::Key_U, QString::fromLatin1(letter));
+    ASSERT_NE(edit->activeAction(), nullptr);
+    EXPECT_EQ(edit->activeAction()->data().toUInt(), id) << letter;
+    EXPECT_TRUE(TakeMessages(WM_COMMAND).empty());
+  }
+  PressKey(edit, Qt::Key_Return);
+  std::vector<MSG> commands = TakeMessages(WM_COMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].wParam, kRotate);
+
+  // A grayed item is passed over.
+  EnableMenuItem(GetMenu(h), kCut, MF_BYCOMMAND | MF_GRAYED);
+  edit->popup(QPoint(0, 0));
+  ASSERT_TRUE(RunUntil([&] { return edit->isVisible() && !FindAction(edit, kCut)->isEnabled(); }));
+  TakeMessages();
+  PressKey(edit, Qt::Key_U, "u");
+  EXPECT_EQ(edit->activeAction()->data().toUInt(), kRotate);
+  PressKey(edit, Qt::Key_U, "u");
+  EXPECT_EQ(edit->activeAction()->data().toUInt(), kUndo);
+  PressKey(edit, Qt::Key_U, "u");
+  EXPECT_EQ(edit->activeAction()->data().toUInt(), kRotate);
+  EXPECT_TRUE(TakeMessages(WM_COMMAND).empty());
+
+  // "C" is the mnemonic of "&Copy" and of "Fish && &Chips" ("&&" is no mnemonic).
+  PressKey(edit, Qt::Key_C, "c");
+  EXPECT_EQ(edit->activeAction()->data().toUInt(), kCopy);
+  PressKey(edit, Qt::Key_C, "c");
+  EXPECT_EQ(edit->activeAction()->data().toUInt(), kChips);
+  edit->hide();
 }
 
 TEST_F(MenuBarTest, GrayedItemCannotBeChosen) {

@@ -32,6 +32,12 @@ inline void Scroll(HWND dialog, int id, WPARAM code, int pos = 0) {
   Settle();
 }
 
+// The wheel turned over a scroll bar by notches (positive: away from the user).
+inline void Wheel(HWND dialog, int id, int steps) {
+  win::input::WheelOverControl(GetDlgItem(dialog, id), steps);
+  Settle();
+}
+
 // A drag of the thumb: tracking, then the end of the scroll action.
 inline void Drag(HWND dialog, int id, int pos) {
   Scroll(dialog, id, SB_THUMBTRACK, pos);

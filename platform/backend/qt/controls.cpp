@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/qt/modelview.h"
@@ -192,9 +194,19 @@ class EditControl : public QLineEdit, public ModelView {
     const win::WindowRec* r = Rec(H_);
     if (!r) return;
     SyncCommon(this, *r, changes);
-    setMaxLength(r->textLimit > 0 ? r->textLimit : 32767);
+    // The limit stops typing only: a longer text the program set is shown whole (Qt
+    // would cut it to the limit), and may be shortened but not lengthened.
     const QString text = QString::fromStdString(r->text);
+    // An edit entered by Tab has its text selected, so that typing replaces it. The
+    // program may rewrite the text just after (the edit left posts its EN_KILLFOCUS,
+    // which comes after the focus has moved here): the new text is selected as the
+    // old one was, as when the rewrite comes before the focus. (Setting the length
+    // or the text drops the selection.)
+    const bool wholeSelected = hasFocus() && hasSelectedText() && selectedText() == this->text();
+    const int limit = std::max(r->textLimit > 0 ? r->textLimit : 32767, static_cast<int>(text.size()));
+    if (limit != maxLength()) setMaxLength(limit);
     if (text != this->text()) setText(text);
+    if (wholeSelected && !hasSelectedText()) selectAll();
   }
 
  protected:
@@ -223,8 +235,23 @@ class ScrollControl : public ReportingScrollBar, public ModelView {
     ShowState(r->hbar.minPos, r->hbar.maxPos, r->hbar.pos, 10);
   }
 
+ protected:
+  // A notch of the wheel is a click on an arrow (Qt would jump the thumb, reported
+  // as a bare SB_THUMBPOSITION that the value bars do not show); fine-grained wheels
+  // add up to whole notches.
+  void wheelEvent(QWheelEvent* e) override {
+    const QPoint delta = e->angleDelta();
+    WheelRest_ += delta.y() != 0 ? delta.y() : delta.x();
+    const int steps = WheelRest_ / QWheelEvent::DefaultDeltasPerStep;
+    WheelRest_ -= steps * QWheelEvent::DefaultDeltasPerStep;
+    const win::WindowRec* r = Rec(H_);
+    if (steps != 0 && r && r->enabled) win::input::WheelOverControl(H_, steps);
+    e->accept();
+  }
+
  private:
   HWND H_;
+  int WheelRest_ = 0;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -12,6 +13,22 @@
 namespace qtbackend {
 
 namespace {
+
+// The text, read-only; Escape and Ctrl+W close it, as they close other programs'
+// help windows.
+class HelpWindow : public QPlainTextEdit {
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool escape = e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier;
+    const bool ctrlW = e->key() == Qt::Key_W && e->modifiers() == Qt::ControlModifier;
+    if (escape || ctrlW) {
+      close();
+      e->accept();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+  }
+};
 
 QPointer<QPlainTextEdit> Viewer;
 
@@ -33,7 +50,7 @@ QString HelpText(const std::string& path) {
 void ShowHelpViewer(QWidget* owner, const std::string& path) {
   (void)owner;  // the viewer is a window of its own, not bound to its caller
   if (!Viewer) {
-    Viewer = new QPlainTextEdit();
+    Viewer = new HelpWindow();
     Viewer->setAttribute(Qt::WA_QuitOnClose, false);
     Viewer->setReadOnly(true);
     // The help text lines its columns up with spaces: a fixed-pitch font, unwrapped.

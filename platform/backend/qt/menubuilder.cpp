@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/backend/qt/menurows.h"
+#include "platform/backend/qt/mnemonicmenu.h"
 
 #include "platform/win/input.h"
 
@@ -68,7 +69,7 @@ QAction* WindowMenuBar::MakeCommand(QWidget* owner, const MenuItem& item) {
 }
 
 QMenu* WindowMenuBar::MakePopup(QWidget* parent, HMENU model, bool onBar) {
-  auto* menu = new QMenu(parent);
+  auto* menu = new MnemonicMenu(parent);
   menu->setProperty(kModelProperty, QVariant::fromValue(reinterpret_cast<quintptr>(model)));
   connect(menu, &QMenu::aboutToShow, this, [this, menu, onBar] { AboutToShow(menu, onBar); });
   Fill(menu, model, false);

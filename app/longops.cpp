@@ -84,8 +84,8 @@ int RunReader(TImageWindow& w, int code, const std::string& path) {
   if (!f) return 0;
   CodecReport& report = w.Report();
   w.Operation.Set(f->readOperation, true);
-  ReadResult result =
-      Guarded<ReadResult>(report, [&] { return f->reader(ImageSource::File(path), ReadOptionsOf(w), report); });
+  ReadResult result = Guarded<ReadResult>(
+      report, [&] { return f->reader(ImageSource::File(path, w.File.RegularFilesOnly), ReadOptionsOf(w), report); });
   if (result.Status != CodecStatus::Done) return 0;
   for (DWORD i = result.ColorsGiven; i < 256; ++i) result.Image.Colors[i] = w.ColorTable[i];
   InstallImage(w, std::move(result.Image));

@@ -150,7 +150,7 @@ EarlyJpegRead::EarlyJpegRead(const std::string& path, const ReadOptions& options
   e->Path = path;
   e->Options = options;
   e->Session.Quantize = options.Read8Bit;
-  e->Session.File = OpenInputFile(path.c_str());
+  e->Session.File = OpenInputFile(path.c_str(), true);
   if (!e->Session.File || !Prepare(*e)) return;
   EarlyState* state = e.get();
   try {

@@ -34,10 +34,8 @@ ContentMatch StartsWith(const std::uint8_t* head, std::size_t size, const char* 
 
 ContentMatch JpegContent(const std::uint8_t* head, std::size_t size) { return StartsWith(head, size, "\xFF\xD8\xFF"); }
 ContentMatch BmpContent(const std::uint8_t* head, std::size_t size) { return StartsWith(head, size, "BM"); }
-ContentMatch GifContent(const std::uint8_t* head, std::size_t size) {
-  const ContentMatch old = StartsWith(head, size, "GIF87a");
-  return old != ContentMatch::No ? old : StartsWith(head, size, "GIF89a");
-}
+// Any version after "GIF" is read (an unknown one with a question).
+ContentMatch GifContent(const std::uint8_t* head, std::size_t size) { return StartsWith(head, size, "GIF"); }
 ContentMatch PngContent(const std::uint8_t* head, std::size_t size) {
   return StartsWith(head, size, "\x89PNG\r\n\x1A\n");
 }

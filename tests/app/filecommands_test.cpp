@@ -70,13 +70,14 @@ TEST_F(FileCommandsTest, OpenThenCancelChangesNothing) {
   EXPECT_EQ(d.initialFile, "*.jpg");
   EXPECT_EQ(d.filterIndex, 1u);
   EXPECT_EQ(d.flags, static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY));
-  const std::vector<std::pair<std::string, std::string>> filters = {{"JPEG (*.jpg)", "*.jpg;*.jpeg"},
-                                                                    {"Windows (*.bmp,*.dib)", "*.bmp;*.dib"},
-                                                                    {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib"},
-                                                                    {"GIF 87a/89a (*.gif)", "*.gif"},
-                                                                    {"TARGA (*.tga)", "*.tga"},
-                                                                    {"PNG (*.png)", "*.png"},
-                                                                    {"All pictures", "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png"}};
+  const std::vector<std::pair<std::string, std::string>> filters = {
+      {"JPEG (*.jpg)", "*.jpg;*.jpeg"},
+      {"Windows (*.bmp,*.dib)", "*.bmp;*.dib"},
+      {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib"},
+      {"GIF 87a/89a (*.gif)", "*.gif"},
+      {"TARGA (*.tga)", "*.tga"},
+      {"PNG (*.png)", "*.png"},
+      {"All pictures", "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png"}};
   EXPECT_EQ(d.filters, filters);
 
   EXPECT_TRUE(GetMenuState(GetMenu(Hwnd()), CM_FILEDELETE, MF_BYCOMMAND) & MF_CHECKED);
@@ -362,11 +363,11 @@ TEST(FormatTableTest, ExtensionsAndFilterLists) {
             (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
                                       "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a (*.gif)", "*.gif", "TARGA (*.tga)",
                                       "*.tga", "PNG (*.png)", "*.png"}));
-  EXPECT_EQ(split(OpenFilterList()),
-            (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
-                                      "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a/89a (*.gif)", "*.gif",
-                                      "TARGA (*.tga)", "*.tga", "PNG (*.png)", "*.png", "All pictures",
-                                      "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png"}));
+  EXPECT_EQ(
+      split(OpenFilterList()),
+      (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib", "OS/2 (*.bmp,*.dib)",
+                                "*.bmp;*.dib", "GIF 87a/89a (*.gif)", "*.gif", "TARGA (*.tga)", "*.tga", "PNG (*.png)",
+                                "*.png", "All pictures", "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png"}));
   EXPECT_EQ(AllPicturesFilterIndex(), 7);
 }
 

@@ -98,8 +98,7 @@ TEST_F(SaveAsTest, ASaveIntoAReadOnlyFolderSaysCantCreateAndWhy) {
   const bool honoured = ::access(folder.c_str(), W_OK) != 0;
   for (const FileFormatEntry* f = FileFormatsBegin(); f != FileFormatsEnd(); ++f) {
     SCOPED_TRACE(f->name);
-    const std::string path =
-        (honoured ? folder : TempPath("missing")) + "/x." + WrittenExtension(f->code);
+    const std::string path = (honoured ? folder : TempPath("missing")) + "/x." + WrittenExtension(f->code);
     Headless().ClearLogs();
     SaveAs(path, f->code);
     ASSERT_EQ(Texts().size(), 1u);

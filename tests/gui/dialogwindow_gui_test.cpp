@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogWindowGui,
                          ::testing::Values(DialogCase{"About", "fine.bmp", "Paxim 1.5 - fine.bmp: 64x48x16.7 Million",
                                                       "About Paxim", true, false},
                                            // A file named as a JPEG that is no picture: the error box.
-                                           DialogCase{"ErrorBox", "notapicture.jpg", "Paxim 1.5", "Paxim 1.5 Error", false,
-                                                      true}),
+                                           DialogCase{"ErrorBox", "notapicture.jpg", "Paxim 1.5", "Paxim 1.5 Error",
+                                                      false, true}),
                          [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

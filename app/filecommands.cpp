@@ -45,11 +45,11 @@ int FormatOfFile(TImageWindow& w, const std::string& path, int hint) {
     case FileHead::NotRegular:
       // A FIFO is read only where waiting for it holds no window (the converter),
       // and by its name, as its bytes cannot be looked at twice.
-      if (!w.File.RegularFilesOnly && hintReads) return hint;
       if (w.File.RegularFilesOnly) {
         FileErrorBox(w.HWindow, "Can't open '%s'.", path, "Not a regular file");
         return 0;
       }
+      if (hintReads) return hint;
       break;
     case FileHead::CannotOpen:
       // The named format's reader tells why, as it always has.

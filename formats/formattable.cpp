@@ -28,7 +28,7 @@ WriteResult WriteOs2Bmp(const ImageRecord& image, const WriteOptions& options, c
 ContentMatch StartsWith(const std::uint8_t* head, std::size_t size, const char* signature) {
   const std::size_t length = std::strlen(signature);
   const std::size_t compared = std::min(size, length);
-  if (std::memcmp(head, signature, compared) != 0) return ContentMatch::No;
+  if (compared > 0 && std::memcmp(head, signature, compared) != 0) return ContentMatch::No;
   return compared == length ? ContentMatch::Yes : ContentMatch::TooShort;
 }
 

@@ -2,6 +2,7 @@
 // format, run its reader or writer as a long operation and keep the file state.
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <new>
@@ -11,8 +12,10 @@
 #include "app/longops.h"
 #include "app/messages.h"
 #include "formats/formattable.h"
+#include "formats/inputfile.h"
 #include "image/imagerecord.h"
 #include "platform/win/paths.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -25,11 +28,58 @@ void ShowNewPalette(TImageWindow& w) {
   w.RealizeImagePalette();
 }
 
+bool SameText(std::string a, std::string b) {
+  for (std::string* t : {&a, &b})
+    for (char& c : *t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return a == b;
+}
+
+// The format a file is read as, by what its first bytes say (hint: the code its
+// extension or the dialog's entry names, 0 for none); 0 after the message that says
+// why it is not read. A file no reader recognizes leaves the picture on display.
+int FormatOfFile(TImageWindow& w, const std::string& path, int hint) {
+  const FileFormatEntry* hinted = FindFileFormat(hint);
+  const bool hintReads = hinted && hinted->reader;
+  const FileHead head = ReadFileHead(path);
+  switch (head.result) {
+    case FileHead::NotRegular:
+      // A FIFO is read only where waiting for it holds no window (the converter),
+      // and by its name, as its bytes cannot be looked at twice.
+      if (w.File.RegularFilesOnly) {
+        FileErrorBox(w.HWindow, "Can't open '%s'.", path, "Not a regular file");
+        return 0;
+      }
+      if (hintReads) return hint;
+      break;
+    case FileHead::CannotOpen:
+      // The named format's reader tells why, as it always has.
+      if (hintReads) return hint;
+      FileErrorBox(w.HWindow, "Can't open '%s'.", path, SystemReason(head.error));
+      return 0;
+    case FileHead::Read:
+      if (const int code = FormatToRead(head.bytes, head.size, hint)) return code;
+      break;
+  }
+  ErrorBox(w.HWindow, "%s", NotRecognized);
+  return 0;
+}
+
+// Reads the file as what it is; the format read goes to format. 1 when loaded.
+int ReadChosenFile(TImageWindow& w, const std::string& path, int hint, int& format) {
+  format = FormatOfFile(w, path, hint);
+  return format ? RunReader(w, format, path) : 0;
+}
+
+// After any load, loaded or not: the whole client area shows what the window now
+// holds (a batch shows its pictures without refitting the window).
+void RepaintAll(TImageWindow& w) {
+  if (w.HWindow) InvalidateRect(w.HWindow, nullptr, TRUE);
+}
+
 }  // namespace
 
 void TImageWindow::CMFileOpen(RTMessage) {
-  const FileFormatEntry* entry = FindFileFormat(File.OpenFilterIndex);
-  std::string file = entry ? entry->openPattern : "*.*";
+  std::string file = OpenPatternOf(File.OpenFilterIndex);
   std::string title = File.Title;
   if (!ChooseOpenFile(HWindow, file, "Open File", OpenFilterList(), &File.OpenFilterIndex, title,
                       File.CurrentDir.c_str()))
@@ -41,8 +91,10 @@ void TImageWindow::CMFileOpen(RTMessage) {
   const std::string oldTitle = File.Title;
   File.Title = title;
   const std::string path = AbsolutePath(file);
-  if (RunReader(*this, File.OpenFilterIndex, file)) {
-    File.Format = File.OpenFilterIndex;
+  int format = 0;
+  // The entry chosen stays the dialog's next one; the file's format is its content's.
+  if (ReadChosenFile(*this, file, File.OpenFilterIndex, format)) {
+    File.Format = static_cast<std::int16_t>(format);
     File.Path = path;
     ShowNewPalette(*this);
     SetCurrentDir(File.Path.c_str());
@@ -54,9 +106,37 @@ void TImageWindow::CMFileOpen(RTMessage) {
   AssignMenu("PAXIM_MAIN");
   UpdateCaption();
   FitWindow();
+  RepaintAll(*this);
   ArrowCursor();
   SetOperation(0);
 }
+
+namespace {
+
+// What a Save As writes: the format and the file.
+struct SaveTarget {
+  int format = 0;
+  std::string path;
+  bool extended = false;  // the program appended the extension
+};
+
+// The typed name chooses: one of the selected entry's extensions keeps that entry (a
+// .bmp under the OS/2 entry stays OS/2); a known extension of another format saves
+// in that format; an unknown or missing one gets the selected entry's extension.
+SaveTarget SaveTargetOf(const std::string& typed, int selected) {
+  const std::string extension = ExtensionOf(typed);
+  const FileFormatEntry* chosen = FindFileFormat(selected);
+  if (chosen && !chosen->writer) chosen = nullptr;
+  if (chosen && !extension.empty())
+    for (const std::string& own : ExtensionsOf(*chosen))
+      if (SameText(own, extension)) return {selected, typed, false};
+  const int byName = FormatFromExtension(extension);
+  if (const FileFormatEntry* f = FindFileFormat(byName); f && f->writer) return {byName, typed, false};
+  if (!chosen) return {selected, typed, false};
+  return {selected, typed + "." + WrittenExtension(selected), true};
+}
+
+}  // namespace
 
 void TImageWindow::CMFileSaveAs(RTMessage) {
   if (!ImageLoaded) return;
@@ -66,21 +146,27 @@ void TImageWindow::CMFileSaveAs(RTMessage) {
   if (!ChooseSaveFile(HWindow, file, "Save File as", SaveFilterList(), &File.SaveFilterIndex, title,
                       File.CurrentDir.c_str()))
     return;
+  const SaveTarget target = SaveTargetOf(file, File.SaveFilterIndex);
+  // The dialog asked about the name typed; a name the program made is asked here.
+  if (target.extended && ::access(target.path.c_str(), F_OK) == 0 &&
+      !ConfirmBox(HWindow, "%s already exists. Replace it?", ShownName(NameOf(target.path)).c_str()))
+    return;
+  if (target.extended) title = NameOf(target.path);
 
   WaitCursor();
   AssignMenu("SAVE_MENU");
   const std::string oldTitle = File.Title;
   File.Title = title;
-  const std::string path = AbsolutePath(file);
-  if (RunWriter(*this, File.SaveFilterIndex, file)) {
+  const std::string path = AbsolutePath(target.path);
+  if (RunWriter(*this, target.format, target.path)) {
     File.LastPath = path;
-    if (File.SaveFilterIndex == FormatGif) {
+    if (target.format == FormatGif) {
       // The GIF file is only a copy (its colors may be fewer): the image stays the
       // document of the file it came from.
       File.Title = oldTitle;
     } else {
       File.Path = path;
-      File.Format = File.SaveFilterIndex;
+      File.Format = static_cast<std::int16_t>(target.format);
     }
   } else {
     File.Title = oldTitle;
@@ -108,25 +194,17 @@ void TImageWindow::CMFileSave(RTMessage msg) {
 
 namespace {
 
-// Reads the file by its extension and keeps the file state; the caption, cursor,
-// menu and window are the caller's.
+// Reads the file as what it is (its extension names the format only where its bytes
+// say nothing) and keeps the file state; the caption, cursor, menu and window are
+// the caller's.
 int LoadNamedFile(TImageWindow& w, const std::string& given) {
   const int remembered = w.Operation.Code();
   const std::string oldTitle = w.File.Title;
   w.Selection.Active = 0;
   w.File.Title = GetFileTitleString(given.c_str());
 
-  int result = 0;
   int code = 0;
-  const std::string extension = ExtensionOf(given);
-  if (!extension.empty()) {
-    code = FormatFromExtension(extension);
-    const FileFormatEntry* f = FindFileFormat(code);
-    if (f && f->reader)
-      result = RunReader(w, code, given);
-    else
-      ErrorBox(w.HWindow, "%s", NotRecognized);
-  }
+  const int result = ReadChosenFile(w, given, FormatFromExtension(ExtensionOf(given)), code);
 
   w.SetOperation(remembered);
   if (result) {
@@ -140,6 +218,7 @@ int LoadNamedFile(TImageWindow& w, const std::string& given) {
   } else {
     w.File.Title = oldTitle;
   }
+  RepaintAll(w);
   return result;
 }
 

@@ -12,4 +12,15 @@ struct FileState {
   std::int16_t OpenFilterIndex = 1;
   std::int16_t SaveFilterIndex = 1;
   std::int16_t Format = 1;  // the document's format code
+  // Only regular files are opened, and never with a wait (the desktop program: a FIFO
+  // would hold the window). The converter reads FIFOs and devices too.
+  bool RegularFilesOnly = true;
+
+  // The picture is no file's (a paste, a contact sheet): Save asks for a name and
+  // File Delete has nothing to delete.
+  void MakeUntitled() {
+    Path.clear();
+    LastPath.clear();
+    Title = "Untitled";
+  }
 };

@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/termination.h"
 #include "formats/formattable.h"
+#include "formats/inputfile.h"
 #include "formats/jpeg/jpegearly.h"
 #include "platform/backend/qt/qtbackend.h"
 #include "platform/win/paths.h"
@@ -17,8 +18,11 @@ int main(int argc, char** argv) {
   // file command takes the picture when it gets there. (The toolkit may take its own
   // options out of the arguments: the file command then names another path and
   // reads the file itself.)
+  // Only a regular file whose bytes are JPEG's starts it: looking never waits on a FIFO.
   std::optional<EarlyJpegRead> early;
-  if (const std::string named = JoinArguments(argc, argv); FormatFromExtension(ExtensionOf(named)) == FormatJpeg)
+  const std::string named = JoinArguments(argc, argv);
+  if (const FileHead head = ReadFileHead(named);
+      head.result == FileHead::Read && FormatFromContent(head.bytes, head.size) == FormatJpeg)
     early.emplace(named, ReadOptionsOf(SettingsFileOptions()));
   if (!qtbackend::Install(argc, argv)) return 1;
   std::string commandLine = JoinArguments(argc, argv);

@@ -17,9 +17,10 @@ UINT CheckedIf(bool on) { return MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)
 
 void TImageWindow::WMInitMenu(RTMessage msg) {
   HMENU bar = GetMenu(HWindow);
-  bool hasPath = !File.LastPath.empty();
-  EnableMenuItem(bar, CM_FILEDELETE, EnabledIf(hasPath));
-  EnableMenuItem(bar, CM_FILESAVE, EnabledIf(hasPath));
+  // Save writes a picture to its file, or asks for a name when it has none (a pasted
+  // picture, a contact sheet).
+  EnableMenuItem(bar, CM_FILEDELETE, EnabledIf(!File.LastPath.empty()));
+  EnableMenuItem(bar, CM_FILESAVE, EnabledIf(ImageLoaded != 0));
 
   static const char* const DropTexts[] = {"Drop to: Slideshow", "Drop to: Compress", "Drop to: Contact Sheet"};
   HMENU options = GetSubMenu(bar, OptionsMenuPosition);

@@ -44,9 +44,7 @@ void ReportFailures(TImageWindow& w, const std::vector<std::string>& failures) {
 // The sheet is no file's picture: Save asks for a name, and File Delete has nothing
 // to delete.
 void ShowUntitled(TImageWindow& w) {
-  w.File.Path.clear();
-  w.File.LastPath.clear();
-  w.File.Title = "Untitled";
+  w.File.MakeUntitled();
   w.File.Format = FormatJpeg;
   w.FitWindow();
   w.UpdateCaption();

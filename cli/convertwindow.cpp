@@ -7,7 +7,10 @@
 namespace cli {
 
 TConvertWindow::TConvertWindow(Reporter& reporter, const std::string& file)
-    : TImageWindow(nullptr, AppName), Reporter_(reporter), File_(file) {}
+    : TImageWindow(nullptr, AppName), Reporter_(reporter), File_(file) {
+  // A script may pipe a picture in through a FIFO; Ctrl-C ends a wait for it.
+  File.RegularFilesOnly = false;
+}
 
 void TConvertWindow::ShowProgress(int pass, int passes, int percent) {
   TImageWindow::ShowProgress(pass, passes, percent);

@@ -98,11 +98,6 @@ bool Session::ReportFailure() {
 bool Session::Load(const NamedFile& file) {
   File_ = file.shown;
   Lines_ = 0;
-  // A name without an extension: the program would open nothing and say nothing.
-  if (ExtensionOf(file.path).empty()) {
-    Report(NotRecognized);
-    return false;
-  }
   if (!Window_->OpenNamedFile(file.path.c_str())) return ReportFailure();
   if (!ApplyEditSteps(*Window_, Settings_.edits, [this](const std::string& m) { Report(m); })) return ReportFailure();
   return true;

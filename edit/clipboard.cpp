@@ -201,6 +201,8 @@ void TImageWindow::CopyToClipboard() { CopyImage(*this); }
 void TImageWindow::CMEditPaste(RTMessage) {
   if (PasteFromClipboard()) {
     ImageLoaded = 1;
+    // The pasted picture is no file's: a Save must not write it over the last one.
+    File.MakeUntitled();
     UpdateCaption();
   }
   FitWindow();

@@ -93,8 +93,12 @@ struct ImageSource {
   std::string Path;                    // the file; for memory, the name messages show
   const std::uint8_t* Data = nullptr;  // non-null: the bytes in memory
   std::size_t Size = 0;
+  // A file that is not a regular one (a FIFO, a device) is refused without blocking.
+  bool RegularOnly = false;
 
-  static ImageSource File(std::string path) { return ImageSource{std::move(path), nullptr, 0}; }
+  static ImageSource File(std::string path, bool regularOnly = false) {
+    return ImageSource{std::move(path), nullptr, 0, regularOnly};
+  }
   static ImageSource Memory(const void* data, std::size_t size, std::string name = "memory") {
     // No bytes at all (an empty vector's data() may be null) is still memory.
     static const std::uint8_t none = 0;

@@ -2,6 +2,7 @@
 #include "formats/formattable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "formats/bmp/bmp.h"
@@ -9,6 +10,7 @@
 #include "formats/jpeg/jpeg.h"
 #include "formats/png/png.h"
 #include "formats/targa/targa.h"
+#include "formats/targa/targaheader.h"
 
 namespace {
 
@@ -21,19 +23,45 @@ WriteResult WriteOs2Bmp(const ImageRecord& image, const WriteOptions& options, c
   return WriteBMP(image, options, path, report, BmpOs2Form);
 }
 
+// Whether the head starts with the signature (TooShort: it ends before the signature
+// does, and what there is agrees with it).
+ContentMatch StartsWith(const std::uint8_t* head, std::size_t size, const char* signature) {
+  const std::size_t length = std::strlen(signature);
+  const std::size_t compared = std::min(size, length);
+  if (compared > 0 && std::memcmp(head, signature, compared) != 0) return ContentMatch::No;
+  return compared == length ? ContentMatch::Yes : ContentMatch::TooShort;
+}
+
+ContentMatch JpegContent(const std::uint8_t* head, std::size_t size) { return StartsWith(head, size, "\xFF\xD8\xFF"); }
+ContentMatch BmpContent(const std::uint8_t* head, std::size_t size) { return StartsWith(head, size, "BM"); }
+// Any version after "GIF" is read (an unknown one with a question).
+ContentMatch GifContent(const std::uint8_t* head, std::size_t size) { return StartsWith(head, size, "GIF"); }
+ContentMatch PngContent(const std::uint8_t* head, std::size_t size) {
+  return StartsWith(head, size, "\x89PNG\r\n\x1A\n");
+}
+// Targa has no signature: its whole header must describe a file the reader takes.
+ContentMatch TargaContent(const std::uint8_t* head, std::size_t size) {
+  if (size < TargaHeaderBytes) return ContentMatch::TooShort;
+  const TargaHeader header = DecodeTargaHeader(head);
+  TargaLayout layout;
+  if (CheckTargaFormat(header, layout) || CheckTargaColorMap(header, layout)) return ContentMatch::No;
+  return header.Width > 0 && header.Height > 0 ? ContentMatch::Yes : ContentMatch::No;
+}
+
 const FileFormatEntry Formats[] = {
     {FormatJpeg, "JPEG", "jpg;jpeg", "JPEG (*.jpg)", "*.jpg", "JPEG (*.jpg)", "*.jpg", ReadJPEG, WriteJPEG, OpReadJpeg,
-     OpWriteJpeg, true, FormatOptions::Jpeg, "JPEG"},
+     OpWriteJpeg, true, FormatOptions::Jpeg, "JPEG", JpegContent, true},
     {FormatWindowsBmp, "Windows BMP", "bmp;dib", "Windows (*.bmp,*.dib)", "*.bmp;*.dib", "Windows (*.bmp,*.dib)",
-     "*.bmp;*.dib", ReadBMP, WriteWindowsBmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "Windows BMP"},
+     "*.bmp;*.dib", ReadBMP, WriteWindowsBmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "Windows BMP",
+     BmpContent, true},
     {FormatOs2Bmp, "OS/2 BMP", "bmp;dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib",
-     ReadBMP, WriteOs2Bmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "OS/2 BMP"},
+     ReadBMP, WriteOs2Bmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "OS/2 BMP", BmpContent, true},
     {FormatGif, "GIF", "gif", "GIF 87a/89a (*.gif)", "*.gif", "GIF 87a (*.gif)", "*.gif", ReadGIF, WriteGIF, OpReadGif,
-     OpWriteGif, true, FormatOptions::None, "GIF (87a)"},
+     OpWriteGif, true, FormatOptions::None, "GIF (87a)", GifContent, true},
     {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", ReadTarga, WriteTarga,
-     OpReadTarga, OpWriteTarga, true, FormatOptions::None, "Targa"},
+     OpReadTarga, OpWriteTarga, true, FormatOptions::None, "Targa", TargaContent, false},
     {FormatPng, "PNG", "png", "PNG (*.png)", "*.png", "PNG (*.png)", "*.png", ReadPNG, WritePNG, OpReadPng, OpWritePng,
-     true, FormatOptions::Png, "PNG"},
+     true, FormatOptions::Png, "PNG", PngContent, true},
 };
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -41,6 +69,29 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 std::string Lower(std::string text) {
   for (char& c : text) c = LowerAscii(c);
   return text;
+}
+
+constexpr const char* AllPicturesText = "All pictures";
+
+// Every row's extensions as one pattern list, each once ("*.jpg;*.jpeg;*.bmp;...").
+std::string EveryPattern() {
+  std::string patterns;
+  for (const FileFormatEntry& f : Formats) {
+    if (!f.openText || !f.reader) continue;
+    for (const std::string& extension : ExtensionsOf(f)) {
+      const std::string pattern = "*." + extension;
+      if ((";" + patterns + ";").find(";" + pattern + ";") != std::string::npos) continue;
+      if (!patterns.empty()) patterns += ';';
+      patterns += pattern;
+    }
+  }
+  return patterns;
+}
+
+int OpenEntries() {
+  int n = 0;
+  for (const FileFormatEntry& f : Formats) n += f.openText ? 1 : 0;
+  return n;
 }
 
 // Pairs of entry and pattern, ended by the string's own terminator after the last.
@@ -52,6 +103,12 @@ std::string FilterList(bool save) {
     list += text;
     list += '\0';
     list += save ? f.savePattern : f.openPattern;
+    list += '\0';
+  }
+  if (!save) {
+    list += AllPicturesText;
+    list += '\0';
+    list += EveryPattern();
     list += '\0';
   }
   return list;
@@ -75,6 +132,26 @@ int FormatFromExtension(const std::string& extension) {
   for (const FileFormatEntry& f : Formats)
     for (const std::string& own : ExtensionsOf(f))
       if (own == ext) return f.code;
+  return 0;
+}
+
+int FormatFromContent(const std::uint8_t* head, std::size_t size) {
+  for (const bool signature : {true, false})
+    for (const FileFormatEntry& f : Formats)
+      if (f.reader && f.hasSignature == signature && f.content(head, size) == ContentMatch::Yes) return f.code;
+  return 0;
+}
+
+int FormatToRead(const std::uint8_t* head, std::size_t size, int hint) {
+  const FileFormatEntry* hinted = FindFileFormat(hint);
+  if (hinted && !hinted->reader) hinted = nullptr;
+  if (const int code = FormatFromContent(head, size)) {
+    return hinted && hinted->reader == FindFileFormat(code)->reader ? hint : code;
+  }
+  if (!hinted) return 0;
+  // Where the bytes say nothing: a format without a signature, or a file cut before
+  // its signature ends, is the hint's reader's to refuse with its own message.
+  if (!hinted->hasSignature || (size > 0 && hinted->content(head, size) == ContentMatch::TooShort)) return hint;
   return 0;
 }
 
@@ -102,4 +179,17 @@ const char* OpenFilterList() {
 const char* SaveFilterList() {
   static const std::string list = FilterList(true);
   return list.c_str();
+}
+
+int AllPicturesFilterIndex() { return OpenEntries() + 1; }
+
+const char* AllPicturesPattern() {
+  static const std::string patterns = EveryPattern();
+  return patterns.c_str();
+}
+
+std::string OpenPatternOf(int filterIndex) {
+  if (filterIndex == AllPicturesFilterIndex()) return AllPicturesPattern();
+  const FileFormatEntry* f = FindFileFormat(filterIndex);
+  return f && f->openPattern ? f->openPattern : "*.*";
 }

@@ -2,8 +2,15 @@
 // dialogs' entries, reader, writer, operation codes and option set. Everything
 // else that lists formats (the dialogs' filter lists, FormatFromExtension, the
 // converter's extensions and usage text) is made from the rows. The filter index
-// of a file dialog equals the format code.
+// of a file dialog equals the format code; the Open dialog's last entry, "All
+// pictures", follows the rows.
+//
+// A file is read by what it is: its first bytes choose the reader (the formats with a
+// signature first, then those without one, whose header is tested whole), and its
+// extension or the dialog's entry only where the bytes say nothing.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,6 +46,11 @@ enum OperationCode : int {
 // converter's flags that concern it).
 enum class FormatOptions { None, Jpeg, Bmp, Png };
 
+// What a file's first bytes say of a format: theirs, not theirs, or too few to tell
+// (a file cut shorter than the signature it starts like).
+enum class ContentMatch { No, Yes, TooShort };
+using ContentTest = ContentMatch (*)(const std::uint8_t* head, std::size_t size);
+
 struct FileFormatEntry {
   int code;
   const char* name;         // "JPEG"
@@ -54,7 +66,12 @@ struct FileFormatEntry {
   bool writeCancellable;  // the writer reports progress, so a cancel can stop it
   FormatOptions options;
   const char* writtenName;  // how the converter's help names the files it writes ("GIF (87a)")
+  ContentTest content;      // the test of a file's first bytes (at most ContentHeadBytes)
+  bool hasSignature;        // false: the test checks a header, tried after every signature
 };
+
+// The most bytes of a file's start that a content test looks at.
+inline constexpr std::size_t ContentHeadBytes = 32;
 
 // The entry of a format code, null for any other.
 const FileFormatEntry* FindFileFormat(int code);
@@ -65,11 +82,26 @@ const FileFormatEntry* FileFormatsEnd();
 // case, with or without the dot); 0 when not recognized. Formats that share an
 // extension give the first row's code.
 int FormatFromExtension(const std::string& extension);
+// The format a file's first bytes show (the first row of those that share a reader);
+// 0 when they show none.
+int FormatFromContent(const std::uint8_t* head, std::size_t size);
+// The format a file is read as: the one its first bytes show, or, where they say
+// nothing, the hint (the code its extension or the dialog's entry names) when the
+// hint's format has no signature or the file is too short for it. A hint that shares
+// the content's reader is kept (a BMP file opened through the OS/2 entry). 0: no
+// reader recognizes the file.
+int FormatToRead(const std::uint8_t* head, std::size_t size, int hint);
 // A row's extensions, without dots, the one written first ("jpg", "jpeg").
 std::vector<std::string> ExtensionsOf(const FileFormatEntry& format);
 // The extension a format's files are written with ("jpg").
 std::string WrittenExtension(int code);
 
 // The filter lists of the Open and Save dialogs (pairs of strings, double-terminated).
+// The Open list ends with "All pictures", the patterns of every row.
 const char* OpenFilterList();
 const char* SaveFilterList();
+// The Open dialog's index of its "All pictures" entry, and that entry's patterns.
+int AllPicturesFilterIndex();
+const char* AllPicturesPattern();
+// The patterns of the Open dialog's entry at that index ("*.*" for none).
+std::string OpenPatternOf(int filterIndex);

@@ -135,7 +135,7 @@ WriteResult WriteGIF(const ImageRecord& w, const WriteOptions&, const std::strin
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
   std::unique_ptr<std::FILE, CloseStream> file(target.CreateStream());
   if (!file) {
-    ReportFileError(report, "Can't open %s", path, target.Reason());
+    ReportFileError(report, "Can't create %s", path, target.Reason());
     return result;
   }
   if (buffer) std::setvbuf(file.get(), buffer.get(), _IOFBF, bufferSize);

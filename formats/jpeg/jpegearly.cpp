@@ -144,13 +144,13 @@ void WaitReporting(EarlyState& e, CodecReport& report) {
 
 }  // namespace
 
-EarlyJpegRead::EarlyJpegRead(const std::string& path, const ReadOptions& options) {
+EarlyJpegRead::EarlyJpegRead(const std::string& path, const ReadOptions& options, bool regularOnly) {
   Pending.reset();
   auto e = std::make_unique<EarlyState>();
   e->Path = path;
   e->Options = options;
   e->Session.Quantize = options.Read8Bit;
-  e->Session.File = OpenInputFile(path.c_str());
+  e->Session.File = OpenInputFile(path.c_str(), regularOnly);
   if (!e->Session.File || !Prepare(*e)) return;
   EarlyState* state = e.get();
   try {

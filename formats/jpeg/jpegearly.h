@@ -12,12 +12,13 @@
 #include "formats/codec.h"
 
 // Starts the early read of path with those options, when it can start: the file
-// opens and its header reads without a fault. The thread touches only the file, the
+// opens and its header reads without a fault. With regularOnly (the desktop program)
+// a FIFO or a device is not opened at all, so the start never waits. The thread touches only the file, the
 // library and a pixel block of its own. A read that was never taken is stopped and
 // released when this object ends.
 class EarlyJpegRead {
  public:
-  EarlyJpegRead(const std::string& path, const ReadOptions& options);
+  EarlyJpegRead(const std::string& path, const ReadOptions& options, bool regularOnly = true);
   ~EarlyJpegRead();
   EarlyJpegRead(const EarlyJpegRead&) = delete;
   EarlyJpegRead& operator=(const EarlyJpegRead&) = delete;

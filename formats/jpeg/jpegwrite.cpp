@@ -121,7 +121,7 @@ WriteResult WriteJPEG(const ImageRecord& image, const WriteOptions& options, con
   SafeSave save(path);
   std::FILE* file = save.CreateStream();
   if (!file) {
-    ReportFileError(report, "Can't open '%s'", path, save.Reason());
+    ReportFileError(report, "Can't create '%s'", path, save.Reason());
     return result;
   }
 
@@ -136,7 +136,7 @@ WriteResult WriteJPEG(const ImageRecord& image, const WriteOptions& options, con
   // Anything short of a complete file leaves the target as it was (SafeSave removes
   // the temporary file).
   if (result.Status == CodecStatus::Done && !save.Commit()) {
-    ReportFileError(report, "Can't open '%s'", path, save.Reason());
+    ReportFileError(report, "Can't create '%s'", path, save.Reason());
     result.Status = CodecStatus::Failed;
   }
   return result;

@@ -70,12 +70,14 @@ TEST_F(FileCommandsTest, OpenThenCancelChangesNothing) {
   EXPECT_EQ(d.initialFile, "*.jpg");
   EXPECT_EQ(d.filterIndex, 1u);
   EXPECT_EQ(d.flags, static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY));
-  const std::vector<std::pair<std::string, std::string>> filters = {{"JPEG (*.jpg)", "*.jpg;*.jpeg"},
-                                                                    {"Windows (*.bmp,*.dib)", "*.bmp;*.dib"},
-                                                                    {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib"},
-                                                                    {"GIF 87a/89a (*.gif)", "*.gif"},
-                                                                    {"TARGA (*.tga)", "*.tga"},
-                                                                    {"PNG (*.png)", "*.png"}};
+  const std::vector<std::pair<std::string, std::string>> filters = {
+      {"JPEG (*.jpg)", "*.jpg;*.jpeg"},
+      {"Windows (*.bmp,*.dib)", "*.bmp;*.dib"},
+      {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib"},
+      {"GIF 87a/89a (*.gif)", "*.gif"},
+      {"TARGA (*.tga)", "*.tga"},
+      {"PNG (*.png)", "*.png"},
+      {"All pictures", "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png"}};
   EXPECT_EQ(d.filters, filters);
 
   EXPECT_TRUE(GetMenuState(GetMenu(Hwnd()), CM_FILEDELETE, MF_BYCOMMAND) & MF_CHECKED);
@@ -138,27 +140,6 @@ TEST_F(FileCommandsTest, AnOs2FileKeepsItsFormOnlyWhenOpenedThroughItsEntry) {
   const std::vector<BYTE> a(Window().Bits, Window().Bits + Window().ImageSize);
   ASSERT_NE(Window().OpenNamedFile(byDialog.c_str()), 0);
   EXPECT_EQ(std::vector<BYTE>(Window().Bits, Window().Bits + Window().ImageSize), a);
-}
-
-TEST_F(FileCommandsTest, UnknownExtensionsAreNotRecognizedAndNamesWithoutOneDoNothing) {
-  PlaceImage(2, 1, 8, {0, 1}, {{0, 0, 0, 0}, {255, 255, 255, 0}});
-  Window().File.Title = "old.bmp";
-  WriteFileBytes(TempPath("notes.txt"), {'h', 'i'});
-  WriteFileBytes(TempPath("README"), {'h', 'i'});
-  WriteFileBytes(TempPath(".bmp"), {'h', 'i'});
-
-  EXPECT_EQ(Window().OpenNamedFile(TempPath("notes.txt").c_str()), 0);
-  EXPECT_EQ(Texts(), std::vector<std::string>{"File type not recognized"});
-  EXPECT_EQ(Headless().MessageBoxes()[0].title, "Paxim 1.5 Error");
-  Headless().ClearLogs();
-  EXPECT_EQ(Window().OpenNamedFile(TempPath("README").c_str()), 0);
-  EXPECT_EQ(Window().OpenNamedFile(TempPath(".bmp").c_str()), 0);  // a hidden name, not an extension
-  EXPECT_TRUE(Texts().empty());
-
-  EXPECT_EQ(Window().ImageLoaded, 1);
-  EXPECT_EQ(Window().File.Title, "old.bmp");
-  EXPECT_EQ(Window().File.LastPath, "");
-  EXPECT_EQ(BarText(0), "&File");
 }
 
 TEST_F(FileCommandsTest, AFailedOpenLeavesNoImageAndTheOldTitle) {
@@ -382,10 +363,12 @@ TEST(FormatTableTest, ExtensionsAndFilterLists) {
             (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
                                       "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a (*.gif)", "*.gif", "TARGA (*.tga)",
                                       "*.tga", "PNG (*.png)", "*.png"}));
-  EXPECT_EQ(split(OpenFilterList()),
-            (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
-                                      "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a/89a (*.gif)", "*.gif",
-                                      "TARGA (*.tga)", "*.tga", "PNG (*.png)", "*.png"}));
+  EXPECT_EQ(
+      split(OpenFilterList()),
+      (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib", "OS/2 (*.bmp,*.dib)",
+                                "*.bmp;*.dib", "GIF 87a/89a (*.gif)", "*.gif", "TARGA (*.tga)", "*.tga", "PNG (*.png)",
+                                "*.png", "All pictures", "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png"}));
+  EXPECT_EQ(AllPicturesFilterIndex(), 7);
 }
 
 }  // namespace

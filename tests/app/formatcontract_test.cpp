@@ -78,27 +78,22 @@ TEST_P(FormatContractTest, AMissingFileKeepsTheImageAndTheCaption) {
   EXPECT_EQ(Caption(), caption);
 }
 
-// The JPEG and GIF readers give up the image on display as soon as the file is open,
-// before they look at its header; the others check the header first.
-bool DiscardsOnOpen(int code) { return code == FormatJpeg || code == FormatGif; }
-
-TEST_P(FormatContractTest, ARefusedHeaderKeepsTheImageAndTheCaptionOrLeavesNone) {
+// A file that no reader recognizes, named as the row's files are, is refused before
+// any reader drops the picture on display.
+TEST_P(FormatContractTest, AFileOfNoFormatKeepsTheImageAndTheCaption) {
   ShowOldImage();
   const std::string caption = Caption();
   const BYTE* bits = Window().Bits;
   // No format's signature, and no header any reader takes.
   WriteFileBytes(File("refused"), std::vector<BYTE>(64, 0xFF));
   EXPECT_EQ(Window().OpenNamedFile(File("refused").c_str()), 0);
-  EXPECT_EQ(Headless().MessageBoxes().size(), 1u);
-  if (DiscardsOnOpen(GetParam())) {
-    EXPECT_FALSE(Window().ImageLoaded);
-    EXPECT_EQ(Window().Bits, nullptr);
-    EXPECT_EQ(Caption(), "Paxim 1.5");
-  } else {
-    EXPECT_TRUE(Window().ImageLoaded);
-    EXPECT_EQ(Window().Bits, bits);
-    EXPECT_EQ(Caption(), caption);
+  ASSERT_EQ(Headless().MessageBoxes().size(), 1u);
+  if (Row().hasSignature) {
+    EXPECT_EQ(Headless().MessageBoxes()[0].text, "File type not recognized");
   }
+  EXPECT_TRUE(Window().ImageLoaded);
+  EXPECT_EQ(Window().Bits, bits);
+  EXPECT_EQ(Caption(), caption);
 }
 
 // A full disk, made by a file size limit in a child process.

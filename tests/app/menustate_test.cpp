@@ -258,15 +258,19 @@ TEST_F(MenuStateTest, AnOpenedImageEnablesEverythingButCropUntilASelectionIsDrag
   EXPECT_EQ(Grayed(), (Ids{CM_CROP, CM_EDITPASTE}));
 }
 
-TEST_F(MenuStateTest, SaveAndFileDeleteFollowTheFileNotTheImage) {
+TEST_F(MenuStateTest, SaveFollowsThePictureAndFileDeleteTheFile) {
   OpenPicture();
   Command(CM_EDITDELETE);
   ASSERT_FALSE(Window().ImageLoaded);
-  EXPECT_EQ(Grayed(), Join(ImageCommands, {CM_CROP, CM_EDITPASTE}));
+  EXPECT_EQ(Grayed(), Join(ImageCommands, {CM_FILESAVE, CM_CROP, CM_EDITPASTE}));
   // A cut leaves the picture on the clipboard.
   OpenPicture();
   Command(CM_EDITCUT);
-  EXPECT_EQ(Grayed(), Join(ImageCommands, {CM_CROP}));
+  EXPECT_EQ(Grayed(), Join(ImageCommands, {CM_FILESAVE, CM_CROP}));
+  // The pasted picture is no file's: Save asks for a name, File Delete has none.
+  Command(CM_EDITPASTE);
+  ASSERT_TRUE(Window().ImageLoaded);
+  EXPECT_EQ(Grayed(), (Ids{CM_FILEDELETE, CM_CROP}));
 }
 
 TEST_F(MenuStateTest, DuringALoadTheBarHoldsOnlyTheLoadingItem) {
@@ -345,7 +349,7 @@ TEST_F(MenuStateTest, ASlideshowHoldShowsThePausingItem) {
   EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_EDITPASTE}));
 }
 
-TEST_F(MenuStateTest, AContactSheetIsNoFilesPictureSoSaveAndFileDeleteAreGrayed) {
+TEST_F(MenuStateTest, AContactSheetIsNoFilesPictureSoFileDeleteIsGrayedAndSaveAsks) {
   Command(CM_DROPCONTACTSHEET);
   const std::string a = MakePicture("a.tga"), b = MakePicture("b.tga");
   WatchOperationMenus();
@@ -355,7 +359,7 @@ TEST_F(MenuStateTest, AContactSheetIsNoFilesPictureSoSaveAndFileDeleteAreGrayed)
   ExpectOnlyTheCancelItem();
   const MenuSeen after = EnterMenuBar();
   EXPECT_EQ(after.bar, MainBar);
-  EXPECT_EQ(after.grayed, Join(FileCommands, {CM_CROP, CM_EDITPASTE}));
+  EXPECT_EQ(after.grayed, (Ids{CM_FILEDELETE, CM_CROP, CM_EDITPASTE}));
 }
 
 TEST_F(MenuStateTest, CheckMarksFollowTheOptions) {

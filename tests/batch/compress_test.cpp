@@ -230,3 +230,27 @@ TEST_F(CompressTest, MessagesNameTheFileTheyAreAbout) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-color 24-bit picture (B, G, R).
+batchtest::TestPicture Plain(LONG width, LONG height, BYTE b, BYTE g, BYTE r) {
+  batchtest::TestPicture p{width, height, 24, {}, {}};
+  for (LONG i = 0; i < width * height; ++i) p.pixels.insert(p.pixels.end(), {b, g, r});
+  return p;
+}
+
+TEST_F(CompressTest, AfterTheBatchTheWindowShowsTheLastFilesPicture) {
+  const std::string red = MakeFile("red.bmp", Plain(60, 40, 0, 0, 255));
+  PlaceImage(60, 40, 24, Plain(60, 40, 255, 0, 0).pixels);  // blue, shown
+  InvalidateRect(Hwnd(), nullptr, TRUE);
+  RunUntilIdle();
+  const std::uint32_t blue = Pixel(5, 5);
+  Drop({red});
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(Window().File.Title, "red.bmp");
+  EXPECT_NE(Pixel(5, 5), blue);
+  EXPECT_NE(Pixel(59, 39), blue);
+}
+
+}  // namespace

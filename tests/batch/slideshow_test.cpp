@@ -188,6 +188,7 @@ TEST_F(SlideshowTest, AFileThatCannotBeOpenedIsSkippedWithoutAHold) {
 
 TEST_F(SlideshowTest, ACyclingShowEndsAfterARoundWithoutAnyPicture) {
   Window().CycleSlideshow = 1;
+  WriteFileBytes(TempPath("notes.txt"), {'h', 'i'});
   Drop({TempPath("gone.bmp"), TempPath("notes.txt")});
   // One round of messages, then the show gives up.
   ASSERT_EQ(BoxTexts().size(), 2u);

@@ -49,6 +49,7 @@ TEST_F(ContactSheetTest, FilesThatFailAreReportedAndTheOthersMakeTheSheet) {
   ASSERT_TRUE(MakePicture(a, FormatWindowsBmp, 60, 40));
   const std::string broken = TempPath("broken.bmp");
   WriteFileBytes(broken, {'B', 'M', 0});
+  WriteFileBytes(TempPath("notes.txt"), {'h', 'i'});
   ASSERT_TRUE(ReferenceSheet({a}, 4, TempPath("ref.bmp")));
   const RunResult r = RunConvert({"--contact-sheet", TempPath("sheet.bmp"), broken, a, TempPath("notes.txt")});
   EXPECT_EQ(r.status, 1);

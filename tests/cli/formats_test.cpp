@@ -1,7 +1,12 @@
 // Each format to each format: the converter's file must be the very file the program
 // writes when it opens the input and saves it in the other format. The formats come
 // from the format table, so a codec that lands there is covered without edits.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -93,3 +98,45 @@ TEST_F(InfoTest, LoadingOptionsChangeWhatLoads) {
 
 }  // namespace
 }  // namespace clitest
+
+namespace {
+
+using clitest::ConvertTest;
+
+class ByContentTest : public ConvertTest {};
+
+// The converter reads files by what they are, as the window does: a PNG named .jpg
+// or without an extension converts, a file of no format is not recognized, and a
+// FIFO is still read (by its name, as its bytes cannot be looked at twice).
+TEST_F(ByContentTest, FilesAreReadByTheirBytesAndAFifoStillReads) {
+  ASSERT_TRUE(MakePicture(TempPath("png-named.jpg"), FormatPng, 33, 17));
+  ASSERT_TRUE(MakePicture(TempPath("noextension"), FormatPng, 21, 9));
+  WriteFileBytes(TempPath("notes.bmp"), {'h', 'e', 'l', 'l', 'o'});
+  clitest::RunOptions here;
+  here.workingDir = TempDir();
+  const clitest::RunResult r = clitest::RunConvert({"--info", "png-named.jpg", "noextension", "notes.bmp"}, here);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(clitest::Lines(r.out), (std::vector<std::string>{"png-named.jpg 33x17 24 0", "noextension 21x9 24 0"}));
+  EXPECT_EQ(clitest::Lines(r.err), std::vector<std::string>{"paxim-convert: notes.bmp: File type not recognized"});
+
+  const std::vector<BYTE> bytes = ReadFileBytes(TempPath("noextension"));
+  const std::string fifo = TempPath("piped.png");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  });
+  const clitest::RunResult piped = clitest::RunConvert({"--info", fifo});
+  writer.join();
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(clitest::Lines(piped.out), std::vector<std::string>{fifo + " 21x9 24 0"});
+}
+
+}  // namespace

@@ -88,7 +88,35 @@ TEST_F(ClipboardCommandTest, CopyAndPasteGiveBackTheSamePicture) {
     EXPECT_EQ(Window().Is8Bit, eight ? 1 : 0);
   }
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(Caption(), "Paxim 1.5 - : 5x2x3");
+  EXPECT_EQ(Caption(), "Paxim 1.5 - Untitled: 5x2x3");
+}
+
+// A pasted picture is no file's: Save asks for a name instead of writing over the
+// file shown before, and File Delete has nothing to delete.
+TEST_F(ClipboardCommandTest, APastedPictureIsUntitledSoSaveAsksForAName) {
+  const std::string victim = TempPath("victim.bmp");
+  PlaceSample24();
+  Headless().QueueFileDialogAnswer({victim, 2});
+  Command(CM_FILESAVEAS);
+  const std::vector<BYTE> saved = ReadFileBytes(victim);
+  ASSERT_FALSE(saved.empty());
+  ASSERT_EQ(Window().File.LastPath, victim);
+  PlaceSample8();
+  Command(CM_EDITCOPY);
+  Command(CM_EDITPASTE);
+  ASSERT_TRUE(Window().ImageLoaded);
+  EXPECT_EQ(Caption(), "Paxim 1.5 - Untitled: 5x2x3");
+  EXPECT_EQ(Window().File.LastPath, "");
+  EXPECT_EQ(Window().File.Path, "");
+
+  Headless().QueueFileDialogAnswer({});  // the name is not given: nothing is written
+  Command(CM_FILESAVE);
+  ASSERT_EQ(Headless().FileDialogs().size(), 2u);
+  EXPECT_TRUE(Headless().FileDialogs()[1].save);
+  EXPECT_EQ(ReadFileBytes(victim), saved);
+  Command(CM_FILEDELETE);
+  EXPECT_TRUE(FileExists(victim));
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ClipboardCommandTest, PastedPictureIsShown) {

@@ -247,7 +247,8 @@ TEST(GifCodecTest, EightBitSavesKeepTheirColorsAndRefusalsReportWhy) {
   const WriteResult failed = WriteGIF(record, WriteOptions{}, missing, refused);
   EXPECT_EQ(failed.Status, CodecStatus::Failed);
   EXPECT_FALSE(failed.ColorsChanged);
-  EXPECT_EQ(refused.Events, std::vector<std::string>{"error: Can't open " + missing + "\nNo such file or directory."});
+  EXPECT_EQ(refused.Events,
+            std::vector<std::string>{"error: Can't create " + missing + "\nNo such file or directory."});
 
   ImageRecord none;
   RecordingReport unsound;

@@ -86,7 +86,6 @@ TEST_F(GifReadTest, ErrorsShowTheirMessageAndLeaveNoImage) {
   const Bytes descriptor = {',', 0, 0, 0, 0, 4, 0, 1, 0, 0};
   const Case cases[] = {
       {"short header", {'G', 'I', 'F', '8'}, "Not a GIF file"},
-      {"no signature", Join({{'J', 'I', 'F'}, Bytes(header.begin() + 3, header.end()), Image4()}), "Not a GIF file"},
       {"short screen descriptor", {'G', 'I', 'F', '8', '9', 'a', 4, 0, 1}, "Premature EOF in GIF file"},
       {"short global table", Bytes(header.begin(), header.end() - 2), "Premature EOF in GIF file"},
       {"end while scanning", header, "Premature EOF in GIF file"},
@@ -113,6 +112,12 @@ TEST_F(GifReadTest, ErrorsShowTheirMessageAndLeaveNoImage) {
     EXPECT_EQ(Headless().MessageBoxes()[0].title, "Paxim 1.5 Error");
     ExpectNoImage();
   }
+  // Without the signature the file is no reader's, whatever its name: the picture stays.
+  PlaceImage(1, 1, 8, {0}, {{1, 2, 3, 0}});
+  Headless().ClearLogs();
+  EXPECT_EQ(Open(Join({{'J', 'I', 'F'}, Bytes(header.begin() + 3, header.end()), Image4()})), 0);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File type not recognized"});
+  EXPECT_EQ(Window().ImageLoaded, 1);
 }
 
 TEST_F(GifReadTest, AFileThatCannotBeOpenedKeepsTheImage) {

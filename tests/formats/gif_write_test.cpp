@@ -393,7 +393,7 @@ TEST_F(GifWriteTest, RefusedSavesWriteNothing) {
   PlaceImage(2, 2, 8, {0, 1, 1, 0}, Quads(2));
   const std::string missing = TempPath("no/such/dir.gif");
   SaveAs(missing);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can't open " + missing + "\nNo such file or directory."});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can't create " + missing + "\nNo such file or directory."});
 
   // Wider than the file's 16-bit fields.
   Headless().ClearLogs();

@@ -225,7 +225,7 @@ TEST_F(JpegCodecTest, TheWriterWritesItsRecordOrLeavesNoFile) {
   const std::string nowhere = TempPath("no/such/folder/out.jpg");
   EXPECT_EQ(WriteJPEG(local.Record, {}, nowhere, Report).Status, CodecStatus::Failed);
   ASSERT_EQ(Report.Events.size(), 1u);
-  EXPECT_EQ(Report.Events[0].rfind("error: Can't open '" + nowhere + "'\n", 0), 0u);
+  EXPECT_EQ(Report.Events[0].rfind("error: Can't create '" + nowhere + "'\n", 0), 0u);
 }
 
 }  // namespace

@@ -193,8 +193,8 @@ TEST_F(JpegEarlyTest, OtherOptionsOrAnotherFileAreNotTaken) {
 }
 
 // Cancelled while the early read still waits for its data (a pipe that delivers the
-// first part of the file, then nothing): no message but the question, no image,
-// and the read's thread is stopped.
+// first part of the file, then nothing; read as the converter may read one): no
+// message but the question, no image, and the read's thread is stopped.
 TEST_F(JpegEarlyTest, CancelWhileTheEarlyReadRunsLeavesNoImage) {
   const std::vector<BYTE> bytes = ReadFileBytes(Corpus("flower.jpg"));
   if (bytes.empty()) GTEST_SKIP();
@@ -206,7 +206,8 @@ TEST_F(JpegEarlyTest, CancelWhileTheEarlyReadRunsLeavesNoImage) {
   ASSERT_EQ(::write(writer, bytes.data(), part), static_cast<ssize_t>(part));
 
   std::optional<EarlyJpegRead> early;
-  early.emplace(path, ReadOptionsOf(Options24()));
+  early.emplace(path, ReadOptionsOf(Options24()), false);
+  Window().File.RegularFilesOnly = false;
   PlacePattern(8, 8);
   int fd = writer;
   Headless().AtPump(3, [this, &fd] {

@@ -175,7 +175,7 @@ TEST_F(JpegWriteTest, UnwritableTargetIsReported) {
   PlacePattern(8, 8);
   const std::string path = TempPath("no-such-dir/x.jpg");
   EXPECT_EQ(Write(path), 0);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Can't open '" + path + "'\nNo such file or directory."});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Can't create '" + path + "'\nNo such file or directory."});
 }
 
 // A full disk, made by a file size limit in a child process: the library's write

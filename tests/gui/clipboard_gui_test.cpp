@@ -83,7 +83,7 @@ TEST_F(ClipboardGui, APngFromAnotherProgramPastesAsItsPixels) {
   OfferFile(path, "image/png");
   ASSERT_TRUE(gui::WaitFor([&] { return !ClipboardImage("image/png").isNull(); }));
   EditCommand("p");
-  EXPECT_TRUE(H.WaitForTitle(Main, "Paxim 1.5 - pic.bmp: 64x48x16.7 Million")) << H.WindowTitle(Main);
+  EXPECT_TRUE(H.WaitForTitle(Main, "Paxim 1.5 - Untitled: 64x48x16.7 Million")) << H.WindowTitle(Main);
   QImage shown;
   EXPECT_TRUE(H.WaitForClientPicture(Main, expected, &shown));
   ASSERT_TRUE(H.Close(Main));

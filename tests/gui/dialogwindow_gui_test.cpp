@@ -5,6 +5,7 @@
 // grants, as it announces it (_NET_WM_ALLOWED_ACTIONS).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -37,6 +38,8 @@ TEST_P(DialogWindowGui, IsAFixedSizeDialogOfTheMainWindowPlacedOverIt) {
   gui::Harness h(gui::Desktop::WindowManager);
   ASSERT_TRUE(h.ServerRunning());
   gui::WritePicture(h.TempDir() + "/" + c.file, 64, 48);
+  // A file of no format: whatever its name, the error box says so.
+  if (std::string(c.file) == "notapicture.jpg") std::ofstream(h.TempDir() + "/" + c.file) << "not a picture";
   ASSERT_TRUE(h.StartProgram({h.TempDir() + "/" + c.file}));
   const WindowId main = h.WaitForWindow(c.owner);
   ASSERT_NE(main, 0u) << h.ProgramOutput();
@@ -83,9 +86,9 @@ TEST_P(DialogWindowGui, IsAFixedSizeDialogOfTheMainWindowPlacedOverIt) {
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogWindowGui,
                          ::testing::Values(DialogCase{"About", "fine.bmp", "Paxim 1.5 - fine.bmp: 64x48x16.7 Million",
                                                       "About Paxim", true, false},
-                                           // A file named as a JPEG that is a bitmap: the reader's error box.
-                                           DialogCase{"ErrorBox", "notjpeg.jpg", "Paxim 1.5", "Paxim 1.5 Error", false,
-                                                      true}),
+                                           // A file named as a JPEG that is no picture: the error box.
+                                           DialogCase{"ErrorBox", "notapicture.jpg", "Paxim 1.5", "Paxim 1.5 Error",
+                                                      false, true}),
                          [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -77,7 +77,7 @@ class PngInput {
   // Used by the inflating thread alone while it runs.
   inflate_state Z_{};
   bool StreamEnded_ = false;
-  bool NeedInput_ = true;  // the last call made no progress with the input it had
+  bool NeedInput_ = true;        // the last call made no progress with the input it had
   std::uint32_t ChunkLeft_ = 0;  // data bytes of the current IDAT not read yet
   std::uint32_t Crc_ = 0;        // CRC of the current IDAT so far
   std::unique_ptr<BYTE[]> In_;

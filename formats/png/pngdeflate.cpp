@@ -8,10 +8,12 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "formats/png/pngformat.h"
+#include "formats/png/pngthreads.h"
 
 namespace {
 
@@ -50,9 +52,16 @@ class BandCompressor {
 
   std::size_t Count() const { return Bands_.size(); }
 
+  // Up to that many threads; where one cannot be started, the bands go to those
+  // that were, down to none: Take then compresses each band on the calling thread.
   void Start(unsigned threads) {
     Lookahead_ = 2 * threads;
-    for (unsigned i = 0; i < threads; ++i) Threads_.emplace_back([this] { Work(); });
+    try {
+      Threads_.reserve(threads);
+      for (unsigned i = 0; i < threads; ++i) Threads_.push_back(StartPngThread([this] { Work(); }));
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
   }
 
   // The band, compressed (by a thread, or here when there is none).

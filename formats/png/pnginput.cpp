@@ -2,11 +2,13 @@
 
 #include <isa-l/crc.h>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <system_error>
 
 #include "formats/png/pngformat.h"
+#include "formats/png/pngthreads.h"
 
 namespace {
 
@@ -71,8 +73,9 @@ bool PngInput::StartImageData(std::uint32_t length) {
   ChunkLeft_ = length;
   Crc_ = TypeCrc(PngIDAT);
   try {
-    Thread_ = std::thread([this] { ProducePieces(); });
-  } catch (const std::system_error&) {
+    Thread_ = StartPngThread([this] { ProducePieces(); });
+  } catch (const std::system_error& e) {
+    ThreadError_ = e.code().value() ? e.code().value() : EAGAIN;
     return false;
   }
   return true;

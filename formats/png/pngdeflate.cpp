@@ -64,15 +64,26 @@ class BandCompressor {
     }
   }
 
-  // The band, compressed (by a thread, or here when there is none).
+  // The band, compressed (by a thread, or here when there is none). A band that ran
+  // out of memory on a thread stops the threads, and it and the bands not yet done
+  // are compressed here, one at a time, which needs the least memory.
   Band& Take(std::size_t index) {
-    if (Threads_.empty()) {
-      Compress(Bands_[index], index + 1 == Bands_.size());
-      return Bands_[index];
+    Band& band = Bands_[index];
+    if (!Threads_.empty()) {
+      {
+        std::unique_lock<std::mutex> lock(Mutex_);
+        Done_.wait(lock, [&] { return band.Ready; });
+        if (!band.Failed) return band;
+      }
+      Stop();
     }
-    std::unique_lock<std::mutex> lock(Mutex_);
-    Done_.wait(lock, [&] { return Bands_[index].Ready; });
-    return Bands_[index];
+    if (!band.Ready || band.Failed) {
+      band.Failed = false;
+      std::vector<BYTE>().swap(band.Output);
+      Compress(band, index + 1 == Bands_.size());
+      band.Ready = true;
+    }
+    return band;
   }
 
   // The band's output has been written: its memory goes, and a thread may go ahead.

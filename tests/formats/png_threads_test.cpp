@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,6 +84,40 @@ TEST_F(PngThreadsTest, AReadWithNoThreadSaysWhy) {
             std::vector<std::string>{"Can't start a thread to read the PNG image\nResource temporarily unavailable."});
   // With threads to spare again, the same file reads.
   EXPECT_EQ(LoadPng(path), 1);
+}
+
+// Little address space beyond what the process has: threads get few stacks and the
+// bands little memory, yet the save is written (with fewer threads, or none).
+TEST_F(PngThreadsTest, UnderAMemoryLimitASaveStillWrites) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer cannot run under an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "a sanitizer cannot run under an address-space limit";
+#endif
+#endif
+  PlaceLargePicture();
+  const std::string path = TempPath("limited.png");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t bound = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (40LL << 20));
+    rlimit limit{bound, bound};
+    setrlimit(RLIMIT_AS, &limit);
+    Headless().ClearLogs();
+    const int saved = SavePng(path);
+    _exit(saved == 1 && Messages().empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the save ended the process";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed or said something";
+  EXPECT_EQ(FilesInTempDir(), std::set<std::string>{"limited.png"});
+  const Rgb picture = Picture();
+  ASSERT_EQ(LoadPng(path), 1);
+  EXPECT_EQ(Picture(), picture);
 }
 
 // The real limit: no new process or thread for this user (root is not held to it).

@@ -8,10 +8,12 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "formats/png/pngformat.h"
+#include "formats/png/pngthreads.h"
 
 namespace {
 
@@ -50,20 +52,38 @@ class BandCompressor {
 
   std::size_t Count() const { return Bands_.size(); }
 
+  // Up to that many threads; where one cannot be started, the bands go to those
+  // that were, down to none: Take then compresses each band on the calling thread.
   void Start(unsigned threads) {
     Lookahead_ = 2 * threads;
-    for (unsigned i = 0; i < threads; ++i) Threads_.emplace_back([this] { Work(); });
+    try {
+      Threads_.reserve(threads);
+      for (unsigned i = 0; i < threads; ++i) Threads_.push_back(StartPngThread([this] { Work(); }));
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
   }
 
-  // The band, compressed (by a thread, or here when there is none).
+  // The band, compressed (by a thread, or here when there is none). A band that ran
+  // out of memory on a thread stops the threads, and it and the bands not yet done
+  // are compressed here, one at a time, which needs the least memory.
   Band& Take(std::size_t index) {
-    if (Threads_.empty()) {
-      Compress(Bands_[index], index + 1 == Bands_.size());
-      return Bands_[index];
+    Band& band = Bands_[index];
+    if (!Threads_.empty()) {
+      {
+        std::unique_lock<std::mutex> lock(Mutex_);
+        Done_.wait(lock, [&] { return band.Ready; });
+        if (!band.Failed) return band;
+      }
+      Stop();
     }
-    std::unique_lock<std::mutex> lock(Mutex_);
-    Done_.wait(lock, [&] { return Bands_[index].Ready; });
-    return Bands_[index];
+    if (!band.Ready || band.Failed) {
+      band.Failed = false;
+      std::vector<BYTE>().swap(band.Output);
+      Compress(band, index + 1 == Bands_.size());
+      band.Ready = true;
+    }
+    return band;
   }
 
   // The band's output has been written: its memory goes, and a thread may go ahead.

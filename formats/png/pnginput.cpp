@@ -2,11 +2,13 @@
 
 #include <isa-l/crc.h>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <system_error>
 
 #include "formats/png/pngformat.h"
+#include "formats/png/pngthreads.h"
 
 namespace {
 
@@ -71,8 +73,9 @@ bool PngInput::StartImageData(std::uint32_t length) {
   ChunkLeft_ = length;
   Crc_ = TypeCrc(PngIDAT);
   try {
-    Thread_ = std::thread([this] { ProducePieces(); });
-  } catch (const std::system_error&) {
+    Thread_ = StartPngThread([this] { ProducePieces(); });
+  } catch (const std::system_error& e) {
+    ThreadError_ = e.code().value() ? e.code().value() : EAGAIN;
     return false;
   }
   return true;
@@ -136,10 +139,14 @@ bool PngInput::Produce(Piece& piece) {
   Z_.avail_out = static_cast<std::uint32_t>(PieceBytes);
   bool ok = true;
   while (!StreamEnded_ && Z_.avail_out > 0) {
-    if (Z_.avail_in == 0 && !Refill()) {
+    // The inflater reads ahead: it may have taken the whole stream and still hold
+    // much of its output. More input is fetched only once a call makes no progress
+    // without it, since the file may have no more image data to give.
+    if (NeedInput_ && !Refill()) {
       ok = false;
       break;
     }
+    const std::uint32_t outBefore = Z_.avail_out;
     const int r = isal_inflate(&Z_);
     // Errors are negative; a stream that asks for a preset dictionary is no PNG's.
     if (r != ISAL_DECOMP_OK && r != ISAL_END_INPUT && r != ISAL_OUT_OVERFLOW) {
@@ -147,6 +154,7 @@ bool PngInput::Produce(Piece& piece) {
       break;
     }
     if (Z_.block_state == ISAL_BLOCK_FINISH) StreamEnded_ = true;
+    NeedInput_ = !StreamEnded_ && Z_.avail_in == 0 && Z_.avail_out == outBefore;
   }
   // What was inflated before the trouble is handed out all the same.
   piece.Size = PieceBytes - Z_.avail_out;

@@ -39,8 +39,10 @@ class PngInput {
 
   // Starts the image data at the IDAT chunk whose header was read last: a thread of
   // its own reads and inflates it a few pieces ahead of the rows. False when the
-  // buffers or the thread cannot be had.
+  // buffers or the thread cannot be had (ThreadError then tells which).
   bool StartImageData(std::uint32_t length);
+  // Why the thread could not be started (an errno value); 0 when it was not that.
+  int ThreadError() const { return ThreadError_; }
   // The next bytes of the inflated data; false on trouble (see DataTrouble).
   bool Inflate(BYTE* destination, std::size_t bytes);
   // After the last row: the stream must end, with its checksum and the last chunk's
@@ -73,10 +75,12 @@ class PngInput {
 
   std::FILE* File_;
   Trouble Trouble_ = Trouble::None;
+  int ThreadError_ = 0;
 
   // Used by the inflating thread alone while it runs.
   inflate_state Z_{};
   bool StreamEnded_ = false;
+  bool NeedInput_ = true;        // the last call made no progress with the input it had
   std::uint32_t ChunkLeft_ = 0;  // data bytes of the current IDAT not read yet
   std::uint32_t Crc_ = 0;        // CRC of the current IDAT so far
   std::unique_ptr<BYTE[]> In_;

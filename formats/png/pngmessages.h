@@ -12,6 +12,8 @@ inline constexpr const char* PngTooLarge = "Image too large: %ld x %ld pixels";
 // Warnings about the image data: Yes keeps what was decoded up to there.
 inline constexpr const char* PngPrematureEnd = "Premature end of PNG image";
 inline constexpr const char* PngCorruptData = "Corrupt data in PNG file";
+// The image data is inflated on a thread of its own, which the system may refuse.
+inline constexpr const char* PngNoThread = "Can't start a thread to read the PNG image";
 
 inline constexpr const char* PngCantCreate = "Can't create '%s'";
 inline constexpr const char* PngWriteError = "Output file write error";

@@ -306,7 +306,10 @@ Picture Load(LoadState& state, const ImageSource& source, const ReadOptions& opt
   if (!state.Bits) LoadNoMemory(report);
   BYTE* const bits = state.Bits.get();
 
-  if (!in.StartImageData(file.FirstDataLength)) LoadNoMemory(report);
+  if (!in.StartImageData(file.FirstDataLength)) {
+    if (in.ThreadError()) LoadError(report, WithReason(PngNoThread, SystemReason(in.ThreadError())));
+    LoadNoMemory(report);
+  }
   RowDecoder rows(report, in, file, static_cast<std::size_t>(maxRowBytes));
   const PngRowConverter convert = PngConverterFor(h.ColorType, h.Depth, file.Key.Present);
   const RowTarget record{bits + static_cast<std::size_t>(height - 1) * static_cast<std::size_t>(rowBytes),

@@ -2,9 +2,11 @@
 // image's colors at the smallest bit depth that holds them; 24-bit images as RGB,
 // 8 bits per sample. The compression level is the option PngLevel (0 to 9).
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "formats/png/png.h"
@@ -21,10 +23,14 @@ namespace {
 // A save that ends after its error was reported: the entry returns Failed.
 struct SaveFailed {};
 
-[[noreturn]] void SaveError(CodecReport& report, const char* text) {
-  report.Message(MessageKind::Error, text);
+// The error, with the system's reason on a line of its own when there is one.
+[[noreturn]] void SaveError(CodecReport& report, const char* text, const std::string& reason = {}) {
+  report.Message(MessageKind::Error, WithReason(text, reason));
   throw SaveFailed{};
 }
+
+// A write the stream refused, with errno's reason ("No space left on device").
+[[noreturn]] void WriteError(CodecReport& report) { SaveError(report, PngWriteError, SystemReason(errno)); }
 
 struct CloseStream {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -101,7 +107,7 @@ void Save(const ImageRecord& w, const WriteOptions& options, std::FILE* f, Codec
   header.ColorType = eightBit ? PngPalette : PngRgb;
   BYTE ihdr[13];
   EncodePngHeader(header, ihdr);
-  if (!out.Signature() || !out.Chunk(PngIHDR, ihdr, sizeof ihdr)) SaveError(report, PngWriteError);
+  if (!out.Signature() || !out.Chunk(PngIHDR, ihdr, sizeof ihdr)) WriteError(report);
   if (eightBit) {
     BYTE palette[256 * 3];
     for (DWORD i = 0; i < colors; ++i) {
@@ -110,7 +116,7 @@ void Save(const ImageRecord& w, const WriteOptions& options, std::FILE* f, Codec
       palette[3 * i + 1] = c.rgbGreen;
       palette[3 * i + 2] = c.rgbBlue;
     }
-    if (!out.Chunk(PngPLTE, palette, 3 * colors)) SaveError(report, PngWriteError);
+    if (!out.Chunk(PngPLTE, palette, 3 * colors)) WriteError(report);
   }
 
   const std::size_t rowBytes = static_cast<std::size_t>(PngRowBytes(header, header.Width));
@@ -119,7 +125,7 @@ void Save(const ImageRecord& w, const WriteOptions& options, std::FILE* f, Codec
   int lastPercent = -1;
   const bool ok = PngDeflateRows(level, rowBytes + 1, header.Height, rows,
                                  [&](const BYTE* data, std::size_t bytes, std::uint32_t rowsDone) {
-                                   if (!out.AppendData(data, bytes)) SaveError(report, PngWriteError);
+                                   if (!out.AppendData(data, bytes)) WriteError(report);
                                    const int percent = static_cast<int>(std::int64_t{rowsDone} * 100 / header.Height);
                                    if (percent != lastPercent && rowsDone < header.Height) {
                                      lastPercent = percent;
@@ -127,8 +133,8 @@ void Save(const ImageRecord& w, const WriteOptions& options, std::FILE* f, Codec
                                    }
                                  });
   if (!ok) SaveError(report, PngNoMemory);
-  if (!out.FlushData() || !out.Chunk(PngIEND, nullptr, 0)) SaveError(report, PngWriteError);
-  if (std::fflush(f) != 0 || std::ferror(f)) SaveError(report, PngWriteError);
+  if (!out.FlushData() || !out.Chunk(PngIEND, nullptr, 0)) WriteError(report);
+  if (std::fflush(f) != 0 || std::ferror(f)) WriteError(report);
 }
 
 }  // namespace
@@ -140,14 +146,14 @@ WriteResult WritePNG(const ImageRecord& image, const WriteOptions& options, cons
   SafeSave target(path);
   std::unique_ptr<std::FILE, CloseStream> file(target.CreateStream());
   if (!file) {
-    report.Message(MessageKind::Error, FormatText(PngCantCreate, path.c_str()));
+    ReportFileError(report, PngCantCreate, path, target.Reason());
     return result;
   }
   try {
     Save(image, options, file.get(), report);
     // The close may be where a full disk shows.
-    if (std::fclose(file.release()) != 0) SaveError(report, PngWriteError);
-    if (!target.Commit()) SaveError(report, PngWriteError);
+    if (std::fclose(file.release()) != 0) WriteError(report);
+    if (!target.Commit()) SaveError(report, PngWriteError, target.Reason());
     result.Status = CodecStatus::Done;
   } catch (const SaveFailed&) {
     // The stream closes and the temporary file goes on the way out; an earlier file

@@ -200,8 +200,8 @@ TEST(PngCodec, TheWriterWritesTheRecordItIsGiven) {
   EXPECT_EQ(WritePNG(record, WriteOptions{}, nowhere, refused).Status, CodecStatus::Failed);
   ImageRecord empty;
   EXPECT_EQ(WritePNG(empty, WriteOptions{}, path, refused).Status, CodecStatus::Failed);
-  EXPECT_EQ(refused.Events,
-            (Lines{"error: Can't create '" + nowhere + "'", std::string("error: ") + UnsoundImageText}));
+  EXPECT_EQ(refused.Events, (Lines{"error: Can't create '" + nowhere + "'\nNo such file or directory.",
+                                   std::string("error: ") + UnsoundImageText}));
 
   // A cancel during progress leaves the earlier file as it was.
   const Bytes earlier = ReadFileBytes(path);

@@ -15,36 +15,16 @@ using namespace pngtest;
 class PngSuiteTest : public PngTest {};
 
 TEST_F(PngSuiteTest, EveryGoodFileLoadsToItsReference) {
-  std::ifstream reference(ProjectRoot() + "/tests/formats/pngref/pngsuite.txt");
-  ASSERT_TRUE(reference) << "tests/formats/pngref/pngsuite.txt";
+  const std::vector<ReferenceLine> reference = ReadReference(ProjectRoot() + "/tests/formats/pngref/pngsuite.txt");
+  ASSERT_GT(reference.size(), 150u) << "tests/formats/pngref/pngsuite.txt";
   if (CorpusPath("pngsuite/basn0g01.png").empty()) GTEST_SKIP() << "the PNG suite is missing";
-  int files = 0;
-  std::string line;
-  while (std::getline(reference, line)) {
-    std::istringstream fields(line);
-    std::string name, hash;
-    int bits = 0, width = 0, height = 0;
-    DWORD colors = 0;
-    ASSERT_TRUE(fields >> name >> bits >> colors >> width >> height >> hash) << line;
-    SCOPED_TRACE(name);
+  for (const ReferenceLine& r : reference) {
+    SCOPED_TRACE(r.Name);
     Headless().ClearLogs();
-    ASSERT_EQ(LoadPng(CorpusPath("pngsuite/" + name)), 1);
+    ASSERT_EQ(LoadPng(CorpusPath("pngsuite/" + r.Name)), 1);
     EXPECT_TRUE(Messages().empty());
-    const TImageWindow& w = Window();
-    EXPECT_EQ(w.Is8Bit ? 8 : 24, bits);
-    EXPECT_EQ(w.DibHeader.biBitCount, bits);
-    EXPECT_EQ(w.NumColors, colors);
-    EXPECT_EQ(w.DibHeader.biClrUsed, colors);
-    EXPECT_EQ(w.ColorTableSize, 4 * colors);
-    const Rgb picture = Picture();
-    EXPECT_EQ(picture.Width, width);
-    EXPECT_EQ(picture.Height, height);
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Fnv1a64(picture.Pixels)));
-    EXPECT_EQ(text, hash) << "the pixels differ from Pillow's";
-    ++files;
+    ExpectReference(r);
   }
-  EXPECT_GT(files, 150);
 }
 
 TEST_F(PngSuiteTest, EveryBrokenFileIsRefusedWithItsMessage) {

@@ -5,6 +5,9 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,37 @@ inline std::uint64_t Fnv1a64(const std::vector<BYTE>& data) {
   return h;
 }
 
+// One line of a reference file of tests/formats/pngref (make_reference.py): a file's
+// name, bits in memory, colors, size and the hash of its picture as Pillow reads it.
+struct ReferenceLine {
+  std::string Name;
+  int Bits = 0;
+  DWORD Colors = 0;
+  int Width = 0;
+  int Height = 0;
+  std::string Hash;
+};
+
+// The lines of tests/formats/pngref/<name>; empty when it cannot be read.
+inline std::vector<ReferenceLine> ReadReference(const std::string& path) {
+  std::vector<ReferenceLine> lines;
+  std::ifstream in(path);
+  std::string text;
+  while (std::getline(in, text)) {
+    std::istringstream fields(text);
+    ReferenceLine r;
+    if (fields >> r.Name >> r.Bits >> r.Colors >> r.Width >> r.Height >> r.Hash) lines.push_back(r);
+  }
+  return lines;
+}
+
+// The hash a reference line gives a picture (R, G, B bytes, top row first).
+inline std::string PictureHash(const std::vector<BYTE>& pixels) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Fnv1a64(pixels)));
+  return text;
+}
+
 class PngTest : public targatest::TargaTest {
  protected:
   int LoadPng(const std::string& path) {
@@ -106,6 +140,20 @@ class PngTest : public targatest::TargaTest {
     const int result = RunWriter(Window(), FormatPng, path);
     Window().SetOperation(OpNone);
     return result;
+  }
+
+  // The picture on display is the reference's: its form, colors, size and pixels.
+  void ExpectReference(const ReferenceLine& r) {
+    const TImageWindow& w = Window();
+    EXPECT_EQ(w.Is8Bit ? 8 : 24, r.Bits);
+    EXPECT_EQ(w.DibHeader.biBitCount, r.Bits);
+    EXPECT_EQ(w.NumColors, r.Colors);
+    EXPECT_EQ(w.DibHeader.biClrUsed, r.Colors);
+    EXPECT_EQ(w.ColorTableSize, 4 * r.Colors);
+    const Rgb picture = Picture();
+    EXPECT_EQ(picture.Width, r.Width);
+    EXPECT_EQ(picture.Height, r.Height);
+    EXPECT_EQ(PictureHash(picture.Pixels), r.Hash) << "the pixels differ from Pillow's";
   }
 };
 

@@ -1,12 +1,15 @@
 // The PNG writer: the bit depth that the colors need, files read back by our reader,
 // by Pillow and by libpng, the compression level, and saves that fail or are
 // cancelled.
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -220,7 +223,52 @@ TEST_F(PngWriteTest, ACancelledSaveLeavesTheEarlierFileAsItWas) {
   }
 }
 
-TEST_F(PngWriteTest, AFullDiskReportsAWriteErrorAndKeepsTheEarlierFile) {
+// Runs body in a child process and returns what it wrote to the pipe it is given.
+std::string InChild(const std::function<void(int out)>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child < 0) return "no child";
+  if (child == 0) {
+    close(fds[0]);
+    body(fds[1]);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string text;
+  char chunk[512];
+  ssize_t n;
+  while ((n = read(fds[0], chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return text;
+}
+
+void Say(int out, const std::string& text) {
+  if (write(out, text.data(), text.size()) < 0) _exit(1);
+}
+
+// This process alone sees a file system of 64 KB mounted on folder; false when the
+// system does not allow it (no mount namespace to be had).
+bool MountSmallFileSystem(const std::string& folder) {
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  if (unshare(CLONE_NEWNS) != 0) {
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    // Ourselves inside as outside, so that the files we make have an owner.
+    const std::string uidMap = std::to_string(uid) + " " + std::to_string(uid) + " 1";
+    const std::string gidMap = std::to_string(gid) + " " + std::to_string(gid) + " 1";
+    WriteFileBytes("/proc/self/setgroups", Bytes{'d', 'e', 'n', 'y'});
+    WriteFileBytes("/proc/self/uid_map", Bytes(uidMap.begin(), uidMap.end()));
+    WriteFileBytes("/proc/self/gid_map", Bytes(gidMap.begin(), gidMap.end()));
+  }
+  // Nothing mounted here may show outside.
+  if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  return mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+}
+
+TEST_F(PngWriteTest, AFullDiskReportsAWriteErrorWithItsReasonAndKeepsTheEarlierFile) {
   PlaceTrueColor(300, 300);
   const std::string earlierPath = TempPath("earlier.png");
   const Bytes earlier(100, 'x');
@@ -228,28 +276,48 @@ TEST_F(PngWriteTest, AFullDiskReportsAWriteErrorAndKeepsTheEarlierFile) {
   const std::set<std::string> before = FilesInTempDir();
   for (const std::string& target : {TempPath("new.png"), earlierPath}) {
     SCOPED_TRACE(target);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const std::string said = InChild([&](int out) {
       // No file may grow beyond 4 KB: the save fails part-way.
       signal(SIGXFSZ, SIG_IGN);
       rlimit limit{4096, 4096};
       setrlimit(RLIMIT_FSIZE, &limit);
       Headless().ClearLogs();
       SaveAs(target);
-      _exit(Messages() == std::vector<std::string>{"Output file write error"} ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report the write error";
+      for (const std::string& m : Messages()) Say(out, m + "|");
+    });
+    EXPECT_EQ(said, "Output file write error\nFile too large.|");
     EXPECT_EQ(FilesInTempDir(), before);
     EXPECT_EQ(ReadFileBytes(earlierPath), earlier);
   }
+
+  // A file system that fills up: its earlier file stays, and nothing else is left.
+  const std::string small = TempPath("small");
+  std::filesystem::create_directory(small);
+  const std::string said = InChild([&](int out) {
+    if (!MountSmallFileSystem(small)) {
+      Say(out, "unavailable");
+      return;
+    }
+    const std::string kept = small + "/earlier.png";
+    WriteFileBytes(kept, earlier);
+    for (const std::string& target : {small + "/new.png", kept}) {
+      Headless().ClearLogs();
+      SaveAs(target);
+      for (const std::string& m : Messages()) Say(out, m + "|");
+    }
+    for (const auto& e : std::filesystem::directory_iterator(small)) Say(out, e.path().filename().string() + "|");
+    Say(out, ReadFileBytes(kept) == earlier ? "kept" : "changed");
+  });
+  if (said == "unavailable") GTEST_SKIP() << "no mount namespace for a small file system";
+  EXPECT_EQ(said,
+            "Output file write error\nNo space left on device.|Output file write error\nNo space left on "
+            "device.|earlier.png|kept");
+
   // A folder that does not exist.
   Headless().ClearLogs();
   SaveAs(TempPath("no/such/dir.png"));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Can't create '" + TempPath("no/such/dir.png") + "'"});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Can't create '" + TempPath("no/such/dir.png") + "'\nNo such file or directory."});
 }
 
 // Save as PNG makes the file the document, as for every format but GIF.

@@ -122,4 +122,5 @@ def main():
             out.write("%s %s\n" % (os.path.basename(path), describe(path)))
 
 
-main()
+if __name__ == "__main__":
+    main()

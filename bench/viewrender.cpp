@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
   picture.bits = file.data() + u32(10);
   ZoomScratch scratch;
 
-  std::printf("| view of the %ld x %ld picture | drawn | median ms |\n|---|---|---:|\n", static_cast<long>(picture.width),
-              static_cast<long>(picture.height));
+  std::printf("| view of the %ld x %ld picture | drawn | median ms |\n|---|---|---:|\n",
+              static_cast<long>(picture.width), static_cast<long>(picture.height));
   const double fit = FitFactor(picture.width, picture.height, ClientWidth, ClientHeight);
   std::printf("| fitted (%d%%) | whole client | %.2f |\n", ZoomPercent(fit),
               MedianMs(runs, picture, fit, Centered(picture, fit), scratch));
@@ -77,8 +77,9 @@ int main(int argc, char** argv) {
   const ViewRect sideStrip{whole.left + whole.width, whole.top, NotchPixels, whole.height};
   std::printf("| scroll step at 200%%, a notch down | %ld x %ld strip | %.2f |\n", static_cast<long>(downStrip.width),
               static_cast<long>(downStrip.height), MedianMs(runs, picture, 2.0, downStrip, scratch));
-  std::printf("| scroll step at 200%%, a notch sideways | %ld x %ld strip | %.2f |\n", static_cast<long>(sideStrip.width),
-              static_cast<long>(sideStrip.height), MedianMs(runs, picture, 2.0, sideStrip, scratch));
+  std::printf("| scroll step at 200%%, a notch sideways | %ld x %ld strip | %.2f |\n",
+              static_cast<long>(sideStrip.width), static_cast<long>(sideStrip.height),
+              MedianMs(runs, picture, 2.0, sideStrip, scratch));
   std::printf("| 200%%, a whole repaint | whole client | %.2f |\n", MedianMs(runs, picture, 2.0, whole, scratch));
   return 0;
 }

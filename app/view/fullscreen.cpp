@@ -16,6 +16,11 @@ void TImageWindow::EnterFullScreen() {
   GetWindowRect(HWindow, &View.RestoreRect);
   View.RestoreZoomed = IsZoomed(HWindow) != 0;
   View.FullScreen = true;
+  // No scroll bars on the full screen: they would cover the picture's last rows and
+  // columns, which the keys, the wheel and the pan reach instead.
+  Scroller->HasHSBar = Scroller->HasVSBar = FALSE;
+  SetScrollRange(HWindow, SB_HORZ, 0, 0, TRUE);
+  SetScrollRange(HWindow, SB_VERT, 0, 0, TRUE);
   SetWindowFullScreen(HWindow, TRUE);
   InvalidateRect(HWindow, nullptr, TRUE);
   FitWindow();
@@ -27,6 +32,8 @@ void TImageWindow::LeaveFullScreen() {
   View.FullScreen = false;
   KillTimer(HWindow, PointerTimerId);
   ShowPointerAgain();
+  Scroller->HasHSBar = (Attr.Style & WS_HSCROLL) != 0;
+  Scroller->HasVSBar = (Attr.Style & WS_VSCROLL) != 0;
   SetWindowFullScreen(HWindow, FALSE);
   InvalidateRect(HWindow, nullptr, TRUE);
   FitWindow();

@@ -37,6 +37,7 @@ enum : UINT {
   CM_HELPCONTENTS = 1057,
   CM_ABOUT = 1024,
   CM_CANCEL = 1058,
+  CM_AUTOORIENT = 1141,
 };
 
 // Position of the "Drop to" popup in the Options menu, and of the Options menu.

@@ -28,4 +28,6 @@ struct ProgramOptions {
   std::int16_t PngLevel = 6;  // PNG compression level, 0 to 9
   // Columns of a contact sheet, 1 to 16.
   std::int16_t ContactColumns = 4;
+  // Photos are turned upright by their EXIF orientation tag when read.
+  std::int16_t AutoOrient = 1;
 };

@@ -43,6 +43,7 @@ constexpr OptionEntry OptionTable[] = {
     {"DelaySlideshow", &ProgramOptions::DelaySlideshow, 0, 60},
     {"PngLevel", &ProgramOptions::PngLevel, 0, 9},
     {"ContactColumns", &ProgramOptions::ContactColumns, 1, 16},
+    {"AutoOrient", &ProgramOptions::AutoOrient, 0, 1},
 };
 
 // The identity entries are read into 51-byte buffers: at most 50 characters count.

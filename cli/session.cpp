@@ -104,6 +104,7 @@ bool Session::Load(const NamedFile& file) {
     return false;
   }
   if (!Window_->OpenNamedFile(file.path.c_str())) return ReportFailure();
+  if (Settings_.strip) Window_->Metadata = PictureMetadata{};
   if (!ApplyEditSteps(*Window_, Settings_.edits, [this](const std::string& m) { Report(m); })) return ReportFailure();
   return true;
 }

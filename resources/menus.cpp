@@ -55,6 +55,8 @@ void RegisterMenus() {
                                                        MenuCommand("&Load all Options", CM_LOADOPTIONS),
                                                        MenuCommand("Save a&ll Options", CM_SAVEOPTIONS),
                                                        MenuCommand("De&fault Options", CM_DEFAULTOPTIONS),
+                                                       MenuSeparator(),
+                                                       MenuCommand("Turn Photos &Upright", CM_AUTOORIENT),
                                                    }),
                                          MenuPopup("&Help",
                                                    {

@@ -12,6 +12,7 @@
 #include "formats/png/pngfilter.h"
 #include "formats/png/pngformat.h"
 #include "formats/png/pngmessages.h"
+#include "formats/png/pngmetadata.h"
 #include "formats/png/pngoutput.h"
 #include "formats/safesave.h"
 #include "platform/win/text.h"
@@ -101,7 +102,8 @@ void Save(const ImageRecord& w, const WriteOptions& options, std::FILE* f, Codec
   header.ColorType = eightBit ? PngPalette : PngRgb;
   BYTE ihdr[13];
   EncodePngHeader(header, ihdr);
-  if (!out.Signature() || !out.Chunk(PngIHDR, ihdr, sizeof ihdr)) SaveError(report, PngWriteError);
+  if (!out.Signature() || !out.Chunk(PngIHDR, ihdr, sizeof ihdr) || !WritePngMetadata(out, w))
+    SaveError(report, PngWriteError);
   if (eightBit) {
     BYTE palette[256 * 3];
     for (DWORD i = 0; i < colors; ++i) {

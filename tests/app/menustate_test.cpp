@@ -34,7 +34,7 @@ const Ids MainMenuCommands =
     Join(Join(ImageCommands, FileCommands),
          {CM_FILEOPEN, CM_FILEEXIT, CM_EDITPASTE, CM_CROP, CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE, CM_DROPSLIDESHOW,
           CM_DROPCOMPRESS, CM_DROPCONTACTSHEET, CM_JPEGOPTIONS, CM_SLIDESHOWOPTIONS, CM_CONTACTSHEETOPTIONS,
-          CM_LOADOPTIONS, CM_SAVEOPTIONS, CM_DEFAULTOPTIONS, CM_HELPCONTENTS, CM_ABOUT});
+          CM_LOADOPTIONS, CM_SAVEOPTIONS, CM_DEFAULTOPTIONS, CM_AUTOORIENT, CM_HELPCONTENTS, CM_ABOUT});
 
 const std::vector<std::string> MainBar = {"&File", "&Edit", "&Options", "&Help"};
 
@@ -338,15 +338,16 @@ TEST_F(MenuStateTest, AContactSheetIsNoFilesPictureSoSaveAndFileDeleteAreGrayed)
 
 TEST_F(MenuStateTest, CheckMarksFollowTheOptions) {
   // The defaults on a display of more than 8 bits: 24-bit loads, 1- and 4-bit BMP
-  // files, auto-resize.
+  // files, auto-resize, photos turned upright.
   HDC screen = GetDC(nullptr);
   const bool lowColor = GetDeviceCaps(screen, BITSPIXEL) < 9;
   ReleaseDC(nullptr, screen);
-  const Ids defaults = lowColor ? Ids{CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE} : Ids{CM_WRITE14BMPS, CM_AUTORESIZE};
+  const Ids defaults = lowColor ? Ids{CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT}
+                                : Ids{CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT};
   EXPECT_EQ(Checked(), defaults);
   // Each command toggles its own mark and no other.
   Ids expected = defaults;
-  for (UINT id : {CM_AUTORESIZE, CM_READ8BIT, CM_WRITE14BMPS}) {
+  for (UINT id : {CM_AUTORESIZE, CM_READ8BIT, CM_WRITE14BMPS, CM_AUTOORIENT}) {
     SCOPED_TRACE(id);
     Command(id);
     if (!expected.erase(id)) expected.insert(id);

@@ -47,6 +47,7 @@ enum : UINT {
   CM_PREVIOUSPICTURE = 1106,
   CM_FOLDERSLIDESHOW = 1107,
   CM_SHRINKLARGE = 1140,
+  CM_AUTOORIENT = 1141,
 };
 
 // Position of the "Drop to" popup in the Options menu, and of the Options menu.

@@ -137,6 +137,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMRead8Bit(RTMessage msg);  // app/optioncommands.cpp
   void CMWrite14Bmps(RTMessage msg);
   void CMAutoResize(RTMessage msg);
+  void CMAutoOrient(RTMessage msg);
   void CMDropSlideshow(RTMessage msg);
   void CMDropCompress(RTMessage msg);
   void CMDropContactSheet(RTMessage msg);

@@ -7,6 +7,7 @@
 
 #include "app/imagewindow.h"
 #include "app/messages.h"
+#include "app/orientation.h"
 #include "app/termination.h"
 
 void WindowReport::Recognized() { Window_.DiscardImage(); }
@@ -115,6 +116,7 @@ int RunReader(TImageWindow& w, int code, const std::string& path) {
   if (result.Status != CodecStatus::Done) return 0;
   for (DWORD i = result.ColorsGiven; i < 256; ++i) result.Image.Colors[i] = w.ColorTable[i];
   InstallImage(w, std::move(result.Image));
+  if (w.AutoOrient) TurnUpright(w);
   return 1;
 }
 

@@ -35,6 +35,7 @@ void TImageWindow::WMInitMenu(RTMessage msg) {
       IsClipboardFormatAvailable(CF_DIB) ? MF_BYCOMMAND | MF_ENABLED : MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
 
   CheckMenuItem(bar, CM_AUTORESIZE, CheckedIf(AutoResize));
+  CheckMenuItem(bar, CM_AUTOORIENT, CheckedIf(AutoOrient));
   CheckMenuItem(bar, CM_READ8BIT, CheckedIf(Read8Bit));
   CheckMenuItem(bar, CM_WRITE14BMPS, CheckedIf(Write14Bmps));
   // Fit mode has two items, one check.

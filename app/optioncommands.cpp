@@ -35,6 +35,9 @@ void TImageWindow::CMAutoResize(RTMessage) {
   FitWindow();
 }
 
+// Takes effect from the next picture read; the one on display stays as it is.
+void TImageWindow::CMAutoOrient(RTMessage) { AutoOrient = !AutoOrient; }
+
 void TImageWindow::CMDropSlideshow(RTMessage) { DropMode = 0; }
 
 void TImageWindow::CMDropCompress(RTMessage) { DropMode = 1; }

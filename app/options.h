@@ -30,4 +30,6 @@ struct ProgramOptions {
   std::int16_t ContactColumns = 4;
   // Fit mode: a picture larger than the window's room is shown whole.
   std::int16_t FitLarge = 0;
+  // Photos are turned upright by their EXIF orientation tag when read.
+  std::int16_t AutoOrient = 1;
 };

@@ -48,6 +48,7 @@ constexpr OptionEntry OptionTable[] = {
     {"PngLevel", &ProgramOptions::PngLevel, 0, 9},
     {"ContactColumns", &ProgramOptions::ContactColumns, 1, 16},
     {"FitLarge", &ProgramOptions::FitLarge, 0, 1},
+    {"AutoOrient", &ProgramOptions::AutoOrient, 0, 1},
 };
 
 // The identity entries are read into 51-byte buffers: at most 50 characters count.

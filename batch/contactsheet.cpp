@@ -134,6 +134,7 @@ bool InstallContactSheet(TImageWindow& w, const std::vector<Thumbnail>& thumbnai
   BITMAPINFOHEADER header;
   InitDibHeader(header, layout.Width, layout.Height, 24);
   InstallImage(w, header, nullptr, 0, bits.release());
+  w.Metadata = PictureMetadata{};  // a new picture: no file's metadata
   w.Selection.Active = 0;
   w.ImageLoaded = 1;
   return true;

@@ -85,6 +85,7 @@ RunSettings SettingsOf(const CommandLineRequest& r) {
   s.edits = r.edits;
   s.yes = r.yes;
   s.quiet = r.quiet;
+  s.strip = r.strip;
   return s;
 }
 

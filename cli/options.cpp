@@ -45,6 +45,8 @@ constexpr Flag Flags[] = {
     {"--sat-absolute", &TImageWindow::ProportSat, 0},
     {"--val-proportional", &TImageWindow::ProportVal, 1},
     {"--val-absolute", &TImageWindow::ProportVal, 0},
+    {"--auto-orient", &TImageWindow::AutoOrient, 1},
+    {"--no-auto-orient", &TImageWindow::AutoOrient, 0},
 };
 
 struct Number {
@@ -239,6 +241,7 @@ class Parser {
       return true;
     }
     if (name == "--os2") return Set(R_.os2);
+    if (name == "--strip") return Set(R_.strip);
     if (name == "--yes" || name == "-y") return Set(R_.yes);
     if (name == "--quiet" || name == "-q") return Set(R_.quiet);
     if (name == "--info") return Set(SawInfo);

@@ -99,6 +99,7 @@ bool Session::Load(const NamedFile& file) {
   File_ = file.shown;
   Lines_ = 0;
   if (!Window_->OpenNamedFile(file.path.c_str())) return ReportFailure();
+  if (Settings_.strip) Window_->Metadata = PictureMetadata{};
   if (!ApplyEditSteps(*Window_, Settings_.edits, [this](const std::string& m) { Report(m); })) return ReportFailure();
   return true;
 }

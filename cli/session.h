@@ -25,6 +25,7 @@ struct RunSettings {
   std::vector<EditStep> edits;
   bool yes = false;
   bool quiet = false;
+  bool strip = false;  // the pictures' metadata is dropped after loading
 };
 
 // A file as the user named it (for messages) and its absolute path (the program

@@ -191,6 +191,7 @@ int TImageWindow::PasteFromClipboard() {
   }
   // Only now does the old picture go.
   Selection.Active = 0;
+  Metadata = PictureMetadata{};  // a pasted picture carries none
   InstallImage(*this, picture.Header, picture.Colors, picture.NumColors, picture.Bits.release());
   if (Is8Bit) RealizeImagePalette();
   return 1;

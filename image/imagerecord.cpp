@@ -167,6 +167,7 @@ void InstallImage(ImageRecord& w, const BITMAPINFOHEADER& header, const RGBQUAD*
 
 void InstallImage(ImageRecord& w, Picture&& picture) {
   InstallImage(w, picture.Header, picture.Colors, picture.NumColors, picture.Bits.release());
+  w.Metadata = std::move(picture.Metadata);
 }
 
 ImageRecord::~ImageRecord() {
@@ -177,6 +178,7 @@ ImageRecord::~ImageRecord() {
 void ImageRecord::DiscardImage() {
   if (Bits) FreeImageBits(Bits);
   Bits = nullptr;
+  Metadata = PictureMetadata{};
   ImageLoaded = 0;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "image/metadata.h"
 #include "platform/win/types.h"
 
 // The logical palette's block (AllocLogPalette), freed by its owner.
@@ -33,6 +34,9 @@ struct ImageRecord {
   LogPaletteBlock LogPalette;
   HPALETTE Palette = nullptr;
   std::int16_t UsePalIndices = 0;
+  // What the file said besides the pixels; kept through edits, written back by the
+  // formats that have a place for it.
+  PictureMetadata Metadata;
 
   ImageRecord() = default;
   // The record owns its pixel block, palette and palette block.
@@ -40,7 +44,7 @@ struct ImageRecord {
   ImageRecord(const ImageRecord&) = delete;
   ImageRecord& operator=(const ImageRecord&) = delete;
 
-  // Frees the pixel block and clears ImageLoaded (no image afterwards).
+  // Frees the pixel block and the metadata and clears ImageLoaded (no image afterwards).
   void DiscardImage();
 };
 
@@ -89,6 +93,7 @@ struct Picture {
   RGBQUAD Colors[256]{};
   DWORD NumColors = 0;
   ImageBitsBlock Bits;
+  PictureMetadata Metadata;
 };
 
 // Size of the logical palette block: 256 entries.
@@ -104,7 +109,10 @@ void FreeLogPalette(LOGPALETTE* p);
 // then updates the palette (UpdateImagePalette). The header says 8 or 24 bits per pixel and a positive
 // width and height. ImageLoaded is the caller's to set.
 void InstallImage(ImageRecord& w, const BITMAPINFOHEADER& header, const RGBQUAD* colors, DWORD numColors, BYTE* bits);
-// The same for a picture a reader returned; the picture's block passes to the record.
+// The record's metadata stays (an edit keeps it); a caller that makes a new picture
+// clears it.
+// The same for a picture a reader returned; the picture's block and metadata pass to
+// the record.
 void InstallImage(ImageRecord& w, Picture&& picture);
 
 // Makes LogPalette and Palette follow ColorTable for an 8-bit image, creating them

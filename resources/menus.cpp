@@ -70,6 +70,7 @@ void RegisterMenus() {
                                                        MenuCommand("De&fault Options", CM_DEFAULTOPTIONS),
                                                        MenuSeparator(),
                                                        MenuCommand("Shrink Large Pictures to F&it", CM_SHRINKLARGE),
+                                                       MenuCommand("Turn Photos &Upright", CM_AUTOORIENT),
                                                    }),
                                          MenuPopup("&Help",
                                                    {

@@ -1,6 +1,9 @@
 #include "formats/jpeg/jpegdecode.h"
 
 #include <cstring>
+#include <utility>
+
+#include "formats/jpeg/jpegmetadata.h"
 
 void SelectJpegMethods(JpegReadSession& s, const ReadOptions& w) {
   jpeg_decompress_struct& d = s.Info;
@@ -131,8 +134,15 @@ void StoreJpegRows(JpegReadSession& s) {
     ReadPixelRows(s);
 }
 
+void KeepJpegMetadata(JpegReadSession& s) { SaveJpegMetadataMarkers(s.Info); }
+
+void CollectJpegMetadata(JpegReadSession& s) {
+  if (s.Metadata) *s.Metadata = JpegMetadataOf(s.Info);
+}
+
 Picture TakeJpegPicture(JpegReadSession& s) {
   Picture picture;
+  if (s.Metadata) picture.Metadata = std::move(*s.Metadata);
   picture.Header = s.Header;
   std::memcpy(picture.Colors, s.Colors, sizeof picture.Colors);
   picture.NumColors = s.NumColors;

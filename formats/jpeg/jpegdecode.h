@@ -21,6 +21,8 @@ struct JpegReadSession {
   RGBQUAD Colors[256];
   DWORD NumColors;
   BYTE* Bits;
+  // The file's metadata, held by the caller; collected once the header is read.
+  PictureMetadata* Metadata;
 };
 
 // Gray output for gray files or when gray loading is asked for, RGB otherwise (a
@@ -39,6 +41,10 @@ void CopyJpegColorMap(JpegReadSession& s);
 // Decodes every row into the pixel block: color indexes as they come, gray or RGB
 // samples as blue, green, red pixels; the top row is the block's last.
 void StoreJpegRows(JpegReadSession& s);
-// The decoded picture: the session's header, colors and pixel block (the session
-// no longer holds the block).
+// Before jpeg_read_header: the markers the metadata comes in are kept. After it:
+// the metadata goes to the caller's (when the session has one).
+void KeepJpegMetadata(JpegReadSession& s);
+void CollectJpegMetadata(JpegReadSession& s);
+// The decoded picture: the session's header, colors, pixel block and metadata (the
+// session no longer holds the block).
 Picture TakeJpegPicture(JpegReadSession& s);

@@ -17,6 +17,7 @@ namespace {
 
 struct EarlyState {
   JpegReadSession Session{};
+  PictureMetadata Metadata;
   std::string Path;
   ReadOptions Options;
   std::thread Worker;
@@ -86,7 +87,9 @@ bool Prepare(EarlyState& e) {
   jpeg_create_decompress(&s.Info);
   s.Created = true;
   jpeg_stdio_src(&s.Info, s.File);
+  KeepJpegMetadata(s);
   jpeg_read_header(&s.Info, TRUE);
+  CollectJpegMetadata(s);
   SelectJpegMethods(s, e.Options);
   jpeg_calc_output_dimensions(&s.Info);
   LONG rowBytes = 0;
@@ -150,6 +153,7 @@ EarlyJpegRead::EarlyJpegRead(const std::string& path, const ReadOptions& options
   e->Path = path;
   e->Options = options;
   e->Session.Quantize = options.Read8Bit;
+  e->Session.Metadata = &e->Metadata;
   e->Session.File = OpenInputFile(path.c_str(), regularOnly);
   if (!e->Session.File || !Prepare(*e)) return;
   EarlyState* state = e.get();

@@ -23,7 +23,9 @@ int Decompress(JpegReadSession& s, const ReadOptions& options, CodecReport& repo
   s.Created = true;
   InstallJpegProgress(reinterpret_cast<j_common_ptr>(&s.Info), s.Glue);
   jpeg_stdio_src(&s.Info, s.File);
+  KeepJpegMetadata(s);
   jpeg_read_header(&s.Info, TRUE);
+  CollectJpegMetadata(s);
 
   SelectJpegMethods(s, options);
   // A picture whose pixel block cannot be formed is refused before decoding.
@@ -72,8 +74,10 @@ ReadResult ReadJPEG(const ImageSource& source, const ReadOptions& options, Codec
   // From here on a failure leaves no image.
   report.Recognized();
 
+  PictureMetadata metadata;
   JpegReadSession s{};
   s.File = file;
+  s.Metadata = &metadata;
   s.Quantize = options.Read8Bit;
   result.Status =
       RunJpegSession(s, report, [&](JpegReadSession& session) { return Decompress(session, options, report); });

@@ -7,6 +7,7 @@
 
 #include "formats/jpeg/jpeg.h"
 #include "formats/jpeg/jpegglue.h"
+#include "formats/jpeg/jpegmetadata.h"
 #include "formats/safesave.h"
 
 namespace {
@@ -21,7 +22,8 @@ struct WriteSession {
   bool Closed;
   const ImageRecord* Image;
   const WriteOptions* Options;
-  LONG RowPosition;  // offset in Bits of the row the library takes next
+  const std::vector<JpegMarker>* Markers;  // the metadata, after the JFIF marker
+  LONG RowPosition;                        // offset in Bits of the row the library takes next
   LONG RowStride;
 };
 
@@ -101,6 +103,7 @@ int Compress(WriteSession& s, CodecReport& report) {
   SetParameters(s, *s.Options);
   SelectMethods(s, *s.Options);
   jpeg_start_compress(&s.Info, TRUE);
+  WriteJpegMarkers(s.Info, *s.Markers);
   WriteRows(s, w);
   jpeg_finish_compress(&s.Info);
   // A write that fails only when the stream is closed is still the write error.
@@ -118,6 +121,7 @@ WriteResult WriteJPEG(const ImageRecord& image, const WriteOptions& options, con
                       CodecReport& report) {
   WriteResult result;
   if (!CheckImageForSave(image, report)) return result;
+  const std::vector<JpegMarker> markers = JpegMetadataMarkers(image, options.GrayScaleSave ? 1 : 3, report);
   SafeSave save(path);
   std::FILE* file = save.CreateStream();
   if (!file) {
@@ -129,6 +133,7 @@ WriteResult WriteJPEG(const ImageRecord& image, const WriteOptions& options, con
   s.File = file;
   s.Image = &image;
   s.Options = &options;
+  s.Markers = &markers;
   result.Status = RunJpegSession(s, report, [&](WriteSession& session) { return Compress(session, report); });
 
   if (s.Created) jpeg_destroy_compress(&s.Info);

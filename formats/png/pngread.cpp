@@ -17,6 +17,7 @@
 #include "formats/png/pngformat.h"
 #include "formats/png/pnginput.h"
 #include "formats/png/pngmessages.h"
+#include "formats/png/pngmetadata.h"
 #include "formats/png/pngsamples.h"
 #include "formats/quantizer/colorcube.h"
 #include "platform/win/text.h"
@@ -45,6 +46,7 @@ struct PngFile {
   int AlphaCount = 0;
   PngColorKey Key;
   std::uint32_t FirstDataLength = 0;
+  PngMetadataReader Metadata;
 };
 
 void ReadChunkData(CodecReport& report, PngInput& in, std::uint32_t type, BYTE* data, std::uint32_t length) {
@@ -110,6 +112,8 @@ void ReadChunksBeforeData(CodecReport& report, PngInput& in, PngFile& file, cons
       }
     } else if (type == PngtRNS) {
       ReadTransparency(report, in, file, length);
+    } else if (PngMetadataChunk(type)) {
+      if (!file.Metadata.Read(in, type, length)) LoadError(report, PngPrematureEof);
     } else if (PngIsCritical(type) && type != PngPLTE) {
       // A critical chunk the reader does not know: the picture may depend on it.
       LoadError(report, PngInvalid);
@@ -349,6 +353,7 @@ Picture Load(LoadState& state, const ImageSource& source, const ReadOptions& opt
   std::memcpy(result.Colors, state.Colors, sizeof result.Colors);
   result.NumColors = colors;
   result.Bits = std::move(state.Bits);
+  result.Metadata = file.Metadata.Take();
   return result;
 }
 

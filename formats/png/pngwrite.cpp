@@ -14,6 +14,7 @@
 #include "formats/png/pngfilter.h"
 #include "formats/png/pngformat.h"
 #include "formats/png/pngmessages.h"
+#include "formats/png/pngmetadata.h"
 #include "formats/png/pngoutput.h"
 #include "formats/safesave.h"
 #include "platform/win/text.h"
@@ -107,7 +108,7 @@ void Save(const ImageRecord& w, const WriteOptions& options, std::FILE* f, Codec
   header.ColorType = eightBit ? PngPalette : PngRgb;
   BYTE ihdr[13];
   EncodePngHeader(header, ihdr);
-  if (!out.Signature() || !out.Chunk(PngIHDR, ihdr, sizeof ihdr)) WriteError(report);
+  if (!out.Signature() || !out.Chunk(PngIHDR, ihdr, sizeof ihdr) || !WritePngMetadata(out, w)) WriteError(report);
   if (eightBit) {
     BYTE palette[256 * 3];
     for (DWORD i = 0; i < colors; ++i) {

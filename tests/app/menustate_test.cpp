@@ -30,33 +30,14 @@ const Ids ImageCommands = {CM_FILESAVEAS,   CM_EDITCUT,  CM_EDITCOPY,     CM_EDI
 // The commands that need a file: the one opened or saved last.
 const Ids FileCommands = {CM_FILESAVE, CM_FILEDELETE};
 // Every command of the main menu.
-const Ids MainMenuCommands = Join(Join(ImageCommands, FileCommands), {CM_FILEOPEN,
-                                                                      CM_FILEEXIT,
-                                                                      CM_EDITPASTE,
-                                                                      CM_CROP,
-                                                                      CM_READ8BIT,
-                                                                      CM_WRITE14BMPS,
-                                                                      CM_AUTORESIZE,
-                                                                      CM_DROPSLIDESHOW,
-                                                                      CM_DROPCOMPRESS,
-                                                                      CM_DROPCONTACTSHEET,
-                                                                      CM_JPEGOPTIONS,
-                                                                      CM_SLIDESHOWOPTIONS,
-                                                                      CM_CONTACTSHEETOPTIONS,
-                                                                      CM_LOADOPTIONS,
-                                                                      CM_SAVEOPTIONS,
-                                                                      CM_DEFAULTOPTIONS,
-                                                                      CM_HELPCONTENTS,
-                                                                      CM_ABOUT,
-                                                                      CM_ZOOMIN,
-                                                                      CM_ZOOMOUT,
-                                                                      CM_ACTUALSIZE,
-                                                                      CM_FITTOWINDOW,
-                                                                      CM_FULLSCREEN,
-                                                                      CM_NEXTPICTURE,
-                                                                      CM_PREVIOUSPICTURE,
-                                                                      CM_FOLDERSLIDESHOW,
-                                                                      CM_SHRINKLARGE});
+const Ids MainMenuCommands =
+    Join(Join(ImageCommands, FileCommands),
+         {CM_FILEOPEN,        CM_FILEEXIT,         CM_EDITPASTE,           CM_CROP,         CM_READ8BIT,
+          CM_WRITE14BMPS,     CM_AUTORESIZE,       CM_DROPSLIDESHOW,       CM_DROPCOMPRESS, CM_DROPCONTACTSHEET,
+          CM_JPEGOPTIONS,     CM_SLIDESHOWOPTIONS, CM_CONTACTSHEETOPTIONS, CM_LOADOPTIONS,  CM_SAVEOPTIONS,
+          CM_DEFAULTOPTIONS,  CM_AUTOORIENT,       CM_HELPCONTENTS,        CM_ABOUT,        CM_ZOOMIN,
+          CM_ZOOMOUT,         CM_ACTUALSIZE,       CM_FITTOWINDOW,         CM_FULLSCREEN,   CM_NEXTPICTURE,
+          CM_PREVIOUSPICTURE, CM_FOLDERSLIDESHOW,  CM_SHRINKLARGE});
 
 const std::vector<std::string> MainBar = {"&File", "&Edit", "&View", "&Options", "&Help"};
 
@@ -364,15 +345,16 @@ TEST_F(MenuStateTest, AContactSheetIsNoFilesPictureSoFileDeleteIsGrayedAndSaveAs
 
 TEST_F(MenuStateTest, CheckMarksFollowTheOptions) {
   // The defaults on a display of more than 8 bits: 24-bit loads, 1- and 4-bit BMP
-  // files, auto-resize.
+  // files, auto-resize, photos turned upright.
   HDC screen = GetDC(nullptr);
   const bool lowColor = GetDeviceCaps(screen, BITSPIXEL) < 9;
   ReleaseDC(nullptr, screen);
-  const Ids defaults = lowColor ? Ids{CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE} : Ids{CM_WRITE14BMPS, CM_AUTORESIZE};
+  const Ids defaults = lowColor ? Ids{CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT}
+                                : Ids{CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT};
   EXPECT_EQ(Checked(), defaults);
   // Each command toggles its own mark and no other.
   Ids expected = defaults;
-  for (UINT id : {CM_AUTORESIZE, CM_READ8BIT, CM_WRITE14BMPS}) {
+  for (UINT id : {CM_AUTORESIZE, CM_READ8BIT, CM_WRITE14BMPS, CM_AUTOORIENT}) {
     SCOPED_TRACE(id);
     Command(id);
     if (!expected.erase(id)) expected.insert(id);

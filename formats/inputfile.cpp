@@ -32,3 +32,10 @@ std::FILE* OpenSource(const ImageSource& source) {
   if (f && !source.Size) std::fgetc(f);
   return f;
 }
+
+std::uint64_t SourceLength(const ImageSource& source, std::FILE* file) {
+  if (source.InMemory()) return source.Size;
+  struct stat st {};
+  if (!file || ::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}

@@ -2,6 +2,7 @@
 // forming the picture's header and pixel block, and storing the decoded rows. The
 // reader on the GUI thread and the early read of the command-line file share them.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 #include "formats/codec.h"
@@ -12,6 +13,7 @@ struct JpegReadSession {
   jpeg_decompress_struct Info;
   JpegGlue Glue;
   std::FILE* File;
+  std::uint64_t InputLength;  // the file's length, for progress by bytes (0: unknown)
   bool Created;
   bool Quantize;     // the options' Read8Bit
   LONG RowPosition;  // offset in Bits of the row the next decoded row goes to

@@ -10,6 +10,7 @@
 #include "formats/jpeg/jpegdecode.h"
 #include "formats/jpeg/jpegearly.h"
 #include "formats/jpeg/jpegglue.h"
+#include "formats/jpeg/jpegsource.h"
 #include "platform/win/text.h"
 
 namespace {
@@ -18,11 +19,12 @@ namespace {
 // No and a cancel come back to the setjmp with 1.
 int Decompress(JpegReadSession& s, const ReadOptions& options, CodecReport& report) {
   InstallJpegErrors(reinterpret_cast<j_common_ptr>(&s.Info), s.Glue, report);
+  s.Glue.Bytes = ByteProgress(s.InputLength);
   if (setjmp(s.Glue.Escape)) return 0;
   jpeg_create_decompress(&s.Info);
   s.Created = true;
   InstallJpegProgress(reinterpret_cast<j_common_ptr>(&s.Info), s.Glue);
-  jpeg_stdio_src(&s.Info, s.File);
+  InstallJpegSource(&s.Info, s.File, TakeJpegInput);
   jpeg_read_header(&s.Info, TRUE);
 
   SelectJpegMethods(s, options);
@@ -74,6 +76,7 @@ ReadResult ReadJPEG(const ImageSource& source, const ReadOptions& options, Codec
 
   JpegReadSession s{};
   s.File = file;
+  s.InputLength = SourceLength(source, file);
   s.Quantize = options.Read8Bit;
   result.Status =
       RunJpegSession(s, report, [&](JpegReadSession& session) { return Decompress(session, options, report); });

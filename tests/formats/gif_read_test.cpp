@@ -226,6 +226,33 @@ TEST_F(GifReadTest, CorruptCodesAreAskedOnceAndDecodedAsTheNextFreeCode) {
   ExpectNoImage();
 }
 
+// Pixels past a short table, and every pixel of a file with no table, show the
+// same colors whatever picture was on display before.
+TEST_F(GifReadTest, ColorsPastTheTableDoNotComeFromThePictureBefore) {
+  const Bytes shortTable = Join({GifFile().Header().Screen(4, 1, 0x80, Palette(2)).Data(),
+                                 {',', 0, 0, 0, 0, 4, 0, 1, 0, 0, 2},
+                                 Data4({4, 0, 1, 2, 3, 5}),
+                                 {';'}});
+  const Bytes noTable = Join({GifFile().Header().Screen(4, 1, 0x01).Data(),
+                              {',', 0, 0, 0, 0, 4, 0, 1, 0, 0, 2},
+                              Data4({4, 0, 1, 2, 3, 5}),
+                              {';'}});
+  for (const Bytes* file : {&shortTable, &noTable}) {
+    std::vector<std::string> shown;
+    for (BYTE before : {0x20, 0xC0}) {
+      std::vector<RGBQUAD> colors(256, RGBQUAD{before, BYTE(before + 1), BYTE(before + 2), 0});
+      PlaceImage(1, 1, 8, {0}, colors);
+      ASSERT_NE(Open(*file), 0);
+      shown.push_back(ColorsHex(Window(), 256));
+    }
+    EXPECT_EQ(shown[0], shown[1]);
+    if (file == &shortTable)
+      EXPECT_EQ(ColorsHex(Window(), 4).substr(12), "000000000000");
+    else
+      EXPECT_EQ(ColorsHex(Window(), 4), "000000555555aaaaaaffffff");
+  }
+}
+
 TEST_F(GifReadTest, CancelDuringTheLoadLeavesNoImageAndNoOpenFile) {
   std::vector<int> codes = {4};
   for (int i = 0; i < 64 * 200; ++i) codes.push_back(i & 3);

@@ -2,6 +2,7 @@
 // what Pillow decodes from them.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -251,6 +252,28 @@ TEST_F(GifReadTest, ColorsPastTheTableDoNotComeFromThePictureBefore) {
     else
       EXPECT_EQ(ColorsHex(Window(), 4), "000000555555aaaaaaffffff");
   }
+}
+
+// After Yes to a stray byte, the rest of a large file of stray bytes is read with
+// its progress by bytes in the caption, and the cancel item ends the read there.
+TEST_F(GifReadTest, StrayBytesShowTheirProgressAndACancelEndsThem) {
+  const std::string path = TempPath("stray.gif");
+  const Bytes head = GifFile().Header().Screen(1, 1, 0).Data();
+  WriteFileBytes(path, head);
+  ASSERT_EQ(::truncate(path.c_str(), off_t{256} << 20), 0);
+  Headless().QueueMessageBoxAnswer(IDYES);
+  std::vector<std::string> captions;
+  Headless().When([&] { return Caption().find("1/1   2%") != std::string::npos; },
+                  [&] {
+                    captions.push_back(Caption());
+                    Headless().QueueMessageBoxAnswer(IDYES);
+                    PostMessage(Hwnd(), WM_COMMAND, CM_CANCEL, 0);
+                  });
+  EXPECT_EQ(Window().OpenNamedFile(path.c_str()), 0);
+  EXPECT_EQ(captions, std::vector<std::string>{"Paxim 1.5 - stray.gif: 1/1   2%"});
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Bogus input char 0x00, ignoring" + Continue,
+                                                  "Are you sure you want to cancel ?"}));
+  ExpectNoImage();
 }
 
 TEST_F(GifReadTest, CancelDuringTheLoadLeavesNoImageAndNoOpenFile) {

@@ -21,6 +21,7 @@ constexpr std::uint64_t EarlyHeaderBytes = 4 << 20;
 
 struct EarlyState {
   JpegReadSession Session{};
+  ColorCube Cube;  // an 8-bit read of a CMYK file's
   std::string Path;
   ReadOptions Options;
   std::thread Worker;
@@ -178,6 +179,7 @@ EarlyJpegRead::EarlyJpegRead(const std::string& path, const ReadOptions& options
   e->Path = path;
   e->Options = options;
   e->Session.Quantize = options.Read8Bit;
+  e->Session.Cube = &e->Cube;
   e->Session.File = OpenInputFile(path.c_str());
   if (!e->Session.File) return;
   e->Session.InputLength = SourceLength(ImageSource::File(path), e->Session.File);

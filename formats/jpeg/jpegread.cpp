@@ -74,7 +74,10 @@ ReadResult ReadJPEG(const ImageSource& source, const ReadOptions& options, Codec
   // From here on a failure leaves no image.
   report.Recognized();
 
+  // The cube of an 8-bit read of a CMYK file lives outside the library's frames.
+  ColorCube cube;
   JpegReadSession s{};
+  s.Cube = &cube;
   s.File = file;
   s.InputLength = SourceLength(source, file);
   s.Quantize = options.Read8Bit;

@@ -126,7 +126,7 @@ class JpegCmykTest : public ProgramTest {
     EXPECT_TRUE(WriteCmykJpeg(files[0].path, 48, 40, false, true));
     EXPECT_TRUE(WriteCmykJpeg(files[1].path, 48, 40, false, false));
     EXPECT_TRUE(WriteCmykJpeg(files[2].path, 48, 40, true, true));
-    const std::string corpus = CorpusPath("pillow/pil_sample_cmyk.jpg");
+    const std::string corpus = CorpusPath("pillow/jpeg/pil_sample_cmyk.jpg");
     if (!corpus.empty()) files.push_back({"the corpus' CMYK sample", corpus});
     return files;
   }

@@ -22,11 +22,23 @@ void WindowReport::Message(MessageKind kind, const std::string& text) {
 bool WindowReport::Ask(const std::string& text) { return ConfirmBox(Window_.HWindow, "%s", text.c_str()) != 0; }
 
 void WindowReport::Progress(int pass, int passes, int percent) {
+  LastPump_ = GetTickCount();
   Window_.ShowProgress(pass, passes, percent);
   Window_.Operation.CheckCancel();
 }
 
 void WindowReport::OutOfMemory() { Window_.ReportNoMemory(); }
+
+// Called at every refill of a reader's input: the clock is read each time, the
+// messages pumped (where the cancel item gets in) only once InputPollInterval has
+// passed since the last pump of the progress or of this.
+void WindowReport::TakingInput() {
+  const DWORD now = GetTickCount();
+  if (now - LastPump_ < InputPollInterval) return;
+  LastPump_ = now;
+  if (Window_.HWindow) PumpMessages(Window_.HWindow);
+  Window_.Operation.CheckCancel();
+}
 
 ReadOptions ReadOptionsOf(const ProgramOptions& w) {
   ReadOptions o;
@@ -114,7 +126,6 @@ int RunReader(TImageWindow& w, int code, const std::string& path) {
   }
   EndIfTerminated();
   if (result.Status != CodecStatus::Done) return 0;
-  for (DWORD i = result.ColorsGiven; i < 256; ++i) result.Image.Colors[i] = w.ColorTable[i];
   InstallImage(w, std::move(result.Image));
   if (w.AutoOrient) TurnUpright(w);
   return 1;

@@ -49,8 +49,9 @@ class LongOperation {
 
 // The codec report of the main window: errors and warnings in message boxes (error
 // boxes kept by an ErrorCollector while one exists), questions in a Yes/No box,
-// progress in the caption with the message pump (where a cancel gets in), and the
-// picture on display dropped once a reader recognizes its file.
+// progress in the caption with the message pump (where a cancel gets in), the pump
+// now and then while a reader takes input, and the picture on display dropped once
+// a reader recognizes its file.
 class WindowReport : public CodecReport {
  public:
   explicit WindowReport(TImageWindow& window) : Window_(window) {}
@@ -59,9 +60,17 @@ class WindowReport : public CodecReport {
   bool Ask(const std::string& text) override;
   void Progress(int pass, int passes, int percent) override;
   void OutOfMemory() override;
+  void TakingInput() override;
+
+  // How often, at most, TakingInput pumps the window's messages (milliseconds of
+  // GetTickCount, the platform's steady clock: the headless one is virtual).
+  static constexpr DWORD InputPollInterval = 30;
 
  protected:
   TImageWindow& Window_;
+
+ private:
+  DWORD LastPump_ = 0;  // when the progress or TakingInput last pumped
 };
 
 // The reading and writing options of the program's options.

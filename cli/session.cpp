@@ -42,6 +42,11 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
+void Session::CodecLines::TakingInput() {
+  if (InterruptSignal()) Window_.CancelOperation();
+  Window_.Operation.CheckCancel();
+}
+
 Session::Session(const RunSettings& settings, Reporter& reporter) : Settings_(settings), Reporter_(reporter) {
   win::ResetPlatformState();
   headless::HeadlessBackend& backend = headless::Install();

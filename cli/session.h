@@ -80,6 +80,8 @@ class Session {
       Session_.ReportMessage(kind == MessageKind::Error, text);
     }
     bool Ask(const std::string& text) override { return Session_.AnswerQuestion(text); }
+    // An interrupt cancels the read at once; there are no messages to pump.
+    void TakingInput() override;
 
    private:
     Session& Session_;

@@ -40,6 +40,11 @@ class CodecReport {
   virtual void Progress(int pass, int passes, int percent) = 0;
   // The memory for the operation could not be had (then the codec returns Failed).
   virtual void OutOfMemory() = 0;
+  // A reader takes more of its input (a buffer refilled, a stretch passed over).
+  // Called often, also where a read goes on with no row to report (stray bytes, a
+  // marker scan, a stream that inflates to nothing), so it must be cheap; like
+  // Progress it may throw OperationAbandoned when a cancel is pending.
+  virtual void TakingInput() = 0;
 
  protected:
   ~CodecReport() = default;
@@ -53,6 +58,7 @@ class SilentReport : public CodecReport {
   bool Ask(const std::string&) override { return false; }
   void Progress(int, int, int) override {}
   void OutOfMemory() override {}
+  void TakingInput() override {}
 };
 
 enum class CodecStatus {
@@ -109,11 +115,9 @@ struct ImageSource {
 
 struct ReadResult {
   CodecStatus Status = CodecStatus::Failed;
-  Picture Image;  // the picture read; empty unless Status is Done
-  // The leading entries of Image's color table that the file gave. A format whose
-  // files may give fewer (a GIF file with a short table, or none) leaves the others
-  // as the record had them: the caller fills them in before it installs the picture.
-  DWORD ColorsGiven = 256;
+  // The picture read; empty unless Status is Done. An 8-bit picture's table is
+  // whole: entries its file gave no color for are the reader's choice (black).
+  Picture Image;
 };
 
 struct WriteResult {
@@ -148,6 +152,40 @@ class ProgressState {
 
  private:
   CodecReport& Report_;
+  int Pass_ = 0;
+  int Passes_ = 1;
+  int Last_ = -1;
+};
+
+// Reports a pass's progress by the bytes of the input taken, for a stretch of a read
+// that has no rows to count (stray bytes between a GIF file's blocks, a JPEG marker
+// scan), only when the whole-number percentage of the input's length changes. An
+// input of unknown length (0: a pipe) reports nothing.
+class ByteProgress {
+ public:
+  ByteProgress() = default;
+  explicit ByteProgress(std::uint64_t length) : Length_(length) {}
+  void SetPass(int pass, int passes) {
+    if (pass == Pass_ && passes == Passes_) return;
+    Pass_ = pass;
+    Passes_ = passes;
+    Last_ = -1;
+  }
+  void Taken(CodecReport& report, std::uint64_t bytes) {
+    const int percent = PercentOf(bytes, Length_);
+    if (percent < 0 || percent == Last_) return;
+    Last_ = percent;
+    report.Progress(Pass_, Passes_, percent);
+  }
+  // The whole-number percentage of length that bytes are; -1 for an unknown length.
+  static int PercentOf(std::uint64_t bytes, std::uint64_t length) {
+    if (length == 0) return -1;
+    if (bytes >= length) return 100;
+    return static_cast<int>(length > UINT64_MAX / 100 ? bytes / (length / 100) : bytes * 100 / length);
+  }
+
+ private:
+  std::uint64_t Length_ = 0;
   int Pass_ = 0;
   int Passes_ = 1;
   int Last_ = -1;

@@ -104,3 +104,10 @@ FileHead ReadFileHead(const std::string& path) {
   head.result = FileHead::Read;
   return head;
 }
+
+std::uint64_t SourceLength(const ImageSource& source, std::FILE* file) {
+  if (source.InMemory()) return source.Size;
+  struct stat st {};
+  if (!file || ::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}

@@ -16,6 +16,9 @@ std::FILE* OpenInputFile(const char* path, bool regularOnly = false);
 // opened or is refused, errno saying why), or a stream over the bytes in memory.
 struct ImageSource;
 std::FILE* OpenSource(const ImageSource& source);
+// The length of the source opened as file, for progress by bytes: the bytes in
+// memory, a regular file's size, else 0 (unknown: a pipe, a device).
+std::uint64_t SourceLength(const ImageSource& source, std::FILE* file);
 
 // The first bytes of a file, read to tell its format.
 struct FileHead {

@@ -28,16 +28,20 @@ namespace {
 
 // File rows are read in blocks of about this many bytes (at least one row).
 constexpr LONG ReadBlockBytes = 64 * 1024;
+// Larger reads go in pieces of this many bytes, each one announced to the report.
+constexpr std::size_t ReadPieceBytes = 1 << 20;
 
 // A read refused after its message was reported: the entry returns Failed.
 struct ReadFailed {};
 
 // The input as a buffered stream with the size it had when opened. A seek past the
 // end leaves the stream at its end, so that what follows reads nothing, as a seek
-// past the end of a file does (a stream over memory would refuse the seek).
+// past the end of a file does (a stream over memory would refuse the seek). Reads go
+// in pieces, and before each the report hears that more input is taken (where a
+// cancel gets in).
 class InputStream {
  public:
-  InputStream() = default;
+  explicit InputStream(CodecReport& report) : Report_(report) {}
   ~InputStream() { Close(); }
   InputStream(const InputStream&) = delete;
   InputStream& operator=(const InputStream&) = delete;
@@ -56,7 +60,17 @@ class InputStream {
     if (File_) std::fclose(File_);
     File_ = nullptr;
   }
-  std::size_t Read(void* buffer, std::size_t bytes) { return bytes ? std::fread(buffer, 1, bytes, File_) : 0; }
+  std::size_t Read(void* buffer, std::size_t bytes) {
+    std::size_t done = 0;
+    while (done < bytes) {
+      Report_.TakingInput();
+      const std::size_t piece = std::min(bytes - done, ReadPieceBytes);
+      const std::size_t got = std::fread(static_cast<BYTE*>(buffer) + done, 1, piece, File_);
+      done += got;
+      if (got < piece) break;
+    }
+    return done;
+  }
   bool Seek(long offset) {
     if (offset < 0) return false;
     if (Size_ >= 0 && offset > Size_) return std::fseek(File_, 0, SEEK_END) == 0;
@@ -66,6 +80,7 @@ class InputStream {
   long Size() const { return Size_; }
 
  private:
+  CodecReport& Report_;
   std::FILE* File_ = nullptr;
   long Size_ = -1;
 };
@@ -81,7 +96,7 @@ void Widen4(BYTE* out, const BYTE* in, LONG width) {
 class BmpReader {
  public:
   BmpReader(const ImageSource& source, const ReadOptions& options, CodecReport& report)
-      : Source_(source), Path_(source.Path), Options_(options), Report_(report), Progress_(report) {}
+      : Source_(source), Path_(source.Path), Options_(options), Report_(report), Progress_(report), File_(report) {}
   Picture Read();
 
  private:
@@ -428,7 +443,8 @@ Picture BmpReader::Commit() {
 
 }  // namespace
 
-// Only the quantizing rows report progress, so a cancel arrives only there.
+// Only the quantizing rows report progress; a cancel arrives there and at every
+// piece of input taken.
 ReadResult ReadBMP(const ImageSource& source, const ReadOptions& options, CodecReport& report) {
   BmpReader reader(source, options, report);
   ReadResult result;

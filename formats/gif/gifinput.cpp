@@ -1,12 +1,18 @@
 #include "formats/gif/gifinput.h"
 
-BYTE GifInput::Byte() {
-  int c = std::getc(File_);
-  if (c == EOF) GifError(Report_, GifPrematureEof);
-  return static_cast<BYTE>(c);
+void GifInput::Ended() { GifError(Report_, GifPrematureEof); }
+
+void GifInput::Poll() {
+  NextPoll_ = Taken_ + PollBytes;
+  Report_.TakingInput();
+  if (ByBytes_) Bytes_.Taken(Report_, Taken_);
 }
 
-bool GifInput::Read(BYTE* destination, std::size_t count) { return std::fread(destination, 1, count, File_) == count; }
+bool GifInput::Read(BYTE* destination, std::size_t count) {
+  const std::size_t got = std::fread(destination, 1, count, File_);
+  Took(got);
+  return got == count;
+}
 
 int GifInput::SubBlock(BYTE* destination) {
   int count = Byte();

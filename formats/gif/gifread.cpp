@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -40,10 +41,18 @@ struct ImageDescriptor {
   LONG Height = 0;
   bool Interlaced = false;
   int Colors = 2;
-  int ColorsGiven = 0;  // the leading entries of Table that a color table of the file set
+  int ColorsGiven = 0;  // the entries of Table that a color table of the file set
   int CodeSize = 0;
-  RGBQUAD Table[256]{};  // the local colors, else the global ones
+  RGBQUAD Table[256]{};  // the local colors, else the global ones; black past them
 };
+
+// A file with no color table at all: the color count's entries are a gray ramp.
+void FillGrayRamp(RGBQUAD* table, int colors) {
+  for (int i = 0; i < colors; ++i) {
+    const BYTE v = static_cast<BYTE>(i * 255 / (colors - 1));
+    table[i] = RGBQUAD{v, v, v, 0};
+  }
+}
 
 // The header, the screen descriptor and the global colors, then the blocks up to the
 // first image's descriptor, its local colors and its code size.
@@ -55,7 +64,8 @@ ImageDescriptor ReadHeaders(GifInput& input) {
     GifAsk(report, FormatText("Unexpected GIF version number '%c%c%c'", header[3], header[4], header[5]));
   }
 
-  // Entries that no color table of the file gives are the caller's (ColorsGiven).
+  // Entries that no color table of the file gives stay black, so that an index past
+  // the table shows the same whatever was on display before.
   ImageDescriptor image;
   BYTE screen[7];
   if (!input.Read(screen, 7)) GifError(report, GifPrematureEof);
@@ -65,6 +75,9 @@ ImageDescriptor ReadHeaders(GifInput& input) {
     image.ColorsGiven = image.Colors;
   }
 
+  // Stray bytes and extensions may run on for long before the image: their
+  // progress goes by the bytes taken.
+  input.ProgressByBytes(true);
   // Once answered Yes, later stray bytes are skipped without asking again.
   bool quietBogus = false;
   for (;;) {
@@ -82,6 +95,7 @@ ImageDescriptor ReadHeaders(GifInput& input) {
     }
   }
 
+  input.ProgressByBytes(false);
   BYTE descriptor[9];
   if (!input.Read(descriptor, 9)) GifError(report, GifPrematureEof);
   image.Width = Le16(descriptor + 4);
@@ -89,10 +103,14 @@ ImageDescriptor ReadHeaders(GifInput& input) {
   const BYTE flags = descriptor[8];
   image.Interlaced = (flags & 0x40) != 0;
   if (flags & 0x80) {
+    // The local table replaces the global one whole: past it is black too.
     image.Colors = 2 << (flags & 7);
+    std::fill(std::begin(image.Table), std::end(image.Table), RGBQUAD{0, 0, 0, 0});
     ReadColorTable(input, image.Colors, image.Table);
-    image.ColorsGiven = std::max(image.ColorsGiven, image.Colors);
+    image.ColorsGiven = image.Colors;
   }
+
+  if (image.ColorsGiven == 0) FillGrayRamp(image.Table, image.Colors);
 
   image.CodeSize = input.Byte();
   if (image.CodeSize < 2 || image.CodeSize > 11) GifError(report, FormatText("Bogus codesize %d", image.CodeSize));
@@ -116,7 +134,7 @@ void DecodePixels(GifLzwDecoder& decoder, const ImageDescriptor& image, BYTE* bi
 
 // The load once the file is open and the tables are had; an error throws
 // GifFailure, a question answered No or a cancel OperationAbandoned.
-Picture Load(GifLzwDecoder& decoder, GifInput& input, DWORD& colorsGiven) {
+Picture Load(GifLzwDecoder& decoder, GifInput& input) {
   CodecReport& report = input.Report();
   // From here on a refusal leaves no picture on display.
   report.Recognized();
@@ -139,7 +157,6 @@ Picture Load(GifLzwDecoder& decoder, GifInput& input, DWORD& colorsGiven) {
   InitDibHeader(picture.Header, image.Width, image.Height, 8, static_cast<WORD>(image.Colors));
   std::memcpy(picture.Colors, image.Table, sizeof picture.Colors);
   picture.NumColors = static_cast<DWORD>(image.Colors);
-  colorsGiven = static_cast<DWORD>(image.ColorsGiven);
   return picture;
 }
 
@@ -152,7 +169,7 @@ ReadResult ReadGIF(const ImageSource& source, const ReadOptions&, CodecReport& r
     ReportFileError(report, "Can't open '%s'", source.Path, SystemReason(errno));
     return result;
   }
-  GifInput input(file.get(), report);
+  GifInput input(file.get(), report, SourceLength(source, file.get()));
   GifLzwDecoder decoder(input);
   if (!decoder.AllocateTables()) {
     report.OutOfMemory();
@@ -160,7 +177,7 @@ ReadResult ReadGIF(const ImageSource& source, const ReadOptions&, CodecReport& r
   }
 
   try {
-    result.Image = Load(decoder, input, result.ColorsGiven);
+    result.Image = Load(decoder, input);
     result.Status = CodecStatus::Done;
   } catch (const GifFailure&) {
     result.Status = CodecStatus::Failed;

@@ -7,6 +7,14 @@
 
 void SelectJpegMethods(JpegReadSession& s, const ReadOptions& w) {
   jpeg_decompress_struct& d = s.Info;
+  s.Cmyk = d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK;
+  if (s.Cmyk) {
+    d.out_color_space = JCS_CMYK;
+    d.quantize_colors = FALSE;
+    s.CmykGray = w.GrayScaleLoad;
+    s.GrayLevels = w.NColorsQuant < 2 ? 2 : w.NColorsQuant > 256 ? 256 : w.NColorsQuant;
+    return;
+  }
   d.quantize_colors = s.Quantize ? TRUE : FALSE;
   d.two_pass_quantize = w.Quant2Pass ? TRUE : FALSE;
   d.dither_mode = w.FloydStDithering ? JDITHER_FS : JDITHER_NONE;
@@ -29,8 +37,36 @@ bool JpegOutputSize(const JpegReadSession& s, LONG& rowBytes, DWORD& imageSize) 
 }
 
 bool JpegOutputSupported(const JpegReadSession& s) {
+  if (s.Cmyk) return s.Info.output_components == 4;
   return s.Info.quantize_colors != FALSE || s.Info.output_components == 1 || s.Info.output_components == 3;
 }
+
+namespace {
+
+// The color table of an 8-bit picture from a CMYK file: evenly spaced gray levels,
+// or the cube's colors (its error diffusion started for the row width).
+bool StartCmykColors(JpegReadSession& s) {
+  DWORD colors = 0;
+  if (s.CmykGray) {
+    const int top = s.GrayLevels - 1;
+    for (int i = 0; i <= top; ++i) {
+      const BYTE v = static_cast<BYTE>((i * 255 + top / 2) / top);
+      s.Colors[i] = RGBQUAD{v, v, v, 0};
+    }
+    for (int v = 0; v < 256; ++v) s.GrayIndex[v] = static_cast<BYTE>((v * top + 127) / 255);
+    colors = static_cast<DWORD>(s.GrayLevels);
+  } else {
+    if (!s.Cube || !s.Cube->Start(static_cast<LONG>(s.Info.output_width))) return false;
+    ColorCube::WritePalette(s.Colors);
+    colors = ColorCube::Colors;
+  }
+  for (DWORD i = colors; i < 256; ++i) s.Colors[i] = RGBQUAD{0, 0, 0, 0};
+  s.Header.biClrUsed = s.Header.biClrImportant = colors;
+  s.NumColors = colors;
+  return true;
+}
+
+}  // namespace
 
 bool StartJpegOutput(JpegReadSession& s) {
   LONG rowBytes = 0;
@@ -42,6 +78,7 @@ bool StartJpegOutput(JpegReadSession& s) {
   if (!s.Bits) return false;
   s.RowStride = rowBytes;
   s.RowPosition = static_cast<LONG>(imageSize) - rowBytes;
+  if (s.Cmyk && s.Quantize) return StartCmykColors(s);
   return true;
 }
 
@@ -118,6 +155,47 @@ void ReadPixelRows(JpegReadSession& s) {
   }
 }
 
+// Inverted CMYK samples become blue, green, red pixels, gray pixels, or 8-bit
+// indexes (gray levels, or the cube's colors through a blue-green-red row).
+void ReadCmykRows(JpegReadSession& s) {
+  jpeg_decompress_struct& d = s.Info;
+  const JDIMENSION width = d.output_width;
+  const int perCall = RowsPerCall(d);
+  j_common_ptr common = reinterpret_cast<j_common_ptr>(&d);
+  JSAMPARRAY buffer = d.mem->alloc_sarray(common, JPOOL_IMAGE, width * 4, static_cast<JDIMENSION>(perCall));
+  const bool viaCube = s.Quantize && !s.CmykGray;
+  JSAMPARRAY bgrRow = viaCube ? d.mem->alloc_sarray(common, JPOOL_IMAGE, width * 3, 1) : nullptr;
+  while (d.output_scanline < d.output_height) {
+    const JDIMENSION got = jpeg_read_scanlines(&d, buffer, static_cast<JDIMENSION>(perCall));
+    for (JDIMENSION r = 0; r < got; ++r) {
+      const JSAMPLE* src = buffer[r];
+      BYTE* dst = s.Bits + s.RowPosition;
+      BYTE* bgr = viaCube ? bgrRow[0] : dst;
+      if (s.CmykGray) {
+        for (JDIMENSION x = 0; x < width; ++x, src += 4) {
+          const BYTE k = src[3];
+          const BYTE g = GrayOf(CmykChannel(src[0], k), CmykChannel(src[1], k), CmykChannel(src[2], k));
+          if (s.Quantize) {
+            dst[x] = s.GrayIndex[g];
+          } else {
+            dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = g;
+          }
+        }
+      } else {
+        for (JDIMENSION x = 0; x < width; ++x, src += 4, bgr += 3) {
+          const BYTE k = src[3];
+          bgr[0] = CmykChannel(src[2], k);
+          bgr[1] = CmykChannel(src[1], k);
+          bgr[2] = CmykChannel(src[0], k);
+        }
+        if (viaCube) s.Cube->ConvertRow(dst, bgrRow[0]);
+      }
+      s.RowPosition -= s.RowStride;
+    }
+  }
+  if (viaCube) s.Cube->End();
+}
+
 bool DirectRows(const jpeg_decompress_struct& d) {
 #ifdef JCS_EXTENSIONS
   if (d.out_color_space == JCS_EXT_BGR) return true;
@@ -128,7 +206,9 @@ bool DirectRows(const jpeg_decompress_struct& d) {
 }  // namespace
 
 void StoreJpegRows(JpegReadSession& s) {
-  if (DirectRows(s.Info))
+  if (s.Cmyk)
+    ReadCmykRows(s);
+  else if (DirectRows(s.Info))
     ReadDirectRows(s);
   else
     ReadPixelRows(s);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -12,12 +13,16 @@
 
 #include "formats/inputfile.h"
 #include "formats/jpeg/jpegdecode.h"
+#include "formats/jpeg/jpegsource.h"
 
 namespace {
+
+constexpr std::uint64_t EarlyHeaderBytes = 4 << 20;
 
 struct EarlyState {
   JpegReadSession Session{};
   PictureMetadata Metadata;
+  ColorCube Cube;  // an 8-bit read of a CMYK file's
   std::string Path;
   ReadOptions Options;
   std::thread Worker;
@@ -28,6 +33,14 @@ struct EarlyState {
   int Pass = 0, Passes = 1, Percent = 0;
   bool Done = false;
   bool Succeeded = false;
+  // The input the header may take on the starting thread before the early read
+  // gives up (a marker scan through garbage is the usual read's, with its cancel);
+  // no bound once the worker runs.
+  std::uint64_t InputBudget = EarlyHeaderBytes;
+  // The worker's own: its last progress and when it went out, for progress by
+  // bytes while the passes stand still.
+  int WorkerPass = 0, WorkerPasses = 1;
+  std::chrono::steady_clock::time_point WorkerReported{};
 
   ~EarlyState() {
     Stop = true;
@@ -69,7 +82,23 @@ void WorkerProgress(j_common_ptr cinfo) {
   const jpeg_progress_mgr& p = e.Session.Glue.Progress;
   const int percent =
       p.pass_limit > 0 ? static_cast<int>(static_cast<long long>(p.pass_counter) * 100 / p.pass_limit) : 0;
+  e.WorkerPass = p.completed_passes;
+  e.WorkerPasses = p.total_passes;
+  e.WorkerReported = std::chrono::steady_clock::now();
   PublishProgress(e, p.completed_passes, p.total_passes, percent);
+}
+
+// Before every refill of the input: a stop asked for, or a header that runs on past
+// its budget, ends the early read; while no pass moves, the progress goes by bytes.
+void EarlyRefill(j_decompress_ptr cinfo, std::uint64_t taken) {
+  EarlyState& e = StateOf(reinterpret_cast<j_common_ptr>(cinfo));
+  if (e.Stop.load(std::memory_order_relaxed) || taken > e.InputBudget) Escape(reinterpret_cast<j_common_ptr>(cinfo));
+  if (e.InputBudget != UINT64_MAX) return;  // still on the starting thread
+  const auto now = std::chrono::steady_clock::now();
+  if (now - e.WorkerReported < JpegQuietInterval) return;
+  e.WorkerReported = now;
+  const int percent = ByteProgress::PercentOf(taken, e.Session.InputLength);
+  if (percent >= 0) PublishProgress(e, e.WorkerPass, e.WorkerPasses < 1 ? 1 : e.WorkerPasses, percent);
 }
 
 // On the starting thread: opens the decompression, reads the header and settles the
@@ -86,7 +115,7 @@ bool Prepare(EarlyState& e) {
   if (setjmp(s.Glue.Escape)) return false;
   jpeg_create_decompress(&s.Info);
   s.Created = true;
-  jpeg_stdio_src(&s.Info, s.File);
+  InstallJpegSource(&s.Info, s.File, EarlyRefill);
   KeepJpegMetadata(s);
   jpeg_read_header(&s.Info, TRUE);
   CollectJpegMetadata(s);
@@ -154,8 +183,13 @@ EarlyJpegRead::EarlyJpegRead(const std::string& path, const ReadOptions& options
   e->Options = options;
   e->Session.Quantize = options.Read8Bit;
   e->Session.Metadata = &e->Metadata;
+  e->Session.Cube = &e->Cube;
   e->Session.File = OpenInputFile(path.c_str(), regularOnly);
-  if (!e->Session.File || !Prepare(*e)) return;
+  if (!e->Session.File) return;
+  e->Session.InputLength = SourceLength(ImageSource::File(path), e->Session.File);
+  if (!Prepare(*e)) return;
+  e->InputBudget = UINT64_MAX;
+  e->WorkerReported = std::chrono::steady_clock::now();
   EarlyState* state = e.get();
   try {
     e->Worker = std::thread([state] { Work(*state); });

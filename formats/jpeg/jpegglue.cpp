@@ -103,6 +103,23 @@ void ProgressHook(j_common_ptr cinfo) {
 
 }  // namespace
 
+void TakeJpegInput(j_decompress_ptr cinfo, std::uint64_t taken) {
+  JpegGlue& glue = GlueOf(reinterpret_cast<j_common_ptr>(cinfo));
+  const auto now = std::chrono::steady_clock::now();
+  const bool reportBytes =
+      glue.LastReport != std::chrono::steady_clock::time_point{} && now - glue.LastReport >= JpegQuietInterval;
+  // The quiet time counts from the first refill on.
+  if (reportBytes || glue.LastReport == std::chrono::steady_clock::time_point{}) glue.LastReport = now;
+  const bool ok = Guarded(glue, [&] {
+    glue.Report->TakingInput();
+    if (reportBytes) {
+      glue.Bytes.SetPass(glue.LastPass < 0 ? 0 : glue.LastPass, glue.LastPasses < 1 ? 1 : glue.LastPasses);
+      glue.Bytes.Taken(*glue.Report, taken);
+    }
+  });
+  if (!ok) EscapeJpeg(reinterpret_cast<j_common_ptr>(cinfo));
+}
+
 void InstallJpegErrors(jpeg_common_struct* cinfo, JpegGlue& glue, CodecReport& report) {
   cinfo->err = jpeg_std_error(&glue.Errors);
   glue.Errors.error_exit = ErrorHook;
@@ -114,6 +131,7 @@ void InstallJpegErrors(jpeg_common_struct* cinfo, JpegGlue& glue, CodecReport& r
   glue.Warnings = 0;
   glue.LastPass = glue.LastPasses = glue.LastPercent = -1;
   glue.LastReport = std::chrono::steady_clock::time_point{};
+  glue.Bytes = ByteProgress();
   cinfo->client_data = &glue;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 #include <chrono>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -36,6 +37,9 @@ struct JpegGlue {
   // changes, one report now and then, which lets a cancel in).
   int LastPass, LastPasses, LastPercent;
   std::chrono::steady_clock::time_point LastReport;
+  // A read's progress by the bytes of its input, while no pass moves (the file's
+  // length: 0 when unknown).
+  ByteProgress Bytes;
 };
 
 // A progress report with an unchanged percentage still goes out after this long, so
@@ -54,6 +58,10 @@ constexpr const char* TooManyScansText = "Too many scans in JPEG file (more than
 void InstallJpegErrors(jpeg_common_struct* cinfo, JpegGlue& glue, CodecReport& report);
 // Installs the progress monitor (after the object has been created).
 void InstallJpegProgress(jpeg_common_struct* cinfo, JpegGlue& glue);
+// A read's input refill (the source's hook): the report hears that more input is
+// taken, and, when no progress has gone out for JpegQuietInterval (a marker scan),
+// the progress by bytes; a cancel leaves through the abandon point.
+void TakeJpegInput(jpeg_decompress_struct* cinfo, std::uint64_t taken);
 // The library's message for the error manager's current message code.
 void FormatJpegMessage(jpeg_common_struct* cinfo, char (&text)[JMSG_LENGTH_MAX]);
 // Reports the library's message for that code as an error (as the error hook does).

@@ -10,6 +10,7 @@
 #include "formats/jpeg/jpegdecode.h"
 #include "formats/jpeg/jpegearly.h"
 #include "formats/jpeg/jpegglue.h"
+#include "formats/jpeg/jpegsource.h"
 #include "platform/win/text.h"
 
 namespace {
@@ -18,11 +19,12 @@ namespace {
 // No and a cancel come back to the setjmp with 1.
 int Decompress(JpegReadSession& s, const ReadOptions& options, CodecReport& report) {
   InstallJpegErrors(reinterpret_cast<j_common_ptr>(&s.Info), s.Glue, report);
+  s.Glue.Bytes = ByteProgress(s.InputLength);
   if (setjmp(s.Glue.Escape)) return 0;
   jpeg_create_decompress(&s.Info);
   s.Created = true;
   InstallJpegProgress(reinterpret_cast<j_common_ptr>(&s.Info), s.Glue);
-  jpeg_stdio_src(&s.Info, s.File);
+  InstallJpegSource(&s.Info, s.File, TakeJpegInput);
   KeepJpegMetadata(s);
   jpeg_read_header(&s.Info, TRUE);
   CollectJpegMetadata(s);
@@ -75,9 +77,13 @@ ReadResult ReadJPEG(const ImageSource& source, const ReadOptions& options, Codec
   report.Recognized();
 
   PictureMetadata metadata;
+  // The cube of an 8-bit read of a CMYK file lives outside the library's frames.
+  ColorCube cube;
   JpegReadSession s{};
+  s.Cube = &cube;
   s.File = file;
   s.Metadata = &metadata;
+  s.InputLength = SourceLength(source, file);
   s.Quantize = options.Read8Bit;
   result.Status =
       RunJpegSession(s, report, [&](JpegReadSession& session) { return Decompress(session, options, report); });

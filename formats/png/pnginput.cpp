@@ -3,6 +3,7 @@
 #include <isa-l/crc.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -15,6 +16,8 @@ namespace {
 constexpr std::size_t InputBytes = 1 << 16;
 constexpr std::size_t PieceBytes = 1 << 18;
 constexpr int Pieces = 4;
+// While the rows wait for a piece, the report hears of it this often.
+constexpr auto PieceWait = std::chrono::milliseconds(20);
 
 std::uint32_t Crc(std::uint32_t crc, const BYTE* data, std::size_t length) {
   return crc32_gzip_refl(crc, data, length);
@@ -88,6 +91,7 @@ void PngInput::StopThread() {
   {
     std::lock_guard<std::mutex> lock(Mutex_);
     Stopping_ = true;
+    Abandoned_ = true;
   }
   Changed_.notify_all();
   Thread_.join();
@@ -113,6 +117,9 @@ void PngInput::ProducePieces() {
 }
 
 bool PngInput::Refill() {
+  // A stream that inflates to little or nothing could go on for long: a stop asked
+  // for ends it here.
+  if (Abandoned_.load(std::memory_order_relaxed)) return Fail(Trouble::Cut);
   while (ChunkLeft_ == 0) {
     BYTE crc[4];
     if (!ReadExact(crc, 4)) return Fail(Trouble::Cut);
@@ -163,6 +170,7 @@ bool PngInput::Produce(Piece& piece) {
 
 bool PngInput::CheckLastChunk() {
   while (ChunkLeft_ > 0) {
+    if (Abandoned_.load(std::memory_order_relaxed)) return Fail(Trouble::Cut);
     const std::size_t n = ChunkLeft_ < InputBytes ? ChunkLeft_ : InputBytes;
     if (!ReadExact(In_.get(), n)) return Fail(Trouble::Cut);
     Crc_ = Crc(Crc_, In_.get(), n);
@@ -181,7 +189,14 @@ bool PngInput::NextPiece() {
     Free_.push_back(std::move(Current_));
     Changed_.notify_all();
   }
-  Changed_.wait(lock, [&] { return Done_ || !Filled_.empty(); });
+  // Each piece is more input taken; while none comes, the report hears it now and
+  // then, and may unwind from there (the lock is not held then).
+  for (;;) {
+    lock.unlock();
+    Report_.TakingInput();
+    lock.lock();
+    if (Changed_.wait_for(lock, PieceWait, [&] { return Done_ || !Filled_.empty(); })) break;
+  }
   if (Filled_.empty()) return false;
   Current_ = std::move(Filled_.front());
   Filled_.pop_front();

@@ -5,6 +5,7 @@
 #pragma once
 #include <isa-l/igzip_lib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "formats/codec.h"
 #include "platform/win/types.h"
 
 class PngInput {
  public:
-  explicit PngInput(std::FILE* file) : File_(file) {}
+  // report: told whenever the rows wait for more input (a cancel gets in there).
+  PngInput(std::FILE* file, CodecReport& report) : File_(file), Report_(report) {}
   ~PngInput();
   PngInput(const PngInput&) = delete;
   PngInput& operator=(const PngInput&) = delete;
@@ -74,6 +77,7 @@ class PngInput {
   void StopThread();
 
   std::FILE* File_;
+  CodecReport& Report_;
   Trouble Trouble_ = Trouble::None;
   int ThreadError_ = 0;
 
@@ -92,6 +96,8 @@ class PngInput {
   std::deque<Piece> Filled_;
   std::vector<Piece> Free_;
   bool Stopping_ = false;
+  // Stopping_ as the inflating thread sees it between two reads of its input.
+  std::atomic<bool> Abandoned_{false};
   bool Done_ = false;  // the thread has ended: stream end (Trouble_ None) or trouble
 
   // The rows' side.

@@ -96,6 +96,7 @@ void ReadChunksBeforeData(CodecReport& report, PngInput& in, PngFile& file, cons
 
   bool paletteSeen = false;
   for (;;) {
+    report.TakingInput();
     if (!in.ChunkHeader(length, type)) LoadError(report, PngPrematureEof);
     if (!PngValidChunkType(type) || length > PngMaxChunkLength) LoadError(report, PngInvalid);
     if (type == PngIDAT) break;
@@ -282,7 +283,7 @@ struct LoadState {
 };
 
 Picture Load(LoadState& state, const ImageSource& source, const ReadOptions& options, CodecReport& report) {
-  PngInput in(state.File);
+  PngInput in(state.File, report);
   PngFile file;
   ReadChunksBeforeData(report, in, file, source.Path);
   const PngHeader& h = file.Header;

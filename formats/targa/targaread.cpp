@@ -189,6 +189,9 @@ Picture Load(LoadState& state) {
   ProgressState progress(report);
   for (LONG i = 0; i < height; ++i) {
     progress.Row(i, height);
+    // A row takes up to a few hundred kilobytes of input: a cancel gets in here
+    // too, between the percentages.
+    report.TakingInput();
     const LONG bufferRow = layout.TopDown ? height - 1 - i : i;
     BYTE* row = bits + static_cast<std::size_t>(bufferRow) * static_cast<std::size_t>(rowBytes);
     if (quantize) {

@@ -116,6 +116,32 @@ TEST_F(LongOperationTest, ProgressIsReportedOnlyWhenThePercentageChanges) {
   EXPECT_EQ(reports, 100);
 }
 
+// A reader taking input with no row to report: the window pumps its messages (where
+// the cancel item is chosen) only once the interval has passed on the clock since
+// the last pump, and a confirmed cancel unwinds from there.
+TEST_F(LongOperationTest, TakingInputPumpsEveryFewTensOfMillisecondsAndACancelUnwindsThere) {
+  TImageWindow& w = Window();
+  w.Operation.Set(OpReadGif, true);
+  CodecReport& report = w.Report();
+  Headless().Advance(WindowReport::InputPollInterval);
+  const int pumps = Headless().PumpCount();
+  report.TakingInput();
+  EXPECT_EQ(Headless().PumpCount(), pumps + 1);
+  for (int i = 0; i < 1000; ++i) report.TakingInput();
+  Headless().Advance(WindowReport::InputPollInterval - 1);
+  report.TakingInput();
+  EXPECT_EQ(Headless().PumpCount(), pumps + 1) << "no pump before the interval has passed";
+
+  Headless().QueueMessageBoxAnswer(IDYES);
+  PostMessage(Hwnd(), WM_COMMAND, CM_CANCEL, 0);
+  report.TakingInput();
+  EXPECT_TRUE(w.Operation.Running()) << "the click waits for the next pump";
+  Headless().Advance(1);
+  EXPECT_THROW(report.TakingInput(), OperationAbandoned);
+  EXPECT_FALSE(w.Operation.Running());
+  w.SetOperation(0);
+}
+
 TEST_F(LongOperationTest, CancelAnsweredNoLetsTheOperationFinish) {
   ChooseCancelAt(" 30%");
   Headless().QueueMessageBoxAnswer(IDNO);

@@ -119,6 +119,58 @@ TEST(GifCodecTest, RefusalsReportTheirErrorAfterOrBeforeRecognition) {
   EXPECT_EQ(report.Events, std::vector<std::string>{"error: Can't open '" + missing + "'\nNo such file or directory."});
 }
 
+// The reader gives the whole color table: the file's entries, black past them, and
+// a gray ramp over the color count when the file has no table at all. A local
+// table replaces the global one whole, also where it is the shorter.
+TEST(GifCodecTest, TheColorTableIsWholeWhateverTheFileGives) {
+  struct Case {
+    const char* what;
+    BYTE screenFlags;
+    std::vector<Rgb> global;
+    BYTE imageFlags;
+    std::vector<Rgb> local;
+    std::vector<Rgb> want;  // entries 0 on; every later one is black
+  };
+  const std::vector<Rgb> four = Palette(4), eight = Palette(8, 7);
+  const Case cases[] = {
+      {"global of 4", 0x81, four, 0, {}, four},
+      {"local of 4", 0x00, {}, 0x81, four, four},
+      {"local of 4 after a global of 8", 0x82, eight, 0x81, four, four},
+      {"no table, 4 colors", 0x01, {}, 0, {}, {{0, 0, 0}, {85, 85, 85}, {170, 170, 170}, {255, 255, 255}}},
+      {"no table, 2 colors", 0x00, {}, 0, {}, {{0, 0, 0}, {255, 255, 255}}},
+      {"no table, 256 colors",
+       0x07,
+       {},
+       0,
+       {},
+       [] {
+         std::vector<Rgb> ramp;
+         for (int i = 0; i < 256; ++i) ramp.push_back({BYTE(i), BYTE(i), BYTE(i)});
+         return ramp;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Index 7 is past a table of 4 colors (and of 2).
+    const Bytes file = GifFile()
+                           .Header()
+                           .Screen(4, 1, c.screenFlags, c.global)
+                           .Image(4, 1, c.imageFlags, {3, CodeStream(3).Codes({8, 0, 1, 7, 3, 9}).Data()}, c.local)
+                           .Trailer()
+                           .Data();
+    RecordingReport report;
+    const ReadResult result = Read(file, report);
+    ASSERT_EQ(result.Status, CodecStatus::Done);
+    for (int i = 0; i < 256; ++i) {
+      const RGBQUAD& q = result.Image.Colors[i];
+      const Rgb want = i < static_cast<int>(c.want.size()) ? c.want[static_cast<std::size_t>(i)] : Rgb{0, 0, 0};
+      ASSERT_EQ((std::array<int, 4>{q.rgbRed, q.rgbGreen, q.rgbBlue, q.rgbReserved}),
+                (std::array<int, 4>{want.r, want.g, want.b, 0}))
+          << "entry " << i;
+    }
+  }
+}
+
 TEST(GifCodecTest, AQuestionAnsweredNoCancelsAndYesGoesOn) {
   const Bytes file = Plain(4, 1, "90a");
   for (const bool answer : {false, true}) {

@@ -194,7 +194,7 @@ TEST_F(GifDecodeTest, OnlyTheFirstOfTwoImagesIsRead) {
   EXPECT_EQ(ColorsHex(Window(), 4), "010203080f200f1c3d16295a");
 }
 
-TEST_F(GifDecodeTest, WithoutAnyColorTableTheEntriesKeepTheirColors) {
+TEST_F(GifDecodeTest, WithoutAnyColorTableTheEntriesAreAGrayRamp) {
   const std::vector<RGBQUAD> earlier = {{10, 20, 30, 0}, {40, 50, 60, 0}, {70, 80, 90, 0}, {1, 2, 3, 0}};
   PlaceImage(1, 1, 8, {0}, earlier);
   // Size field 1 (4 colors) in the screen descriptor, no table anywhere.
@@ -203,11 +203,12 @@ TEST_F(GifDecodeTest, WithoutAnyColorTableTheEntriesKeepTheirColors) {
   ASSERT_TRUE(Open(file));
   EXPECT_EQ(Window().NumColors, 4u);
   EXPECT_EQ(Window().DibHeader.biClrUsed, 4u);
-  EXPECT_EQ(ColorsHex(Window(), 4), "1e140a3c32285a5046030201");
+  // The earlier colors do not show: the ramp over the 4 colors, black after it.
+  EXPECT_EQ(ColorsHex(Window(), 5), "000000555555aaaaaaffffff000000");
   EXPECT_EQ(Pixels(), (std::vector<BYTE>{3, 2, 1, 0}));
 }
 
-TEST_F(GifDecodeTest, LocalTableOverwritesTheGlobalOneEntryByEntry) {
+TEST_F(GifDecodeTest, ALocalTableReplacesTheGlobalOneWhole) {
   const std::vector<Rgb> global = Palette(256);
   const std::vector<Rgb> local = Palette(16, 100);
   const Bytes file = GifFile()
@@ -220,7 +221,7 @@ TEST_F(GifDecodeTest, LocalTableOverwritesTheGlobalOneEntryByEntry) {
   EXPECT_EQ(Window().NumColors, 16u);
   EXPECT_EQ(Window().ColorTableSize, 64u);
   for (int i = 0; i < 256; ++i) {
-    const Rgb& want = i < 16 ? local[static_cast<std::size_t>(i)] : global[static_cast<std::size_t>(i)];
+    const Rgb want = i < 16 ? local[static_cast<std::size_t>(i)] : Rgb{0, 0, 0};
     const RGBQUAD& got = Window().ColorTable[i];
     ASSERT_EQ((std::vector<int>{got.rgbRed, got.rgbGreen, got.rgbBlue}), (std::vector<int>{want.r, want.g, want.b}))
         << "entry " << i;

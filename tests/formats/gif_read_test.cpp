@@ -2,6 +2,7 @@
 // what Pillow decodes from them.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -228,6 +229,55 @@ TEST_F(GifReadTest, CorruptCodesAreAskedOnceAndDecodedAsTheNextFreeCode) {
   Headless().SetDefaultYesNo(IDNO);
   EXPECT_EQ(Open(file), 0);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Corrupt data in GIF file" + Continue});
+  ExpectNoImage();
+}
+
+// Pixels past a short table, and every pixel of a file with no table, show the
+// same colors whatever picture was on display before.
+TEST_F(GifReadTest, ColorsPastTheTableDoNotComeFromThePictureBefore) {
+  const Bytes shortTable = Join({GifFile().Header().Screen(4, 1, 0x80, Palette(2)).Data(),
+                                 {',', 0, 0, 0, 0, 4, 0, 1, 0, 0, 2},
+                                 Data4({4, 0, 1, 2, 3, 5}),
+                                 {';'}});
+  const Bytes noTable = Join({GifFile().Header().Screen(4, 1, 0x01).Data(),
+                              {',', 0, 0, 0, 0, 4, 0, 1, 0, 0, 2},
+                              Data4({4, 0, 1, 2, 3, 5}),
+                              {';'}});
+  for (const Bytes* file : {&shortTable, &noTable}) {
+    std::vector<std::string> shown;
+    for (BYTE before : {0x20, 0xC0}) {
+      std::vector<RGBQUAD> colors(256, RGBQUAD{before, BYTE(before + 1), BYTE(before + 2), 0});
+      PlaceImage(1, 1, 8, {0}, colors);
+      ASSERT_NE(Open(*file), 0);
+      shown.push_back(ColorsHex(Window(), 256));
+    }
+    EXPECT_EQ(shown[0], shown[1]);
+    if (file == &shortTable)
+      EXPECT_EQ(ColorsHex(Window(), 4).substr(12), "000000000000");
+    else
+      EXPECT_EQ(ColorsHex(Window(), 4), "000000555555aaaaaaffffff");
+  }
+}
+
+// After Yes to a stray byte, the rest of a large file of stray bytes is read with
+// its progress by bytes in the caption, and the cancel item ends the read there.
+TEST_F(GifReadTest, StrayBytesShowTheirProgressAndACancelEndsThem) {
+  const std::string path = TempPath("stray.gif");
+  const Bytes head = GifFile().Header().Screen(1, 1, 0).Data();
+  WriteFileBytes(path, head);
+  ASSERT_EQ(::truncate(path.c_str(), off_t{256} << 20), 0);
+  Headless().QueueMessageBoxAnswer(IDYES);
+  std::vector<std::string> captions;
+  Headless().When([&] { return Caption().find("1/1   2%") != std::string::npos; },
+                  [&] {
+                    captions.push_back(Caption());
+                    Headless().QueueMessageBoxAnswer(IDYES);
+                    PostMessage(Hwnd(), WM_COMMAND, CM_CANCEL, 0);
+                  });
+  EXPECT_EQ(Window().OpenNamedFile(path.c_str()), 0);
+  EXPECT_EQ(captions, std::vector<std::string>{"Paxim 1.5 - stray.gif: 1/1   2%"});
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Bogus input char 0x00, ignoring" + Continue,
+                                                  "Are you sure you want to cancel ?"}));
   ExpectNoImage();
 }
 

@@ -128,17 +128,6 @@ TEST_F(JpegCodecTest, RefusalsReportTheirMessagesAfterRecognizedOrBefore) {
     EXPECT_EQ(Report.Events,
               (std::vector<std::string>{"recognized", "error: Image too large: 128 x 128 pixels (limit 16256)."}));
   }
-  {
-    SCOPED_TRACE("CMYK");
-    const std::vector<BYTE> cmyk = Bytes("pil_sample_cmyk.jpg");
-    if (cmyk.empty()) GTEST_SKIP();
-    Report = {};
-    ReadResult r = ReadBytes(cmyk);
-    EXPECT_EQ(r.Status, CodecStatus::Failed);
-    ASSERT_EQ(Report.Events.size(), 2u);
-    EXPECT_EQ(Report.Events[0], "recognized");
-    EXPECT_EQ(Report.Events[1].rfind("error: ", 0), 0u);
-  }
 }
 
 // A damaged file asks once, with the continue question; No is a cancel (no

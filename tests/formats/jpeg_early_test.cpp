@@ -114,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(Files, JpegEarlyPictureTest,
                                            PictureCase{"gray", "hopper_gray.jpg", Options24},
                                            PictureCase{"grayload", "rgb.jpg", OptionsGray},
                                            PictureCase{"onepass", "flower.jpg", [] { return Options8(0); }},
-                                           PictureCase{"twopass", "rgb.jpg", [] { return Options8(1); }}),
+                                           PictureCase{"twopass", "rgb.jpg", [] { return Options8(1); }},
+                                           PictureCase{"cmyk", "pil_sample_cmyk.jpg", Options24},
+                                           PictureCase{"cmyk8", "pil_sample_cmyk.jpg", [] { return Options8(1); }},
+                                           PictureCase{"cmykgray", "pil_sample_cmyk.jpg", OptionsGray}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct FaultCase {
@@ -168,7 +171,6 @@ TEST_P(JpegEarlyFaultTest, IsShownAsTheUsualReadShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Files, JpegEarlyFaultTest,
                          ::testing::Values(FaultCase{"missing", nullptr, {}, 0},
-                                           FaultCase{"cmyk", "pil_sample_cmyk.jpg", {}, 0},
                                            FaultCase{"truncated_no", "truncated_jpeg.jpg", {}, IDNO},
                                            FaultCase{"truncated_yes", "truncated_jpeg.jpg", {}, IDYES},
                                            FaultCase{"bitmap", nullptr, {'B', 'M', 1, 2, 3, 4, 5, 6}, 0},

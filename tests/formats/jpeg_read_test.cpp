@@ -261,8 +261,7 @@ TEST_P(JpegRefusedTest, ShowsTheLibrarysMessageAndLeavesNoImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, JpegRefusedTest,
-    ::testing::Values(RefusedCase{"cmyk", "pil_sample_cmyk.jpg", {}, "Unsupported color conversion request"},
-                      RefusedCase{"empty", nullptr, {}, "Empty input file"},
+    ::testing::Values(RefusedCase{"empty", nullptr, {}, "Empty input file"},
                       RefusedCase{
                           "bitmap", nullptr, {'B', 'M', 1, 2, 3, 4, 5, 6}, "Not a JPEG file: starts with 0x42 0x4d"},
                       RefusedCase{"noimage", nullptr, {0xFF, 0xD8, 0xFF, 0xD9}, "JPEG datastream contains no image"}),

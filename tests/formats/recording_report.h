@@ -45,6 +45,10 @@ class RecordingReport : public CodecReport {
     if (OnProgress) OnProgress(Steps.back());
   }
   void OutOfMemory() override { Record("out of memory"); }
+  void TakingInput() override {
+    ++Polls;
+    if (OnPoll) OnPoll(Polls);
+  }
 
   // Every event but progress, one line each: "recognized", "error: TEXT",
   // "warning: TEXT", "ask: TEXT", "out of memory".
@@ -58,6 +62,10 @@ class RecordingReport : public CodecReport {
   std::deque<bool> Answers;
   // Run at each progress report after it is recorded; may throw OperationAbandoned.
   std::function<void(const Step&)> OnProgress;
+  // How often the reader said it takes more input, and what runs each time (with the
+  // count so far); may throw OperationAbandoned.
+  long Polls = 0;
+  std::function<void(long)> OnPoll;
 
  private:
   void Record(const std::string& line) {
@@ -77,6 +85,13 @@ inline std::function<void(const Step&)> AbandonAtReport(int report) {
 inline std::function<void(const Step&)> AbandonAtPercent(int percent) {
   return [percent](const Step& s) {
     if (s.Percent == percent) AbandonOperation();
+  };
+}
+
+// Abandons the operation at the input poll numbered `poll` (1 is the first).
+inline std::function<void(long)> AbandonAtPoll(long poll) {
+  return [poll](long seen) {
+    if (seen >= poll) AbandonOperation();
   };
 }
 

@@ -21,6 +21,7 @@ class AnsweringReport : public CodecReport {
   bool Ask(const std::string&) override { return (Answers_ >> (Question_++ % 8)) & 1; }
   void Progress(int, int, int) override {}
   void OutOfMemory() override { ErrorSeen = true; }
+  void TakingInput() override {}
 
   bool RecognizedSeen = false;
   bool ErrorSeen = false;

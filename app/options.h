@@ -30,4 +30,7 @@ struct ProgramOptions {
   std::int16_t ContactColumns = 4;
   // Fit mode: a picture larger than the window's room is shown whole.
   std::int16_t FitLarge = 0;
+  // AVIF and JPEG XL save quality, 0 to 100 (JPEG XL: 100 is lossless).
+  std::int16_t AvifQuality = 60;
+  std::int16_t JxlQuality = 90;
 };

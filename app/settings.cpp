@@ -48,6 +48,8 @@ constexpr OptionEntry OptionTable[] = {
     {"PngLevel", &ProgramOptions::PngLevel, 0, 9},
     {"ContactColumns", &ProgramOptions::ContactColumns, 1, 16},
     {"FitLarge", &ProgramOptions::FitLarge, 0, 1},
+    {"AvifQuality", &ProgramOptions::AvifQuality, 0, 100},
+    {"JxlQuality", &ProgramOptions::JxlQuality, 0, 100},
 };
 
 // The identity entries are read into 51-byte buffers: at most 50 characters count.

@@ -76,6 +76,7 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
   std::vector<std::uint8_t> pixels;
   bool haveBuffer = false;
   ProgressState progress(report);
+  progress.Row(0, 1);
   for (;;) {
     const JxlDecoderStatus status = JxlDecoderProcessInput(d);
     if (status == JXL_DEC_ERROR) LoadError(report, JxlInvalid);
@@ -88,7 +89,8 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
         JxlDecoderFlushImage(d);
         break;
       }
-      progress.Row(static_cast<std::int64_t>(given), static_cast<std::int64_t>(whole.Size));
+      // The decode takes the first 90% of the read, the rows the rest.
+      progress.Row(static_cast<std::int64_t>(given) * 90, static_cast<std::int64_t>(whole.Size) * 100);
       inputStart = given - unused;
       given = std::min(given + piece, whole.Size);
       JxlDecoderSetInput(d, whole.Data + inputStart, given - inputStart);
@@ -130,7 +132,10 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
   DecodedRows rows;
   if (!rows.Start(width, height, static_cast<int>(format.num_channels), options.Read8Bit)) throw std::bad_alloc();
   const std::size_t rowBytes = static_cast<std::size_t>(width) * format.num_channels;
-  for (LONG y = 0; y < height; ++y) rows.PutRow(y, pixels.data() + static_cast<std::size_t>(y) * rowBytes);
+  for (LONG y = 0; y < height; ++y) {
+    progress.Row(90LL * height + 10LL * y, 100LL * height);
+    rows.PutRow(y, pixels.data() + static_cast<std::size_t>(y) * rowBytes);
+  }
   return rows.Take();
 }
 

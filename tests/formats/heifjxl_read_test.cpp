@@ -206,3 +206,59 @@ TEST(HeifJxlRead, AnotherFormatIsRefusedBeforeItIsRecognized) {
 }  // namespace
 
 #endif
+
+#if defined(PAXIM_HAVE_LIBHEIF) && defined(PAXIM_HAVE_LIBJXL)
+namespace {
+
+// The first bytes choose: ISO media files by their brands (AVIF over the general
+// "mif1"), JPEG XL by its codestream or container signature; a head cut before its
+// signature ends says nothing but leaves the hint's reader to refuse it.
+TEST(HeifJxlContent, BrandsAndSignaturesChooseTheReader) {
+  auto box = [](const char* major, std::initializer_list<const char*> compatible) {
+    std::vector<BYTE> b = {0, 0, 0, 0, 'f', 't', 'y', 'p'};
+    b.insert(b.end(), major, major + 4);
+    b.insert(b.end(), {0, 0, 0, 0});
+    for (const char* c : compatible) b.insert(b.end(), c, c + 4);
+    b[3] = static_cast<BYTE>(b.size());
+    return b;
+  };
+  struct Case {
+    std::vector<BYTE> head;
+    int content;
+    int hintAvif;  // FormatToRead with the AVIF entry's hint
+  };
+  const Case cases[] = {
+      {box("avif", {"mif1", "miaf"}), FormatAvif, FormatAvif},
+      {box("mif1", {"avif"}), FormatAvif, FormatAvif},
+      {box("avis", {}), FormatAvif, FormatAvif},
+      {box("heic", {"mif1"}), FormatHeic, FormatHeic},
+      {box("mif1", {"heic"}), FormatHeic, FormatHeic},
+      {box("heix", {}), FormatHeic, FormatHeic},
+      {box("isom", {"mp41"}), 0, 0},  // a video
+      {{0, 0, 0, 0x18, 'f', 't'}, 0, FormatAvif},
+      {{0xFF, 0x0A, 0xFA}, FormatJxl, FormatJxl},
+      {{0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A, 0}, FormatJxl, FormatJxl},
+      {{0, 0, 0, 0x0C, 'J', 'X', 'L'}, 0, 0},
+      {{0xFF, 0xD8, 0xFF, 0xE0}, FormatJpeg, FormatJpeg},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = testing::PrintToString(c.head);
+    EXPECT_EQ(FormatFromContent(c.head.data(), c.head.size()), c.content) << shown;
+    EXPECT_EQ(FormatToRead(c.head.data(), c.head.size(), FormatAvif), c.hintAvif) << shown;
+  }
+}
+
+// HEIC has no Save entry: the Save dialog's positions after it are not its codes.
+TEST(HeifJxlContent, DialogPositionsAndCodes) {
+  EXPECT_EQ(FormatOfOpenPosition(OpenFilterPosition(FormatHeic)), FormatHeic);
+  EXPECT_EQ(SaveFilterPosition(FormatHeic), 0);
+  EXPECT_EQ(FormatOfSavePosition(SaveFilterPosition(FormatJxl)), FormatJxl);
+  EXPECT_EQ(SaveFilterPosition(FormatJxl), SaveFilterPosition(FormatAvif) + 1);
+  EXPECT_EQ(FormatOfOpenPosition(AllPicturesFilterIndex()), 0);
+  EXPECT_EQ(FormatFromExtension("HEIF"), FormatHeic);
+  EXPECT_EQ(FormatFromExtension(".jxl"), FormatJxl);
+  EXPECT_EQ(WrittenExtension(FormatAvif), "avif");
+}
+
+}  // namespace
+#endif

@@ -59,6 +59,8 @@ constexpr Number Numbers[] = {
     {"--smooth", &TImageWindow::SmoothFactor, MinSmooth, MaxSmooth},
     {"--colors", &TImageWindow::NColorsQuant, MinColors, MaxColors},
     {"--png-level", &TImageWindow::PngLevel, MinPngLevel, MaxPngLevel},
+    {"--avif-quality", &TImageWindow::AvifQuality, MinFormatQuality, MaxFormatQuality},
+    {"--jxl-quality", &TImageWindow::JxlQuality, MinFormatQuality, MaxFormatQuality},
     {"--columns", &TImageWindow::ContactColumns, MinContactColumns, MaxContactColumns},
 };
 
@@ -66,7 +68,8 @@ constexpr Number Numbers[] = {
 constexpr const char* ValueOptions[] = {"--quality",  "--smooth", "--colors",  "--png-level",     "--sampling",
                                         "--to",       "-o",       "-j",        "--jobs",          "--crop",
                                         "--rotate",   "--resize", "--fit",     "--hsv",           "--balance",
-                                        "--contrast", "--gamma",  "--columns", "--contact-sheet", "--max-pixels"};
+                                        "--contrast", "--gamma",  "--columns", "--contact-sheet", "--max-pixels",
+                                        "--avif-quality", "--jxl-quality"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)

@@ -65,11 +65,11 @@ constexpr Number Numbers[] = {
 };
 
 // Options that take a value.
-constexpr const char* ValueOptions[] = {"--quality",  "--smooth", "--colors",  "--png-level",     "--sampling",
-                                        "--to",       "-o",       "-j",        "--jobs",          "--crop",
-                                        "--rotate",   "--resize", "--fit",     "--hsv",           "--balance",
-                                        "--contrast", "--gamma",  "--columns", "--contact-sheet", "--max-pixels",
-                                        "--avif-quality", "--jxl-quality"};
+constexpr const char* ValueOptions[] = {
+    "--quality",    "--smooth",   "--colors", "--png-level", "--sampling",      "--to",         "-o",
+    "-j",           "--jobs",     "--crop",   "--rotate",    "--resize",        "--fit",        "--hsv",
+    "--balance",    "--contrast", "--gamma",  "--columns",   "--contact-sheet", "--max-pixels", "--avif-quality",
+    "--jxl-quality"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)

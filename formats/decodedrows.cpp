@@ -45,7 +45,8 @@ bool DecodedRows::Start(LONG width, LONG height, int channels, bool read8Bit) {
 }
 
 void DecodedRows::PutRow(LONG y, const std::uint8_t* s) {
-  BYTE* const row = Picture_.Bits.get() + static_cast<std::size_t>(Height_ - 1 - y) * static_cast<std::size_t>(RowBytes_);
+  BYTE* const row =
+      Picture_.Bits.get() + static_cast<std::size_t>(Height_ - 1 - y) * static_cast<std::size_t>(RowBytes_);
   const std::size_t n = static_cast<std::size_t>(Width_);
   switch (Channels_) {
     case 1:

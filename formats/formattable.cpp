@@ -62,7 +62,9 @@ ContentMatch HeicContent(const std::uint8_t* head, std::size_t size) {
 #ifdef PAXIM_HAVE_LIBJXL
 ContentMatch JxlContent(const std::uint8_t* head, std::size_t size) {
   const JxlHead match = JxlHeadOf(head, size);
-  return match == JxlHead::Yes ? ContentMatch::Yes : match == JxlHead::TooShort ? ContentMatch::TooShort : ContentMatch::No;
+  return match == JxlHead::Yes        ? ContentMatch::Yes
+         : match == JxlHead::TooShort ? ContentMatch::TooShort
+                                      : ContentMatch::No;
 }
 #endif
 // Targa has no signature: its whole header must describe a file the reader takes.

@@ -25,8 +25,8 @@ HeifFamily HeifFamilyOf(const std::uint8_t* head, std::size_t size) {
     return HeifFamily::TooShort;
   }
   if (std::memcmp(head + 4, box, 4) != 0) return HeifFamily::None;
-  const std::uint32_t boxSize = (std::uint32_t{head[0]} << 24) | (std::uint32_t{head[1]} << 16) |
-                                (std::uint32_t{head[2]} << 8) | head[3];
+  const std::uint32_t boxSize =
+      (std::uint32_t{head[0]} << 24) | (std::uint32_t{head[1]} << 16) | (std::uint32_t{head[2]} << 8) | head[3];
   // The major brand, then (after the minor version) the compatible brands.
   std::size_t end = size;
   if (boxSize >= 16 && boxSize < end) end = boxSize;

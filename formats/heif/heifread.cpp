@@ -65,9 +65,7 @@ struct DecodeProgress {
       Abandoned = true;
     }
   }
-  static void Start(heif_progress_step, int max, void* self) {
-    static_cast<DecodeProgress*>(self)->Steps = max;
-  }
+  static void Start(heif_progress_step, int max, void* self) { static_cast<DecodeProgress*>(self)->Steps = max; }
   static void Step(heif_progress_step, int done, void* data) {
     auto* self = static_cast<DecodeProgress*>(data);
     if (self->Steps > 0) self->Show(static_cast<int>(static_cast<long long>(done) * 90 / self->Steps));

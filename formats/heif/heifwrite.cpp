@@ -126,8 +126,7 @@ void Save(const ImageRecord& w, const WriteOptions& options, const std::string& 
 
 bool AvifWritable() { return heif_have_encoder_for_format(heif_compression_AV1) != 0; }
 
-WriteResult WriteAVIF(const ImageRecord& w, const WriteOptions& options, const std::string& path,
-                      CodecReport& report) {
+WriteResult WriteAVIF(const ImageRecord& w, const WriteOptions& options, const std::string& path, CodecReport& report) {
   WriteResult result;
   if (!CheckImageForSave(w, report)) return result;
   if (!AvifWritable()) {

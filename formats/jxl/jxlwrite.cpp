@@ -122,8 +122,7 @@ void Save(const ImageRecord& w, const WriteOptions& options, const std::string& 
 
 }  // namespace
 
-WriteResult WriteJXL(const ImageRecord& w, const WriteOptions& options, const std::string& path,
-                     CodecReport& report) {
+WriteResult WriteJXL(const ImageRecord& w, const WriteOptions& options, const std::string& path, CodecReport& report) {
   WriteResult result;
   if (!CheckImageForSave(w, report)) return result;
   try {

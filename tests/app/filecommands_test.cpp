@@ -70,13 +70,12 @@ TEST_F(FileCommandsTest, OpenThenCancelChangesNothing) {
   EXPECT_EQ(d.initialFile, "*.jpg");
   EXPECT_EQ(d.filterIndex, 1u);
   EXPECT_EQ(d.flags, static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY));
-  std::vector<std::pair<std::string, std::string>> filters = {
-      {"JPEG (*.jpg)", "*.jpg;*.jpeg"},
-      {"Windows (*.bmp,*.dib)", "*.bmp;*.dib"},
-      {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib"},
-      {"GIF 87a/89a (*.gif)", "*.gif"},
-      {"TARGA (*.tga)", "*.tga"},
-      {"PNG (*.png)", "*.png"}};
+  std::vector<std::pair<std::string, std::string>> filters = {{"JPEG (*.jpg)", "*.jpg;*.jpeg"},
+                                                              {"Windows (*.bmp,*.dib)", "*.bmp;*.dib"},
+                                                              {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib"},
+                                                              {"GIF 87a/89a (*.gif)", "*.gif"},
+                                                              {"TARGA (*.tga)", "*.tga"},
+                                                              {"PNG (*.png)", "*.png"}};
   std::string all = "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png";
 #ifdef PAXIM_HAVE_LIBHEIF
   filters.push_back({"AVIF (*.avif)", "*.avif"});
@@ -369,12 +368,12 @@ TEST(FormatTableTest, ExtensionsAndFilterLists) {
     for (const char* p = list; *p; p += out.back().size() + 1) out.emplace_back(p);
     return out;
   };
-  std::vector<std::string> save = {"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
-                                   "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a (*.gif)", "*.gif", "TARGA (*.tga)",
-                                   "*.tga", "PNG (*.png)", "*.png"};
-  std::vector<std::string> open = {"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib", "OS/2 (*.bmp,*.dib)",
-                                   "*.bmp;*.dib", "GIF 87a/89a (*.gif)", "*.gif", "TARGA (*.tga)", "*.tga", "PNG (*.png)",
-                                   "*.png"};
+  std::vector<std::string> save = {"JPEG (*.jpg)",       "*.jpg",       "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
+                                   "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a (*.gif)",       "*.gif",
+                                   "TARGA (*.tga)",      "*.tga",       "PNG (*.png)",           "*.png"};
+  std::vector<std::string> open = {"JPEG (*.jpg)",       "*.jpg",       "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
+                                   "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a/89a (*.gif)",   "*.gif",
+                                   "TARGA (*.tga)",      "*.tga",       "PNG (*.png)",           "*.png"};
   std::string all = "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png";
 #ifdef PAXIM_HAVE_LIBHEIF
   save.insert(save.end(), {"AVIF (*.avif)", "*.avif"});

@@ -144,7 +144,8 @@ TEST_F(HeifJxlReadFile, JpegXlReadReportsProgressAndCanBeCancelled) {
   WriteOptions lossless;
   lossless.JxlQuality = 100;
   SilentReport silent;
-  ASSERT_EQ(FindFileFormat(FormatJxl)->writer(noisy, lossless, TempPath("noisy.jxl"), silent).Status, CodecStatus::Done);
+  ASSERT_EQ(FindFileFormat(FormatJxl)->writer(noisy, lossless, TempPath("noisy.jxl"), silent).Status,
+            CodecStatus::Done);
   const std::vector<BYTE> bytes = ReadFileBytes(TempPath("noisy.jxl"));
   ASSERT_GT(bytes.size(), 600u * 1024);
   const ReaderFunction read = FindFileFormat(FormatJxl)->reader;
@@ -166,8 +167,8 @@ TEST(HeifJxlRead, ACutOrDamagedAvifFileGivesTheLibrarysWords) {
   std::vector<BYTE> bytes = ReadFileBytes(Fixture("avif-lossless.avif"));
   bytes.resize(bytes.size() / 2);
   RecordingReport report;
-  const ReadResult r = FindFileFormat(FormatAvif)->reader(ImageSource::Memory(bytes.data(), bytes.size(), "cut.avif"),
-                                                           ReadOptions{}, report);
+  const ReadResult r = FindFileFormat(FormatAvif)
+                           ->reader(ImageSource::Memory(bytes.data(), bytes.size(), "cut.avif"), ReadOptions{}, report);
   EXPECT_EQ(r.Status, CodecStatus::Failed);
   EXPECT_FALSE(r.Image.Bits);
   ASSERT_FALSE(report.Events.empty());

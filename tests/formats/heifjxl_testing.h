@@ -85,8 +85,7 @@ inline void NoisyRecord(ImageRecord& record, LONG width, LONG height) {
   p.Bits.reset(AllocImageBits(static_cast<std::size_t>(rowBytes) * height));
   std::mt19937 random(7);
   for (LONG y = 0; y < height; ++y)
-    for (LONG x = 0; x < rowBytes; ++x)
-      p.Bits.get()[y * rowBytes + x] = static_cast<BYTE>((x + y) / 4 + random() % 64);
+    for (LONG x = 0; x < rowBytes; ++x) p.Bits.get()[y * rowBytes + x] = static_cast<BYTE>((x + y) / 4 + random() % 64);
   InstallImage(record, std::move(p));
   record.ImageLoaded = 1;
 }

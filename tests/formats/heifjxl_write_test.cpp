@@ -61,8 +61,9 @@ TEST(JxlQualityMap, DistancesAreTheEncodersOwn) {
     int quality;
     float distance;
   };
-  const Case cases[] = {{100, 0.0f}, {99, 0.19f}, {90, 1.0f}, {30, 6.4f}, {29, 6.4f + 1.2011244f / 6.25f},
-                        {10, 6.4f + 39.0625f / 6.25f}, {0, 25.0f}};
+  const Case cases[] = {
+      {100, 0.0f}, {99, 0.19f}, {90, 1.0f}, {30, 6.4f}, {29, 6.4f + 1.2011244f / 6.25f}, {10, 6.4f + 39.0625f / 6.25f},
+      {0, 25.0f}};
   for (const Case& c : cases) EXPECT_NEAR(JxlDistanceOfQuality(c.quality), c.distance, 1e-4) << c.quality;
 }
 
@@ -132,8 +133,7 @@ TEST_F(HeifJxlWrite, JxlQualityGivesTheEncodersOwnFileAtThatQuality) {
     const std::string ours = TempPath("ours.jxl");
     ASSERT_EQ(WriteJXL(record, options, ours, report).Status, CodecStatus::Done);
     const std::string theirs = TempPath("theirs.jxl");
-    const std::string line = "cjxl -q " + std::to_string(quality) + " '" + ppm + "' '" + theirs +
-                             "' >/dev/null 2>&1";
+    const std::string line = "cjxl -q " + std::to_string(quality) + " '" + ppm + "' '" + theirs + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(line.c_str()), 0) << line;
     const ReadResult a = DecodedByTool("djxl", ours);
     const ReadResult b = DecodedByTool("djxl", theirs);

@@ -129,11 +129,11 @@ Bytes JxlClaiming(std::uint32_t side) {
     bits |= value << count;
     count += n;
   };
-  put(0, 1);              // not small
-  put(2, 2);              // height minus one in 18 bits
+  put(0, 1);  // not small
+  put(2, 2);  // height minus one in 18 bits
   put(side - 1, 18);
-  put(1, 3);              // width from the ratio 1:1
-  put(1, 1);              // all metadata default
+  put(1, 3);  // width from the ratio 1:1
+  put(1, 1);  // all metadata default
   for (; count > 0; count -= 8, bits >>= 8) b.push_back(static_cast<BYTE>(bits & 0xFF));
   b.insert(b.end(), 16, 0);
   return b;

@@ -93,7 +93,7 @@ void TImageWindow::CMFileOpen(RTMessage) {
   const std::string path = AbsolutePath(file);
   int format = 0;
   // The entry chosen stays the dialog's next one; the file's format is its content's.
-  if (ReadChosenFile(*this, file, File.OpenFilterIndex, format)) {
+  if (ReadChosenFile(*this, file, FormatOfOpenPosition(File.OpenFilterIndex), format)) {
     File.Format = static_cast<std::int16_t>(format);
     File.Path = path;
     ShowNewPalette(*this);
@@ -140,13 +140,13 @@ SaveTarget SaveTargetOf(const std::string& typed, int selected) {
 
 void TImageWindow::CMFileSaveAs(RTMessage) {
   if (!ImageLoaded) return;
-  const FileFormatEntry* entry = FindFileFormat(File.SaveFilterIndex);
+  const FileFormatEntry* entry = FindFileFormat(FormatOfSavePosition(File.SaveFilterIndex));
   std::string file = entry ? entry->savePattern : "*.*";
   std::string title = File.Title;
   if (!ChooseSaveFile(HWindow, file, "Save File as", SaveFilterList(), &File.SaveFilterIndex, title,
                       File.CurrentDir.c_str()))
     return;
-  const SaveTarget target = SaveTargetOf(file, File.SaveFilterIndex);
+  const SaveTarget target = SaveTargetOf(file, FormatOfSavePosition(File.SaveFilterIndex));
   // The dialog asked about the name typed; a name the program made is asked here.
   if (target.extended && ::access(target.path.c_str(), F_OK) == 0 &&
       !ConfirmBox(HWindow, "%s already exists. Replace it?", ShownName(NameOf(target.path)).c_str()))
@@ -208,7 +208,8 @@ int LoadNamedFile(TImageWindow& w, const std::string& given) {
 
   w.SetOperation(remembered);
   if (result) {
-    w.File.Format = w.File.OpenFilterIndex = static_cast<std::int16_t>(code);
+    w.File.Format = static_cast<std::int16_t>(code);
+    w.File.OpenFilterIndex = static_cast<std::int16_t>(OpenFilterPosition(code));
     // Absolute, so that the path stays right once the working directory follows it.
     w.File.Path = AbsolutePath(given);
     w.SetCurrentDir(w.File.Path.c_str());

@@ -9,6 +9,7 @@ struct FileState {
   std::string Title;       // its name in the caption
   std::string CurrentDir;  // the file dialogs' folder
   std::string LastPath;    // the file last opened or saved; empty: Save asks for a name
+  // The dialogs' entries chosen last, as positions in their lists (FormatOfOpenPosition).
   std::int16_t OpenFilterIndex = 1;
   std::int16_t SaveFilterIndex = 1;
   std::int16_t Format = 1;  // the document's format code

@@ -59,6 +59,8 @@ WriteOptions WriteOptionsOf(const ProgramOptions& w) {
   o.GrayScaleSave = w.GrayScaleSave != 0;
   o.Write14Bmps = w.Write14Bmps != 0;
   o.PngLevel = w.PngLevel;
+  o.AvifQuality = w.AvifQuality;
+  o.JxlQuality = w.JxlQuality;
   return o;
 }
 

@@ -32,4 +32,7 @@ struct ProgramOptions {
   std::int16_t FitLarge = 0;
   // Photos are turned upright by their EXIF orientation tag when read.
   std::int16_t AutoOrient = 1;
+  // AVIF and JPEG XL save quality, 0 to 100 (JPEG XL: 100 is lossless).
+  std::int16_t AvifQuality = 60;
+  std::int16_t JxlQuality = 90;
 };

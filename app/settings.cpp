@@ -49,6 +49,8 @@ constexpr OptionEntry OptionTable[] = {
     {"ContactColumns", &ProgramOptions::ContactColumns, 1, 16},
     {"FitLarge", &ProgramOptions::FitLarge, 0, 1},
     {"AutoOrient", &ProgramOptions::AutoOrient, 0, 1},
+    {"AvifQuality", &ProgramOptions::AvifQuality, 0, 100},
+    {"JxlQuality", &ProgramOptions::JxlQuality, 0, 100},
 };
 
 // The identity entries are read into 51-byte buffers: at most 50 characters count.

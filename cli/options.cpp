@@ -61,14 +61,17 @@ constexpr Number Numbers[] = {
     {"--smooth", &TImageWindow::SmoothFactor, MinSmooth, MaxSmooth},
     {"--colors", &TImageWindow::NColorsQuant, MinColors, MaxColors},
     {"--png-level", &TImageWindow::PngLevel, MinPngLevel, MaxPngLevel},
+    {"--avif-quality", &TImageWindow::AvifQuality, MinFormatQuality, MaxFormatQuality},
+    {"--jxl-quality", &TImageWindow::JxlQuality, MinFormatQuality, MaxFormatQuality},
     {"--columns", &TImageWindow::ContactColumns, MinContactColumns, MaxContactColumns},
 };
 
 // Options that take a value.
-constexpr const char* ValueOptions[] = {"--quality",  "--smooth", "--colors",  "--png-level",     "--sampling",
-                                        "--to",       "-o",       "-j",        "--jobs",          "--crop",
-                                        "--rotate",   "--resize", "--fit",     "--hsv",           "--balance",
-                                        "--contrast", "--gamma",  "--columns", "--contact-sheet", "--max-pixels"};
+constexpr const char* ValueOptions[] = {
+    "--quality",    "--smooth",   "--colors", "--png-level", "--sampling",      "--to",         "-o",
+    "-j",           "--jobs",     "--crop",   "--rotate",    "--resize",        "--fit",        "--hsv",
+    "--balance",    "--contrast", "--gamma",  "--columns",   "--contact-sheet", "--max-pixels", "--avif-quality",
+    "--jxl-quality"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)

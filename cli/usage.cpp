@@ -78,6 +78,8 @@ constexpr const char* HelpText =
     "                       profile, comment); otherwise JPEG and PNG files keep it\n"
     "  --png-level N        PNG compression level (0 to 9; 0 stores, 9 packs\n"
     "                       tightest)\n"
+    "  --avif-quality N     AVIF quality (0 to 100)\n"
+    "  --jxl-quality N      JPEG XL quality (0 to 100; 100 is lossless)\n"
     "\n"
     "Editing, applied in the order given after loading and before saving (or\n"
     "before --info describes the file), as the Edit menu's commands do; the color\n"

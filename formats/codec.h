@@ -90,6 +90,8 @@ struct WriteOptions {
   bool GrayScaleSave = false;
   bool Write14Bmps = true;  // images of few colors as 1- or 4-bit BMP files
   int PngLevel = 6;
+  int AvifQuality = 60;  // 0 to 100
+  int JxlQuality = 90;   // 0 to 100; 100 lossless
 
   bool operator==(const WriteOptions&) const = default;
 };

@@ -7,7 +7,14 @@
 
 #include "formats/bmp/bmp.h"
 #include "formats/gif/gif.h"
+#ifdef PAXIM_HAVE_LIBHEIF
+#include "formats/heif/heif.h"
+#include "formats/heif/heifbrands.h"
+#endif
 #include "formats/jpeg/jpeg.h"
+#ifdef PAXIM_HAVE_LIBJXL
+#include "formats/jxl/jxl.h"
+#endif
 #include "formats/png/png.h"
 #include "formats/targa/targa.h"
 #include "formats/targa/targaheader.h"
@@ -39,6 +46,27 @@ ContentMatch GifContent(const std::uint8_t* head, std::size_t size) { return Sta
 ContentMatch PngContent(const std::uint8_t* head, std::size_t size) {
   return StartsWith(head, size, "\x89PNG\r\n\x1A\n");
 }
+#ifdef PAXIM_HAVE_LIBHEIF
+// ISO media files by the brands of their ftyp box.
+ContentMatch FamilyMatch(HeifFamily family, HeifFamily wanted) {
+  if (family == HeifFamily::TooShort) return ContentMatch::TooShort;
+  return family == wanted ? ContentMatch::Yes : ContentMatch::No;
+}
+ContentMatch AvifContent(const std::uint8_t* head, std::size_t size) {
+  return FamilyMatch(HeifFamilyOf(head, size), HeifFamily::Avif);
+}
+ContentMatch HeicContent(const std::uint8_t* head, std::size_t size) {
+  return FamilyMatch(HeifFamilyOf(head, size), HeifFamily::Heic);
+}
+#endif
+#ifdef PAXIM_HAVE_LIBJXL
+ContentMatch JxlContent(const std::uint8_t* head, std::size_t size) {
+  const JxlHead match = JxlHeadOf(head, size);
+  return match == JxlHead::Yes        ? ContentMatch::Yes
+         : match == JxlHead::TooShort ? ContentMatch::TooShort
+                                      : ContentMatch::No;
+}
+#endif
 // Targa has no signature: its whole header must describe a file the reader takes.
 ContentMatch TargaContent(const std::uint8_t* head, std::size_t size) {
   if (size < TargaHeaderBytes) return ContentMatch::TooShort;
@@ -62,6 +90,16 @@ const FileFormatEntry Formats[] = {
      OpReadTarga, OpWriteTarga, true, FormatOptions::None, "Targa", TargaContent, false},
     {FormatPng, "PNG", "png", "PNG (*.png)", "*.png", "PNG (*.png)", "*.png", ReadPNG, WritePNG, OpReadPng, OpWritePng,
      true, FormatOptions::Png, "PNG", PngContent, true},
+#ifdef PAXIM_HAVE_LIBHEIF
+    {FormatAvif, "AVIF", "avif", "AVIF (*.avif)", "*.avif", "AVIF (*.avif)", "*.avif", ReadAVIF, WriteAVIF, OpReadAvif,
+     OpWriteAvif, false, FormatOptions::Avif, "AVIF", AvifContent, true},
+    {FormatHeic, "HEIC", "heic;heif;hif", "HEIC (*.heic,*.heif)", "*.heic;*.heif;*.hif", nullptr, nullptr, ReadHEIC,
+     nullptr, OpReadHeic, OpNone, false, FormatOptions::None, "HEIC", HeicContent, true},
+#endif
+#ifdef PAXIM_HAVE_LIBJXL
+    {FormatJxl, "JPEG XL", "jxl", "JPEG XL (*.jxl)", "*.jxl", "JPEG XL (*.jxl)", "*.jxl", ReadJXL, WriteJXL, OpReadJxl,
+     OpWriteJxl, false, FormatOptions::Jxl, "JPEG XL", JxlContent, true},
+#endif
 };
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -190,6 +228,34 @@ const char* AllPicturesPattern() {
 
 std::string OpenPatternOf(int filterIndex) {
   if (filterIndex == AllPicturesFilterIndex()) return AllPicturesPattern();
-  const FileFormatEntry* f = FindFileFormat(filterIndex);
+  const FileFormatEntry* f = FindFileFormat(FormatOfOpenPosition(filterIndex));
   return f && f->openPattern ? f->openPattern : "*.*";
 }
+
+namespace {
+
+int PositionOf(int code, bool save) {
+  int position = 0;
+  for (const FileFormatEntry& f : Formats) {
+    if (!(save ? f.saveText : f.openText)) continue;
+    ++position;
+    if (f.code == code) return position;
+  }
+  return 0;
+}
+
+int FormatAt(int position, bool save) {
+  int at = 0;
+  for (const FileFormatEntry& f : Formats) {
+    if (!(save ? f.saveText : f.openText)) continue;
+    if (++at == position) return f.code;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int OpenFilterPosition(int code) { return PositionOf(code, false); }
+int FormatOfOpenPosition(int position) { return FormatAt(position, false); }
+int SaveFilterPosition(int code) { return PositionOf(code, true); }
+int FormatOfSavePosition(int position) { return FormatAt(position, true); }

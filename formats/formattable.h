@@ -22,7 +22,10 @@ enum FormatCode : int {
   FormatOs2Bmp = 3,
   FormatGif = 4,
   FormatTarga = 5,
-  FormatPng = 6
+  FormatPng = 6,
+  FormatAvif = 9,
+  FormatHeic = 10,  // read only
+  FormatJxl = 11
 };
 
 // The codes of the long operations: a format's read and write, and the
@@ -40,11 +43,16 @@ enum OperationCode : int {
   OpSlideshowPause = 9,
   OpWritePng = 10,
   OpReadPng = 11,
+  OpReadAvif = 16,
+  OpWriteAvif = 17,
+  OpReadHeic = 18,
+  OpReadJxl = 19,
+  OpWriteJxl = 20,
 };
 
 // The options a format's writer takes beyond the common ones (the menus and the
 // converter's flags that concern it).
-enum class FormatOptions { None, Jpeg, Bmp, Png };
+enum class FormatOptions { None, Jpeg, Bmp, Png, Avif, Jxl };
 
 // What a file's first bytes say of a format: theirs, not theirs, or too few to tell
 // (a file cut shorter than the signature it starts like).
@@ -96,12 +104,20 @@ std::vector<std::string> ExtensionsOf(const FileFormatEntry& format);
 // The extension a format's files are written with ("jpg").
 std::string WrittenExtension(int code);
 
+// The dialogs' entries are in code order, but a format without an entry (HEIC is
+// not written; a format left out of the build has none) takes no place: a position
+// (1 for the first entry) and a code are told apart by these. 0 where there is none.
+int OpenFilterPosition(int code);
+int FormatOfOpenPosition(int position);  // 0 also for "All pictures"
+int SaveFilterPosition(int code);
+int FormatOfSavePosition(int position);
+
 // The filter lists of the Open and Save dialogs (pairs of strings, double-terminated).
 // The Open list ends with "All pictures", the patterns of every row.
 const char* OpenFilterList();
 const char* SaveFilterList();
-// The Open dialog's index of its "All pictures" entry, and that entry's patterns.
+// The Open dialog's position of its "All pictures" entry, and that entry's patterns.
 int AllPicturesFilterIndex();
 const char* AllPicturesPattern();
-// The patterns of the Open dialog's entry at that index ("*.*" for none).
+// The patterns of the Open dialog's entry at that position ("*.*" for none).
 std::string OpenPatternOf(int filterIndex);

@@ -15,7 +15,7 @@ namespace {
 
 std::vector<int> TableCodes() {
   std::vector<int> codes;
-  for (int code = 1; FindFileFormat(code); ++code) codes.push_back(code);
+  for (const FileFormatEntry* f = FileFormatsBegin(); f != FileFormatsEnd(); ++f) codes.push_back(f->code);
   return codes;
 }
 
@@ -98,6 +98,7 @@ TEST_P(FormatContractTest, AFileOfNoFormatKeepsTheImageAndTheCaption) {
 
 // A full disk, made by a file size limit in a child process.
 TEST_P(FormatContractTest, AFullDiskKeepsTheEarlierFileByteForByte) {
+  if (!Row().writer) GTEST_SKIP() << "a format that is only read";
   const std::string path = File("earlier");
   const std::vector<BYTE> earlier(3000, 0x5A);
   WriteFileBytes(path, earlier);
@@ -127,6 +128,7 @@ TEST_P(FormatContractTest, ACancelledSaveLeavesNoNewFile) {
 }
 
 TEST_P(FormatContractTest, ACancelledLoadLeavesNoImage) {
+  if (!Row().writer) GTEST_SKIP() << "a format that is only read";
   // A true-color picture read into 8 bits: every reader reports progress then.
   PlaceNoise(200, 200, 24);
   const std::string path = File("picture");
@@ -145,6 +147,7 @@ TEST_P(FormatContractTest, ACancelledLoadLeavesNoImage) {
 }
 
 TEST_P(FormatContractTest, TheWriterRefusesAnUnsoundRecordWithItsMessage) {
+  if (!Row().writer) GTEST_SKIP() << "a format that is only read";
   for (bool loaded : {false, true}) {
     SCOPED_TRACE(loaded ? "rows that do not fit the width" : "no image");
     if (loaded) {

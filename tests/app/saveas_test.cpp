@@ -97,6 +97,7 @@ TEST_F(SaveAsTest, ASaveIntoAReadOnlyFolderSaysCantCreateAndWhy) {
   // The privileged user writes anywhere; a missing folder fails for everyone.
   const bool honoured = ::access(folder.c_str(), W_OK) != 0;
   for (const FileFormatEntry* f = FileFormatsBegin(); f != FileFormatsEnd(); ++f) {
+    if (!f->writer) continue;  // read only
     SCOPED_TRACE(f->name);
     const std::string path = (honoured ? folder : TempPath("missing")) + "/x." + WrittenExtension(f->code);
     Headless().ClearLogs();

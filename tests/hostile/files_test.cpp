@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -101,6 +102,40 @@ Bytes PngHeader(std::uint32_t width, std::uint32_t height) {
   PutChunk(b, "IHDR", ihdr);
   PutChunk(b, "IDAT", {});
   PutChunk(b, "IEND", {});
+  return b;
+}
+
+// An ISO media image file of the fixtures with every spatial extent ('ispe') claiming
+// width x height.
+Bytes IsoMediaClaiming(const std::string& fixture, std::uint32_t width, std::uint32_t height) {
+  Bytes b = ReadFileBytes(ProjectRoot() + "/tests/formats/heifjxlref/" + fixture);
+  for (std::size_t at = 0; at + 16 <= b.size(); ++at) {
+    if (std::memcmp(&b[at], "ispe", 4) != 0) continue;
+    for (int i = 0; i < 4; ++i) {
+      b[at + 8 + i] = static_cast<BYTE>(width >> (24 - 8 * i));
+      b[at + 12 + i] = static_cast<BYTE>(height >> (24 - 8 * i));
+    }
+  }
+  return b;
+}
+
+// A bare JPEG XL codestream whose size header claims side x side pixels, with default
+// metadata and nothing after.
+Bytes JxlClaiming(std::uint32_t side) {
+  Bytes b = {0xFF, 0x0A};
+  std::uint64_t bits = 0;
+  int count = 0;
+  auto put = [&](std::uint64_t value, int n) {
+    bits |= value << count;
+    count += n;
+  };
+  put(0, 1);  // not small
+  put(2, 2);  // height minus one in 18 bits
+  put(side - 1, 18);
+  put(1, 3);  // width from the ratio 1:1
+  put(1, 1);  // all metadata default
+  for (; count > 0; count -= 8, bits >>= 8) b.push_back(static_cast<BYTE>(bits & 0xFF));
+  b.insert(b.end(), 16, 0);
   return b;
 }
 
@@ -215,6 +250,15 @@ TEST_F(HostileFilesTest, SmallFilesClaimingHugePicturesAreRefusedBeforeTheyAlloc
       {"PNG header", "bomb.png", PngHeader(46340, 46340), tooLarge},
       {"Targa one pixel over", "over.tga", TargaHeader(16385, 16384),
        "Image too large: 16385 x 16384 pixels (limit 268435456)."},
+#ifdef PAXIM_HAVE_LIBHEIF
+      {"AVIF extents", "bomb.avif", IsoMediaClaiming("avif-lossless.avif", 30000, 30000),
+       "Image too large: 30000 x 30000 pixels (limit 268435456)."},
+      {"HEIC extents", "bomb.heic", IsoMediaClaiming("heic-lossy.heic", 30000, 30000),
+       "Image too large: 30000 x 30000 pixels (limit 268435456)."},
+#endif
+#ifdef PAXIM_HAVE_LIBJXL
+      {"JPEG XL size header", "bomb.jxl", JxlClaiming(46340), tooLarge},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,16 @@
+// The texts the AVIF and HEIC reader and writer show.
+#pragma once
+
+inline constexpr const char* HeifCantOpen = "Can't open '%s'";
+// The file is not an ISO media file of an image brand (one format renamed as the other
+// is read: the library reads both).
+inline constexpr const char* AvifNotAvif = "'%s' is not an AVIF file";
+inline constexpr const char* HeicNotHeic = "'%s' is not a HEIC file";
+// A damaged file: the library's own words follow on a line of their own.
+inline constexpr const char* AvifInvalid = "Invalid or unsupported AVIF file";
+inline constexpr const char* HeicInvalid = "Invalid or unsupported HEIC file";
+
+inline constexpr const char* AvifNoEncoder = "AVIF files cannot be written on this system (no AV1 encoder).";
+inline constexpr const char* AvifCantEncode = "Can't encode the AVIF image";
+inline constexpr const char* AvifCantCreate = "Can't create '%s'";
+inline constexpr const char* AvifWriteError = "Output file write error";

@@ -1,0 +1,140 @@
+// WriteJXL: the image record as a JPEG XL codestream in sRGB, lossless at quality
+// 100, else lossy at the distance JxlDistanceOfQuality gives; 8-bit images are
+// written through their colors as RGB.
+#include <jxl/encode.h>
+#include <jxl/thread_parallel_runner.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "formats/codec.h"
+#include "formats/jxl/jxl.h"
+#include "formats/jxl/jxlmessages.h"
+#include "formats/safesave.h"
+#include "platform/win/text.h"
+
+namespace {
+
+// The save ends after an error it has reported.
+struct SaveFailed {};
+
+struct EncoderDestroy {
+  void operator()(JxlEncoder* e) const { JxlEncoderDestroy(e); }
+};
+struct RunnerDestroy {
+  void operator()(void* r) const { JxlThreadParallelRunnerDestroy(r); }
+};
+struct CloseStream {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+[[noreturn]] void SaveError(CodecReport& report, const char* text, const std::string& reason = {}) {
+  report.Message(MessageKind::Error, WithReason(text, reason));
+  throw SaveFailed{};
+}
+
+// The record's rows as interleaved RGB, top row first.
+std::vector<std::uint8_t> RgbRows(const ImageRecord& w, CodecReport& report) {
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w.Width) * static_cast<std::size_t>(w.Height) * 3);
+  const bool eightBit = w.Is8Bit != 0;
+  ProgressState progress(report);
+  std::uint8_t* out = rgb.data();
+  for (LONG y = 0; y < w.Height; ++y) {
+    progress.Row(y, w.Height);
+    const BYTE* in = w.Bits + static_cast<std::size_t>(w.Height - 1 - y) * static_cast<std::size_t>(w.RowBytes);
+    if (eightBit) {
+      for (LONG x = 0; x < w.Width; ++x, out += 3) {
+        const RGBQUAD& c = w.ColorTable[in[x]];
+        out[0] = c.rgbRed;
+        out[1] = c.rgbGreen;
+        out[2] = c.rgbBlue;
+      }
+    } else {
+      for (LONG x = 0; x < w.Width; ++x, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+      }
+    }
+  }
+  return rgb;
+}
+
+void Save(const ImageRecord& w, const WriteOptions& options, const std::string& path, CodecReport& report) {
+  const std::vector<std::uint8_t> rgb = RgbRows(w, report);
+  std::unique_ptr<JxlEncoder, EncoderDestroy> encoder(JxlEncoderCreate(nullptr));
+  if (!encoder) throw std::bad_alloc();
+  JxlEncoder* e = encoder.get();
+  std::unique_ptr<void, RunnerDestroy> runner(
+      JxlThreadParallelRunnerCreate(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads()));
+  if (runner) JxlEncoderSetParallelRunner(e, JxlThreadParallelRunner, runner.get());
+
+  const float distance = JxlDistanceOfQuality(options.JxlQuality);
+  const bool lossless = distance == 0.0f;
+  JxlBasicInfo info;
+  JxlEncoderInitBasicInfo(&info);
+  info.xsize = static_cast<std::uint32_t>(w.Width);
+  info.ysize = static_cast<std::uint32_t>(w.Height);
+  info.bits_per_sample = 8;
+  info.num_color_channels = 3;
+  info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
+  if (JxlEncoderSetBasicInfo(e, &info) != JXL_ENC_SUCCESS) SaveError(report, JxlCantEncode);
+  JxlColorEncoding color;
+  JxlColorEncodingSetToSRGB(&color, JXL_FALSE);
+  if (JxlEncoderSetColorEncoding(e, &color) != JXL_ENC_SUCCESS) SaveError(report, JxlCantEncode);
+  JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(e, nullptr);
+  if (!settings) SaveError(report, JxlCantEncode);
+  const JxlEncoderStatus set =
+      lossless ? JxlEncoderSetFrameLossless(settings, JXL_TRUE) : JxlEncoderSetFrameDistance(settings, distance);
+  if (set != JXL_ENC_SUCCESS) SaveError(report, JxlCantEncode);
+  const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+  if (JxlEncoderAddImageFrame(settings, &format, rgb.data(), rgb.size()) != JXL_ENC_SUCCESS)
+    SaveError(report, JxlCantEncode);
+  JxlEncoderCloseInput(e);
+
+  SafeSave save(path);
+  std::unique_ptr<std::FILE, CloseStream> stream(save.CreateStream());
+  if (!stream) {
+    ReportFileError(report, JxlCantCreate, path, save.Reason());
+    throw SaveFailed{};
+  }
+  std::vector<std::uint8_t> output(1 << 20);
+  for (;;) {
+    std::uint8_t* next = output.data();
+    std::size_t room = output.size();
+    const JxlEncoderStatus status = JxlEncoderProcessOutput(e, &next, &room);
+    if (status == JXL_ENC_ERROR) SaveError(report, JxlCantEncode);
+    const std::size_t bytes = static_cast<std::size_t>(next - output.data());
+    if (std::fwrite(output.data(), 1, bytes, stream.get()) != bytes)
+      SaveError(report, JxlWriteError, SystemReason(errno));
+    if (status == JXL_ENC_SUCCESS) break;
+  }
+  if (std::fclose(stream.release()) != 0) SaveError(report, JxlWriteError, SystemReason(errno));
+  if (!save.Commit()) {
+    ReportFileError(report, JxlCantCreate, path, save.Reason());
+    throw SaveFailed{};
+  }
+}
+
+}  // namespace
+
+WriteResult WriteJXL(const ImageRecord& w, const WriteOptions& options, const std::string& path, CodecReport& report) {
+  WriteResult result;
+  if (!CheckImageForSave(w, report)) return result;
+  try {
+    Save(w, options, path, report);
+    result.Status = CodecStatus::Done;
+  } catch (const SaveFailed&) {
+    result.Status = CodecStatus::Failed;
+  } catch (const OperationAbandoned&) {
+    result.Status = CodecStatus::Cancelled;
+  } catch (const std::bad_alloc&) {
+    report.OutOfMemory();
+    result.Status = CodecStatus::Failed;
+  }
+  return result;
+}

@@ -46,6 +46,10 @@ constexpr OptionEntry OptionTable[] = {
     {"AutoSlideshow", &ProgramOptions::AutoSlideshow},
     {"DelaySlideshow", &ProgramOptions::DelaySlideshow, 0, 32767},
     {"PngLevel", &ProgramOptions::PngLevel, 0, 9},
+    {"WebpQuality", &ProgramOptions::WebpQuality, 0, 100},
+    {"WebpLossless", &ProgramOptions::WebpLossless, 0, 1},
+    {"WebpEffort", &ProgramOptions::WebpEffort, 0, 6},
+    {"TiffCompression", &ProgramOptions::TiffCompression, 0, 2},
     {"ContactColumns", &ProgramOptions::ContactColumns, 1, 16},
     {"FitLarge", &ProgramOptions::FitLarge, 0, 1},
 };

@@ -63,6 +63,8 @@ constexpr int MinQuality = 20, MaxQuality = 95;
 constexpr int MinSmooth = 0, MaxSmooth = 100;
 constexpr int MinColors = 8, MaxColors = 256;
 constexpr int MinPngLevel = 0, MaxPngLevel = 9;
+constexpr int MinWebpQuality = 0, MaxWebpQuality = 100;
+constexpr int MinWebpEffort = 0, MaxWebpEffort = 6;
 constexpr int MinJobs = 1, MaxJobs = 1024;
 // A side of a picture the editing options give.
 constexpr int MinSide = 1, MaxSide = 65535;

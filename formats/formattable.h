@@ -22,7 +22,9 @@ enum FormatCode : int {
   FormatOs2Bmp = 3,
   FormatGif = 4,
   FormatTarga = 5,
-  FormatPng = 6
+  FormatPng = 6,
+  FormatWebp = 7,
+  FormatTiff = 8
 };
 
 // The codes of the long operations: a format's read and write, and the
@@ -40,11 +42,15 @@ enum OperationCode : int {
   OpSlideshowPause = 9,
   OpWritePng = 10,
   OpReadPng = 11,
+  OpWriteWebp = 12,
+  OpReadWebp = 13,
+  OpWriteTiff = 14,
+  OpReadTiff = 15,
 };
 
 // The options a format's writer takes beyond the common ones (the menus and the
 // converter's flags that concern it).
-enum class FormatOptions { None, Jpeg, Bmp, Png };
+enum class FormatOptions { None, Jpeg, Bmp, Png, Webp, Tiff };
 
 // What a file's first bytes say of a format: theirs, not theirs, or too few to tell
 // (a file cut shorter than the signature it starts like).

@@ -232,6 +232,7 @@ void ReadDirect(TIFF* tif, const TiffStream& stream, const TiffPage& page, Route
     const std::uint32_t rows = std::min(page.UnitHeight, page.Height - y);
     for (std::uint32_t r = 0; r < rows; ++r) {
       const LONG row = static_cast<LONG>(y + r);
+      progress.Row(row, page.Height);
       if (route != Route::Rgb) {
         IndexRow(bands.Row(r), page.Width, page.Bits, picture.Row(row));
         continue;
@@ -271,6 +272,7 @@ void ReadThroughRgba(TIFF* tif, const TiffStream& stream, const TiffPage& page, 
     if (!TIFFRGBAImageGet(&image, raster.get(), page.Width, rows))
       return AskToKeep(report, stream, picture, static_cast<LONG>(y));
     for (std::uint32_t r = 0; r < rows; ++r) {
+      progress.Row(y + r, page.Height);
       const std::uint32_t* in = raster.get() + std::size_t{r} * page.Width;
       BYTE* out = bgr.get();
       // The interface's alpha is premultiplied.

@@ -80,10 +80,12 @@ std::size_t ReadMore(CodecReport& report, std::FILE* f, std::vector<std::uint8_t
   return got;
 }
 
-// Converts rows [from, to) of the decoder's output into the picture.
-void PutRows(PictureBuilder& picture, const std::uint8_t* rows, int stride, RgbRowForm form, LONG width, LONG from,
-             LONG to, BYTE* bgr) {
+// Converts rows [from, to) of the decoder's output into the picture, with progress
+// by rows of height.
+void PutRows(PictureBuilder& picture, ProgressState& progress, const std::uint8_t* rows, int stride, RgbRowForm form,
+             LONG width, LONG height, LONG from, LONG to, BYTE* bgr) {
   for (LONG y = from; y < to; ++y) {
+    progress.Row(y, height);
     const std::uint8_t* row = rows + static_cast<std::ptrdiff_t>(y) * stride;
     if (form == RgbRowForm::Rgb && !picture.Reduced()) {
       // The decoder gives blue-green-red already (see the output mode below).
@@ -116,10 +118,7 @@ void DecodeAnimated(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>
     return;
   }
   ProgressState progress(report);
-  for (LONG y = 0; y < height; ++y) {
-    progress.Row(y, height);
-    PutRows(picture, canvas, static_cast<int>(width) * 4, RgbRowForm::Rgba, width, y, y + 1, bgr);
-  }
+  PutRows(picture, progress, canvas, static_cast<int>(width) * 4, RgbRowForm::Rgba, width, height, 0, height, bgr);
 }
 
 // A still picture, decoded as its bytes arrive.
@@ -141,9 +140,8 @@ void DecodeStill(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>& d
     int lastY = 0, w = 0, h = 0, stride = 0;
     const std::uint8_t* rows = WebPIDecGetRGB(decoder.get(), &lastY, &w, &h, &stride);
     if (rows && lastY > done && w == width && h == height) {
-      PutRows(picture, rows, stride, form, width, done, lastY, bgr);
+      PutRows(picture, progress, rows, stride, form, width, height, done, lastY, bgr);
       done = lastY;
-      progress.Row(done, height);
     }
     if (status != VP8_STATUS_SUSPENDED) break;
   }

@@ -41,6 +41,8 @@ const Ids MainMenuCommands = Join(Join(ImageCommands, FileCommands), {CM_FILEOPE
                                                                       CM_DROPCOMPRESS,
                                                                       CM_DROPCONTACTSHEET,
                                                                       CM_JPEGOPTIONS,
+                                                                      CM_WEBPOPTIONS,
+                                                                      CM_TIFFOPTIONS,
                                                                       CM_SLIDESHOWOPTIONS,
                                                                       CM_CONTACTSHEETOPTIONS,
                                                                       CM_LOADOPTIONS,

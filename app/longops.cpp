@@ -113,7 +113,8 @@ int RunReader(TImageWindow& w, int code, const std::string& path) {
   {
     DropsRefusedMeanwhile noDrops(w.HWindow);
     CodecAtWork working;
-    result = Guarded<ReadResult>(report, [&] { return f->reader(ImageSource::File(path, w.File.RegularFilesOnly), ReadOptionsOf(w), report); });
+    result = Guarded<ReadResult>(
+        report, [&] { return f->reader(ImageSource::File(path, w.File.RegularFilesOnly), ReadOptionsOf(w), report); });
   }
   EndIfTerminated();
   if (result.Status != CodecStatus::Done) return 0;

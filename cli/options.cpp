@@ -67,11 +67,29 @@ constexpr Number Numbers[] = {
 };
 
 // Options that take a value.
-constexpr const char* ValueOptions[] = {"--quality",  "--smooth", "--colors",  "--png-level",     "--sampling",
-                                        "--to",       "-o",       "-j",        "--jobs",          "--crop",
-                                        "--rotate",   "--resize", "--fit",     "--hsv",           "--balance",
-                                        "--contrast", "--gamma",  "--columns", "--contact-sheet", "--max-pixels",
-                                        "--webp-quality", "--webp-effort", "--tiff-compression"};
+constexpr const char* ValueOptions[] = {"--quality",
+                                        "--smooth",
+                                        "--colors",
+                                        "--png-level",
+                                        "--sampling",
+                                        "--to",
+                                        "-o",
+                                        "-j",
+                                        "--jobs",
+                                        "--crop",
+                                        "--rotate",
+                                        "--resize",
+                                        "--fit",
+                                        "--hsv",
+                                        "--balance",
+                                        "--contrast",
+                                        "--gamma",
+                                        "--columns",
+                                        "--contact-sheet",
+                                        "--max-pixels",
+                                        "--webp-quality",
+                                        "--webp-effort",
+                                        "--tiff-compression"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)

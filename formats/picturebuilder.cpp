@@ -27,7 +27,9 @@ void PictureBuilder::PutBgr(LONG y, const BYTE* bgr) {
 void PictureBuilder::FillWhiteFrom(LONG y) {
   // The cube's white where the cube reduces; an indexed
   // picture's rows keep index 0.
-  const int value = Form_ == Form::TrueColor ? 255 : Form_ == Form::Reduced ? ColorCube::NearestIndex(255, 255, 255) : 0;
+  const int value = Form_ == Form::TrueColor ? 255
+                    : Form_ == Form::Reduced ? ColorCube::NearestIndex(255, 255, 255)
+                                             : 0;
   for (; y < Height_; ++y) std::memset(Row(y), value, static_cast<std::size_t>(RowBytes_));
 }
 

@@ -8,8 +8,8 @@
 #include "platform/win/types.h"
 
 enum class RgbRowForm {
-  Rgb,              // 3 bytes a pixel
-  Rgba,             // straight alpha
+  Rgb,   // 3 bytes a pixel
+  Rgba,  // straight alpha
   RgbaPremultiplied,
 };
 

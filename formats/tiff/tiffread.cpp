@@ -64,8 +64,7 @@ TiffPage ReadPage(TIFF* tif) {
     p.Photometric = p.Samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
   std::uint16_t extras = 0;
   std::uint16_t* kinds = nullptr;
-  if (TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extras, &kinds) && extras > 0 && kinds)
-    p.AlphaKind = kinds[0];
+  if (TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extras, &kinds) && extras > 0 && kinds) p.AlphaKind = kinds[0];
   p.Tiled = TIFFIsTiled(tif) != 0;
   if (p.Tiled) {
     TIFFGetField(tif, TIFFTAG_TILEWIDTH, &p.UnitWidth);
@@ -84,7 +83,8 @@ Route RouteOf(const TiffPage& p) {
   const bool contig = p.Planar == PLANARCONFIG_CONTIG || p.Samples == 1;
   const bool tilesOk = !p.Tiled || (p.UnitWidth > 0 && p.UnitWidth % 16 == 0);
   if (!contig || !tilesOk || p.Compression == COMPRESSION_OJPEG) return Route::RgbaInterface;
-  if (p.Photometric == PHOTOMETRIC_PALETTE && p.Samples == 1 && (p.Bits == 1 || p.Bits == 2 || p.Bits == 4 || p.Bits == 8))
+  if (p.Photometric == PHOTOMETRIC_PALETTE && p.Samples == 1 &&
+      (p.Bits == 1 || p.Bits == 2 || p.Bits == 4 || p.Bits == 8))
     return Route::Palette;
   if ((p.Photometric == PHOTOMETRIC_MINISBLACK || p.Photometric == PHOTOMETRIC_MINISWHITE) && p.Samples == 1 &&
       (p.Bits == 1 || p.Bits == 2 || p.Bits == 4 || p.Bits == 8 || p.Bits == 16))
@@ -121,8 +121,8 @@ class BandReader {
     }
     const std::size_t bitsPerPixel = std::size_t{Page_.Bits} * Page_.Samples;
     for (std::uint32_t x = 0; x < Page_.Width; x += Page_.UnitWidth) {
-      if (TIFFReadEncodedTile(Tif_, TIFFComputeTile(Tif_, x, y, 0, 0), Tile_.get(),
-                              static_cast<tmsize_t>(TileBytes_)) < 0)
+      if (TIFFReadEncodedTile(Tif_, TIFFComputeTile(Tif_, x, y, 0, 0), Tile_.get(), static_cast<tmsize_t>(TileBytes_)) <
+          0)
         return false;
       const std::size_t offset = x * bitsPerPixel / 8;
       const std::size_t bytes = std::min(TileRowBytes_, RowBytes_ - offset);

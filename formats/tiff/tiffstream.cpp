@@ -74,6 +74,6 @@ TIFF* OpenTiffStream(TiffStream& stream, const char* name, const char* mode) {
   TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxLibraryBlock);
   // "m": no memory mapping, the stream is read through the procedures.
   const std::string fullMode = std::string(mode) + "m";
-  return TIFFClientOpenExt(name, fullMode.c_str(), &stream, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
-                           MapProc, UnmapProc, options.get());
+  return TIFFClientOpenExt(name, fullMode.c_str(), &stream, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+                           UnmapProc, options.get());
 }

@@ -53,14 +53,13 @@ void Save(const ImageRecord& w, const WriteOptions& options, TIFF* tif, TiffStre
   const std::size_t rowBytes = std::size_t{width} * (eightBit ? 1 : 3);
   const std::uint32_t rowsPerStrip =
       static_cast<std::uint32_t>(std::clamp<std::size_t>((1u << 16) / rowBytes, 1, height));
-  bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height) &&
-            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) &&
-            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, eightBit ? 1 : 3) &&
-            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, eightBit ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_RGB) &&
-            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-            TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
-            TIFFSetField(tif, TIFFTAG_COMPRESSION, compression) &&
-            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+  bool ok =
+      TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height) &&
+      TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, eightBit ? 1 : 3) &&
+      TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, eightBit ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_RGB) &&
+      TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+      TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+      TIFFSetField(tif, TIFFTAG_COMPRESSION, compression) && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
   // Differences of neighbors pack RGB rows tighter; palette indexes are left as they are.
   if (ok && !eightBit && compression != COMPRESSION_NONE)
     ok = TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);

@@ -11,5 +11,6 @@ inline constexpr const char* WebpPrematureEnd = "Premature end of WebP image";
 
 inline constexpr const char* WebpCantCreate = "Can't create '%s'";
 inline constexpr const char* WebpWriteError = "Output file write error";
-inline constexpr const char* WebpTooLargeToWrite = "WebP files hold at most %ld x %ld pixels; this picture is %ld x %ld";
+inline constexpr const char* WebpTooLargeToWrite =
+    "WebP files hold at most %ld x %ld pixels; this picture is %ld x %ld";
 inline constexpr const char* WebpEncodeError = "The WebP encoder failed: %s";

@@ -156,7 +156,8 @@ void DecodeStill(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>& d
 Picture Load(std::FILE* f, const ImageSource& source, const ReadOptions& options, CodecReport& report) {
   std::vector<std::uint8_t> data;
   ReadMore(report, f, data, PieceBytes);
-  if (!HasWebpSignature(data.data(), data.size())) LoadError(report, FormatText(WebpNotWebp, ShownName(source.Path).c_str()));
+  if (!HasWebpSignature(data.data(), data.size()))
+    LoadError(report, FormatText(WebpNotWebp, ShownName(source.Path).c_str()));
   WebPBitstreamFeatures features;
   const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features);
   if (status == VP8_STATUS_NOT_ENOUGH_DATA) LoadError(report, FormatText(WebpDamaged, StatusText(status)));

@@ -56,11 +56,16 @@ Rgb ReadNetpbm(const std::string& path) {
   } else if (magic == "P7") {
     std::string key;
     while (in >> key && key != "ENDHDR") {
-      if (key == "WIDTH") in >> out.Width;
-      else if (key == "HEIGHT") in >> out.Height;
-      else if (key == "DEPTH") in >> channels;
-      else if (key == "MAXVAL") in >> maxval;
-      else std::getline(in, key);
+      if (key == "WIDTH")
+        in >> out.Width;
+      else if (key == "HEIGHT")
+        in >> out.Height;
+      else if (key == "DEPTH")
+        in >> channels;
+      else if (key == "MAXVAL")
+        in >> maxval;
+      else
+        std::getline(in, key);
     }
   } else {
     return {};

@@ -33,8 +33,8 @@ TEST_F(TiffCodecTest, EveryLayoutReadsToItsReference) {
   struct Case {
     const char* file;
     std::string reference;
-    int bits;            // of the picture read
-    int tolerance = 0;   // gray from 16 bits against ImageMagick's own 8-bit gray
+    int bits;           // of the picture read
+    int tolerance = 0;  // gray from 16 bits against ImageMagick's own 8-bit gray
   };
   const Case cases[] = {
       {"rgb_none.tif", Source("src_rgb.png"), 24},

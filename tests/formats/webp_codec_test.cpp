@@ -35,9 +35,9 @@ TEST_F(WebpCodecTest, FilesReadAsTheirToolsDecodeThem) {
     const char* reference;  // a source picture (lossless files) or dwebp's decode
   };
   const Case cases[] = {
-      {"lossless.webp", "src_rgb.png"},          {"lossy.webp", "lossy.ppm"},
-      {"alpha_lossless.webp", "src_rgba.png"},   {"alpha_lossy.webp", "alpha_lossy.pam"},
-      {"magick_lossless.webp", "src_b.png"},     {"animated.webp", "src_rgb.png"},
+      {"lossless.webp", "src_rgb.png"},        {"lossy.webp", "lossy.ppm"},
+      {"alpha_lossless.webp", "src_rgba.png"}, {"alpha_lossy.webp", "alpha_lossy.pam"},
+      {"magick_lossless.webp", "src_b.png"},   {"animated.webp", "src_rgb.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -102,7 +102,8 @@ TEST_F(WebpCodecTest, RefusalsSayWhy) {
       {"damaged header", damagedHeader, {"error: 'cut.webp' is not a WebP file"}},
       {"a PNG", png, {"error: 'cut.webp' is not a WebP file"}},
       {"empty", {}, {"error: 'cut.webp' is not a WebP file"}},
-      {"cut in the header", std::vector<BYTE>(good.begin(), good.begin() + 20),
+      {"cut in the header",
+       std::vector<BYTE>(good.begin(), good.begin() + 20),
        {"error: Damaged WebP file: the data ends too soon"}},
   };
   for (const Case& c : cases) {
@@ -122,8 +123,7 @@ TEST_F(WebpCodecTest, RefusalsSayWhy) {
 TEST_F(WebpCodecTest, ThePictureSizeLimitComesBeforeRecognition) {
   SetMaxImagePixels(1000);
   RecordingReport report;
-  EXPECT_EQ(ReadWEBP(ImageSource::File(Fixture("lossless.webp")), ReadOptions{}, report).Status,
-            CodecStatus::Failed);
+  EXPECT_EQ(ReadWEBP(ImageSource::File(Fixture("lossless.webp")), ReadOptions{}, report).Status, CodecStatus::Failed);
   SetMaxImagePixels(DefaultMaxImagePixels);
   EXPECT_EQ(report.Events, std::vector<std::string>{"error: Image too large: 40 x 30 pixels (limit 1000)."});
 }

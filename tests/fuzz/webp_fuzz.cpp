@@ -46,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!report.RecognizedSeen) Fail("a picture came without its file recognized");
   fuzz::CheckPicture("webp_fuzz", read.Image);
 
+  // An extended file's canvas may claim more than a WebP bitstream holds: such a
+  // picture reads, but cannot be written as WebP.
+  if (read.Image.Header.biWidth > WebpMaxSide || read.Image.Header.biHeight > WebpMaxSide) return 0;
   ImageRecord record;
   InstallImage(record, std::move(read.Image));
   record.ImageLoaded = 1;

@@ -110,7 +110,7 @@ Bytes TiffHeader(std::uint32_t width, std::uint32_t height) {
   const struct {
     unsigned tag, type;
     std::uint32_t value;
-  } entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},       {259, 3, 1},      {262, 3, 2},
+  } entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},      {259, 3, 1}, {262, 3, 2},
                  {273, 4, 200},   {277, 3, 3},      {278, 4, height}, {279, 4, 3}};
   Bytes b(210, 0);
   b[0] = b[1] = 'I';
@@ -267,8 +267,7 @@ TEST_F(HostileFilesTest, SmallFilesClaimingHugePicturesAreRefusedBeforeTheyAlloc
 // A WebP side holds at most 16383: under a lower limit its largest header is refused
 // as early as any.
 TEST_F(HostileFilesTest, AWebpClaimingItsLargestSizeIsRefusedBeforeItAllocates) {
-  EXPECT_EQ(ReadRefused("bomb.webp", WebpHeader(16383, 16383),
-                        "Image too large: 16383 x 16383 pixels (limit 1048576).",
+  EXPECT_EQ(ReadRefused("bomb.webp", WebpHeader(16383, 16383), "Image too large: 16383 x 16383 pixels (limit 1048576).",
                         [] { SetMaxImagePixels(1 << 20); }),
             "");
 }

@@ -70,14 +70,22 @@ TEST_F(FileCommandsTest, OpenThenCancelChangesNothing) {
   EXPECT_EQ(d.initialFile, "*.jpg");
   EXPECT_EQ(d.filterIndex, 1u);
   EXPECT_EQ(d.flags, static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY));
-  const std::vector<std::pair<std::string, std::string>> filters = {
-      {"JPEG (*.jpg)", "*.jpg;*.jpeg"},
-      {"Windows (*.bmp,*.dib)", "*.bmp;*.dib"},
-      {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib"},
-      {"GIF 87a/89a (*.gif)", "*.gif"},
-      {"TARGA (*.tga)", "*.tga"},
-      {"PNG (*.png)", "*.png"},
-      {"All pictures", "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png"}};
+  std::vector<std::pair<std::string, std::string>> filters = {{"JPEG (*.jpg)", "*.jpg;*.jpeg"},
+                                                              {"Windows (*.bmp,*.dib)", "*.bmp;*.dib"},
+                                                              {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib"},
+                                                              {"GIF 87a/89a (*.gif)", "*.gif"},
+                                                              {"TARGA (*.tga)", "*.tga"},
+                                                              {"PNG (*.png)", "*.png"}};
+  std::string all = "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png";
+#ifdef PAXIM_WITH_WEBP
+  filters.push_back({"WebP (*.webp)", "*.webp"});
+  all += ";*.webp";
+#endif
+#ifdef PAXIM_WITH_TIFF
+  filters.push_back({"TIFF (*.tif,*.tiff)", "*.tif;*.tiff"});
+  all += ";*.tif;*.tiff";
+#endif
+  filters.push_back({"All pictures", all});
   EXPECT_EQ(d.filters, filters);
 
   EXPECT_TRUE(GetMenuState(GetMenu(Hwnd()), CM_FILEDELETE, MF_BYCOMMAND) & MF_CHECKED);
@@ -216,7 +224,7 @@ TEST_F(FileCommandsTest, SaveAsRecordsTheNewFileAndSaveWritesThereAgain) {
   EXPECT_EQ(d.title, "Save File as");
   EXPECT_EQ(d.initialFile, "*.jpg");
   EXPECT_EQ(d.flags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
-  ASSERT_EQ(d.filters.size(), 6u);
+  ASSERT_GE(d.filters.size(), 6u);
   EXPECT_EQ(d.filters[3].first, "GIF 87a (*.gif)");
   EXPECT_EQ(d.filters[5].first, "PNG (*.png)");
 
@@ -359,16 +367,27 @@ TEST(FormatTableTest, ExtensionsAndFilterLists) {
     for (const char* p = list; *p; p += out.back().size() + 1) out.emplace_back(p);
     return out;
   };
-  EXPECT_EQ(split(SaveFilterList()),
-            (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
-                                      "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a (*.gif)", "*.gif", "TARGA (*.tga)",
-                                      "*.tga", "PNG (*.png)", "*.png"}));
-  EXPECT_EQ(
-      split(OpenFilterList()),
-      (std::vector<std::string>{"JPEG (*.jpg)", "*.jpg", "Windows (*.bmp,*.dib)", "*.bmp;*.dib", "OS/2 (*.bmp,*.dib)",
-                                "*.bmp;*.dib", "GIF 87a/89a (*.gif)", "*.gif", "TARGA (*.tga)", "*.tga", "PNG (*.png)",
-                                "*.png", "All pictures", "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png"}));
-  EXPECT_EQ(AllPicturesFilterIndex(), 7);
+  std::vector<std::string> save = {"JPEG (*.jpg)",       "*.jpg",       "Windows (*.bmp,*.dib)", "*.bmp;*.dib",
+                                   "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a (*.gif)",       "*.gif",
+                                   "TARGA (*.tga)",      "*.tga",       "PNG (*.png)",           "*.png"};
+  std::vector<std::string> open = save;
+  open[6] = "GIF 87a/89a (*.gif)";
+  std::string all = "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png";
+  int rows = 6;
+#ifdef PAXIM_WITH_WEBP
+  for (auto* list : {&save, &open}) list->insert(list->end(), {"WebP (*.webp)", "*.webp"});
+  all += ";*.webp";
+  ++rows;
+#endif
+#ifdef PAXIM_WITH_TIFF
+  for (auto* list : {&save, &open}) list->insert(list->end(), {"TIFF (*.tif,*.tiff)", "*.tif;*.tiff"});
+  all += ";*.tif;*.tiff";
+  ++rows;
+#endif
+  open.insert(open.end(), {"All pictures", all});
+  EXPECT_EQ(split(SaveFilterList()), save);
+  EXPECT_EQ(split(OpenFilterList()), open);
+  EXPECT_EQ(AllPicturesFilterIndex(), rows + 1);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ enum : UINT {
   CM_FOLDERSLIDESHOW = 1107,
   CM_SHRINKLARGE = 1140,
   CM_AUTOORIENT = 1141,
+  CM_WEBPOPTIONS = 1144,
+  CM_TIFFOPTIONS = 1146,
 };
 
 // Position of the "Drop to" popup in the Options menu, and of the Options menu.

@@ -144,6 +144,8 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMContactSheetOptions(RTMessage msg);
   void CMAbout(RTMessage msg);
   void CMJpegOptions(RTMessage msg);  // app/jpegoptions.cpp
+  void CMWebpOptions(RTMessage msg);  // app/webpoptions.cpp
+  void CMTiffOptions(RTMessage msg);  // app/webpoptions.cpp
   void CMEditCut(RTMessage msg);      // edit/clipboard.cpp
   void CMEditCopy(RTMessage msg);
   void CMEditPaste(RTMessage msg);

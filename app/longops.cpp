@@ -59,6 +59,10 @@ WriteOptions WriteOptionsOf(const ProgramOptions& w) {
   o.GrayScaleSave = w.GrayScaleSave != 0;
   o.Write14Bmps = w.Write14Bmps != 0;
   o.PngLevel = w.PngLevel;
+  o.WebpQuality = w.WebpQuality;
+  o.WebpLossless = w.WebpLossless != 0;
+  o.WebpEffort = w.WebpEffort;
+  o.TiffCompression = w.TiffCompression;
   o.AvifQuality = w.AvifQuality;
   o.JxlQuality = w.JxlQuality;
   return o;

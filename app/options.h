@@ -25,7 +25,11 @@ struct ProgramOptions {
   std::int16_t CycleSlideshow = 0;
   std::int16_t AutoSlideshow = 1;
   std::int16_t DelaySlideshow = 5;
-  std::int16_t PngLevel = 6;  // PNG compression level, 0 to 9
+  std::int16_t PngLevel = 6;         // PNG compression level, 0 to 9
+  std::int16_t WebpQuality = 80;     // WebP quality, 0 to 100
+  std::int16_t WebpLossless = 0;     // WebP files written lossless
+  std::int16_t WebpEffort = 4;       // WebP encoder effort, 0 to 6
+  std::int16_t TiffCompression = 1;  // TIFF: 0 none, 1 LZW, 2 Deflate
   // Columns of a contact sheet, 1 to 16.
   std::int16_t ContactColumns = 4;
   // Fit mode: a picture larger than the window's room is shown whole.

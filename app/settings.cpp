@@ -49,6 +49,10 @@ constexpr OptionEntry OptionTable[] = {
     {"ContactColumns", &ProgramOptions::ContactColumns, 1, 16},
     {"FitLarge", &ProgramOptions::FitLarge, 0, 1},
     {"AutoOrient", &ProgramOptions::AutoOrient, 0, 1},
+    {"WebpQuality", &ProgramOptions::WebpQuality, 0, 100},
+    {"WebpLossless", &ProgramOptions::WebpLossless, 0, 1},
+    {"WebpEffort", &ProgramOptions::WebpEffort, 0, 6},
+    {"TiffCompression", &ProgramOptions::TiffCompression, 0, 2},
     {"AvifQuality", &ProgramOptions::AvifQuality, 0, 100},
     {"JxlQuality", &ProgramOptions::JxlQuality, 0, 100},
 };

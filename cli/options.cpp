@@ -45,6 +45,8 @@ constexpr Flag Flags[] = {
     {"--sat-absolute", &TImageWindow::ProportSat, 0},
     {"--val-proportional", &TImageWindow::ProportVal, 1},
     {"--val-absolute", &TImageWindow::ProportVal, 0},
+    {"--webp-lossless", &TImageWindow::WebpLossless, 1},
+    {"--webp-lossy", &TImageWindow::WebpLossless, 0},
     {"--auto-orient", &TImageWindow::AutoOrient, 1},
     {"--no-auto-orient", &TImageWindow::AutoOrient, 0},
 };
@@ -61,17 +63,39 @@ constexpr Number Numbers[] = {
     {"--smooth", &TImageWindow::SmoothFactor, MinSmooth, MaxSmooth},
     {"--colors", &TImageWindow::NColorsQuant, MinColors, MaxColors},
     {"--png-level", &TImageWindow::PngLevel, MinPngLevel, MaxPngLevel},
+    {"--webp-quality", &TImageWindow::WebpQuality, MinWebpQuality, MaxWebpQuality},
+    {"--webp-effort", &TImageWindow::WebpEffort, MinWebpEffort, MaxWebpEffort},
     {"--avif-quality", &TImageWindow::AvifQuality, MinFormatQuality, MaxFormatQuality},
     {"--jxl-quality", &TImageWindow::JxlQuality, MinFormatQuality, MaxFormatQuality},
     {"--columns", &TImageWindow::ContactColumns, MinContactColumns, MaxContactColumns},
 };
 
 // Options that take a value.
-constexpr const char* ValueOptions[] = {
-    "--quality",    "--smooth",   "--colors", "--png-level", "--sampling",      "--to",         "-o",
-    "-j",           "--jobs",     "--crop",   "--rotate",    "--resize",        "--fit",        "--hsv",
-    "--balance",    "--contrast", "--gamma",  "--columns",   "--contact-sheet", "--max-pixels", "--avif-quality",
-    "--jxl-quality"};
+constexpr const char* ValueOptions[] = {"--quality",
+                                        "--smooth",
+                                        "--colors",
+                                        "--png-level",
+                                        "--sampling",
+                                        "--to",
+                                        "-o",
+                                        "-j",
+                                        "--jobs",
+                                        "--crop",
+                                        "--rotate",
+                                        "--resize",
+                                        "--fit",
+                                        "--hsv",
+                                        "--balance",
+                                        "--contrast",
+                                        "--gamma",
+                                        "--columns",
+                                        "--contact-sheet",
+                                        "--max-pixels",
+                                        "--avif-quality",
+                                        "--jxl-quality",
+                                        "--webp-quality",
+                                        "--webp-effort",
+                                        "--tiff-compression"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)
@@ -155,6 +179,15 @@ class Parser {
       else
         return Fail("invalid value '" + value + "' for --sampling: 2x2 or 2x1 is needed");
       return true;
+    }
+    if (name == "--tiff-compression") {
+      constexpr const char* Names[] = {"none", "lzw", "deflate"};
+      for (std::int16_t code = 0; code < 3; ++code)
+        if (value == Names[code]) {
+          R_.overrides.emplace_back(&TImageWindow::TiffCompression, code);
+          return true;
+        }
+      return Fail("invalid value '" + value + "' for --tiff-compression: none, lzw or deflate is needed");
     }
     if (name == "--to") {
       std::string ext = value;

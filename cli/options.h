@@ -64,6 +64,8 @@ constexpr int MinQuality = 20, MaxQuality = 95;
 constexpr int MinSmooth = 0, MaxSmooth = 100;
 constexpr int MinColors = 8, MaxColors = 256;
 constexpr int MinPngLevel = 0, MaxPngLevel = 9;
+constexpr int MinWebpQuality = 0, MaxWebpQuality = 100;
+constexpr int MinWebpEffort = 0, MaxWebpEffort = 6;
 // The AVIF and JPEG XL save qualities.
 constexpr int MinFormatQuality = 0, MaxFormatQuality = 100;
 constexpr int MinJobs = 1, MaxJobs = 1024;

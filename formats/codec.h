@@ -90,6 +90,10 @@ struct WriteOptions {
   bool GrayScaleSave = false;
   bool Write14Bmps = true;  // images of few colors as 1- or 4-bit BMP files
   int PngLevel = 6;
+  int WebpQuality = 80;  // 0 to 100, as JPEG's quality
+  bool WebpLossless = false;
+  int WebpEffort = 4;       // the encoder's effort, 0 (fastest) to 6
+  int TiffCompression = 1;  // TiffCompressionNone, Lzw or Deflate (formats/tiff/tiff.h)
   int AvifQuality = 60;  // 0 to 100
   int JxlQuality = 90;   // 0 to 100; 100 lossless
 

@@ -18,6 +18,12 @@
 #include "formats/png/png.h"
 #include "formats/targa/targa.h"
 #include "formats/targa/targaheader.h"
+#ifdef PAXIM_WITH_WEBP
+#include "formats/webp/webp.h"
+#endif
+#ifdef PAXIM_WITH_TIFF
+#include "formats/tiff/tiff.h"
+#endif
 
 namespace {
 
@@ -46,6 +52,26 @@ ContentMatch GifContent(const std::uint8_t* head, std::size_t size) { return Sta
 ContentMatch PngContent(const std::uint8_t* head, std::size_t size) {
   return StartsWith(head, size, "\x89PNG\r\n\x1A\n");
 }
+#ifdef PAXIM_WITH_WEBP
+// RIFF, the chunk's size, then WEBP.
+ContentMatch WebpContent(const std::uint8_t* head, std::size_t size) {
+  const ContentMatch riff = StartsWith(head, size, "RIFF");
+  if (riff != ContentMatch::Yes) return riff;
+  if (size < 12) return ContentMatch::TooShort;
+  return StartsWith(head + 8, size - 8, "WEBP");
+}
+#endif
+#ifdef PAXIM_WITH_TIFF
+// Classic TIFF (42) and BigTIFF (43), in either byte order.
+ContentMatch TiffContent(const std::uint8_t* head, std::size_t size) {
+  for (const char* signature : {"II*\0", "MM\0*", "II+\0", "MM\0+"}) {
+    const std::size_t compared = std::min<std::size_t>(size, 4);
+    if (compared > 0 && std::memcmp(head, signature, compared) != 0) continue;
+    return compared == 4 ? ContentMatch::Yes : ContentMatch::TooShort;
+  }
+  return ContentMatch::No;
+}
+#endif
 #ifdef PAXIM_HAVE_LIBHEIF
 // ISO media files by the brands of their ftyp box.
 ContentMatch FamilyMatch(HeifFamily family, HeifFamily wanted) {
@@ -90,6 +116,14 @@ const FileFormatEntry Formats[] = {
      OpReadTarga, OpWriteTarga, true, FormatOptions::None, "Targa", TargaContent, false},
     {FormatPng, "PNG", "png", "PNG (*.png)", "*.png", "PNG (*.png)", "*.png", ReadPNG, WritePNG, OpReadPng, OpWritePng,
      true, FormatOptions::Png, "PNG", PngContent, true},
+#ifdef PAXIM_WITH_WEBP
+    {FormatWebp, "WebP", "webp", "WebP (*.webp)", "*.webp", "WebP (*.webp)", "*.webp", ReadWEBP, WriteWEBP, OpReadWebp,
+     OpWriteWebp, true, FormatOptions::Webp, "WebP", WebpContent, true},
+#endif
+#ifdef PAXIM_WITH_TIFF
+    {FormatTiff, "TIFF", "tif;tiff", "TIFF (*.tif,*.tiff)", "*.tif;*.tiff", "TIFF (*.tif,*.tiff)", "*.tif;*.tiff",
+     ReadTIFF, WriteTIFF, OpReadTiff, OpWriteTiff, true, FormatOptions::Tiff, "TIFF", TiffContent, true},
+#endif
 #ifdef PAXIM_HAVE_LIBHEIF
     {FormatAvif, "AVIF", "avif", "AVIF (*.avif)", "*.avif", "AVIF (*.avif)", "*.avif", ReadAVIF, WriteAVIF, OpReadAvif,
      OpWriteAvif, false, FormatOptions::Avif, "AVIF", AvifContent, true},

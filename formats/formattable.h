@@ -23,6 +23,8 @@ enum FormatCode : int {
   FormatGif = 4,
   FormatTarga = 5,
   FormatPng = 6,
+  FormatWebp = 7,
+  FormatTiff = 8,
   FormatAvif = 9,
   FormatHeic = 10,  // read only
   FormatJxl = 11
@@ -43,6 +45,10 @@ enum OperationCode : int {
   OpSlideshowPause = 9,
   OpWritePng = 10,
   OpReadPng = 11,
+  OpWriteWebp = 12,
+  OpReadWebp = 13,
+  OpWriteTiff = 14,
+  OpReadTiff = 15,
   OpReadAvif = 16,
   OpWriteAvif = 17,
   OpReadHeic = 18,
@@ -52,7 +58,7 @@ enum OperationCode : int {
 
 // The options a format's writer takes beyond the common ones (the menus and the
 // converter's flags that concern it).
-enum class FormatOptions { None, Jpeg, Bmp, Png, Avif, Jxl };
+enum class FormatOptions { None, Jpeg, Bmp, Png, Webp, Tiff, Avif, Jxl };
 
 // What a file's first bytes say of a format: theirs, not theirs, or too few to tell
 // (a file cut shorter than the signature it starts like).

@@ -62,6 +62,8 @@ void RegisterMenus() {
                                                                  }),
                                                        MenuSeparator(),
                                                        MenuCommand("&JPEG Options", CM_JPEGOPTIONS),
+                                                       MenuCommand("W&ebP Options", CM_WEBPOPTIONS),
+                                                       MenuCommand("&TIFF Options", CM_TIFFOPTIONS),
                                                        MenuCommand("&Slideshow Options", CM_SLIDESHOWOPTIONS),
                                                        MenuCommand("&Contact Sheet Options", CM_CONTACTSHEETOPTIONS),
                                                        MenuSeparator(),

@@ -16,4 +16,6 @@ void RegisterProgramResources() {
   RegisterColorBalanceDialog();
   RegisterContrastDialog();
   RegisterGammaDialog();
+  RegisterWebpOptionsDialog();
+  RegisterTiffOptionsDialog();
 }

@@ -16,3 +16,5 @@ void RegisterHsvAdjustDialog();            // resources/hsvadjust_dialog.cpp
 void RegisterColorBalanceDialog();         // resources/colorbalance_dialog.cpp
 void RegisterContrastDialog();             // resources/contrast_dialog.cpp
 void RegisterGammaDialog();                // resources/gamma_dialog.cpp
+void RegisterWebpOptionsDialog();          // resources/webpoptions_dialog.cpp
+void RegisterTiffOptionsDialog();          // resources/webpoptions_dialog.cpp

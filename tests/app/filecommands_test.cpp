@@ -77,6 +77,14 @@ TEST_F(FileCommandsTest, OpenThenCancelChangesNothing) {
                                                               {"TARGA (*.tga)", "*.tga"},
                                                               {"PNG (*.png)", "*.png"}};
   std::string all = "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png";
+#ifdef PAXIM_WITH_WEBP
+  filters.push_back({"WebP (*.webp)", "*.webp"});
+  all += ";*.webp";
+#endif
+#ifdef PAXIM_WITH_TIFF
+  filters.push_back({"TIFF (*.tif,*.tiff)", "*.tif;*.tiff"});
+  all += ";*.tif;*.tiff";
+#endif
 #ifdef PAXIM_HAVE_LIBHEIF
   filters.push_back({"AVIF (*.avif)", "*.avif"});
   filters.push_back({"HEIC (*.heic,*.heif)", "*.heic;*.heif;*.hif"});
@@ -375,6 +383,14 @@ TEST(FormatTableTest, ExtensionsAndFilterLists) {
                                    "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "GIF 87a/89a (*.gif)",   "*.gif",
                                    "TARGA (*.tga)",      "*.tga",       "PNG (*.png)",           "*.png"};
   std::string all = "*.jpg;*.jpeg;*.bmp;*.dib;*.gif;*.tga;*.png";
+#ifdef PAXIM_WITH_WEBP
+  for (auto* list : {&save, &open}) list->insert(list->end(), {"WebP (*.webp)", "*.webp"});
+  all += ";*.webp";
+#endif
+#ifdef PAXIM_WITH_TIFF
+  for (auto* list : {&save, &open}) list->insert(list->end(), {"TIFF (*.tif,*.tiff)", "*.tif;*.tiff"});
+  all += ";*.tif;*.tiff";
+#endif
 #ifdef PAXIM_HAVE_LIBHEIF
   save.insert(save.end(), {"AVIF (*.avif)", "*.avif"});
   open.insert(open.end(), {"AVIF (*.avif)", "*.avif", "HEIC (*.heic,*.heif)", "*.heic;*.heif;*.hif"});

@@ -30,14 +30,36 @@ const Ids ImageCommands = {CM_FILESAVEAS,   CM_EDITCUT,  CM_EDITCOPY,     CM_EDI
 // The commands that need a file: the one opened or saved last.
 const Ids FileCommands = {CM_FILESAVE, CM_FILEDELETE};
 // Every command of the main menu.
-const Ids MainMenuCommands =
-    Join(Join(ImageCommands, FileCommands),
-         {CM_FILEOPEN,        CM_FILEEXIT,         CM_EDITPASTE,           CM_CROP,         CM_READ8BIT,
-          CM_WRITE14BMPS,     CM_AUTORESIZE,       CM_DROPSLIDESHOW,       CM_DROPCOMPRESS, CM_DROPCONTACTSHEET,
-          CM_JPEGOPTIONS,     CM_SLIDESHOWOPTIONS, CM_CONTACTSHEETOPTIONS, CM_LOADOPTIONS,  CM_SAVEOPTIONS,
-          CM_DEFAULTOPTIONS,  CM_AUTOORIENT,       CM_HELPCONTENTS,        CM_ABOUT,        CM_ZOOMIN,
-          CM_ZOOMOUT,         CM_ACTUALSIZE,       CM_FITTOWINDOW,         CM_FULLSCREEN,   CM_NEXTPICTURE,
-          CM_PREVIOUSPICTURE, CM_FOLDERSLIDESHOW,  CM_SHRINKLARGE});
+const Ids MainMenuCommands = Join(Join(ImageCommands, FileCommands), {CM_FILEOPEN,
+                                                                      CM_FILEEXIT,
+                                                                      CM_EDITPASTE,
+                                                                      CM_CROP,
+                                                                      CM_READ8BIT,
+                                                                      CM_WRITE14BMPS,
+                                                                      CM_AUTORESIZE,
+                                                                      CM_DROPSLIDESHOW,
+                                                                      CM_DROPCOMPRESS,
+                                                                      CM_DROPCONTACTSHEET,
+                                                                      CM_JPEGOPTIONS,
+                                                                      CM_WEBPOPTIONS,
+                                                                      CM_TIFFOPTIONS,
+                                                                      CM_SLIDESHOWOPTIONS,
+                                                                      CM_CONTACTSHEETOPTIONS,
+                                                                      CM_LOADOPTIONS,
+                                                                      CM_SAVEOPTIONS,
+                                                                      CM_DEFAULTOPTIONS,
+                                                                      CM_AUTOORIENT,
+                                                                      CM_HELPCONTENTS,
+                                                                      CM_ABOUT,
+                                                                      CM_ZOOMIN,
+                                                                      CM_ZOOMOUT,
+                                                                      CM_ACTUALSIZE,
+                                                                      CM_FITTOWINDOW,
+                                                                      CM_FULLSCREEN,
+                                                                      CM_NEXTPICTURE,
+                                                                      CM_PREVIOUSPICTURE,
+                                                                      CM_FOLDERSLIDESHOW,
+                                                                      CM_SHRINKLARGE});
 
 const std::vector<std::string> MainBar = {"&File", "&Edit", "&View", "&Options", "&Help"};
 

@@ -105,6 +105,33 @@ Bytes PngHeader(std::uint32_t width, std::uint32_t height) {
   return b;
 }
 
+// A little-endian TIFF of one directory claiming the size: 8-bit RGB, one strip
+// of 3 bytes.
+Bytes TiffHeader(std::uint32_t width, std::uint32_t height) {
+  const struct {
+    unsigned tag, type;
+    std::uint32_t value;
+  } entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},      {259, 3, 1}, {262, 3, 2},
+                 {273, 4, 200},   {277, 3, 3},      {278, 4, height}, {279, 4, 3}};
+  Bytes b(210, 0);
+  b[0] = b[1] = 'I';
+  b[2] = 42;
+  Put32(b, 4, 8);
+  Put16(b, 8, sizeof entries / sizeof entries[0]);
+  std::size_t at = 10;
+  for (const auto& e : entries) {
+    Put16(b, at, e.tag);
+    Put16(b, at + 2, e.type);
+    Put32(b, at + 4, 1);
+    if (e.type == 3)
+      Put16(b, at + 8, e.value);
+    else
+      Put32(b, at + 8, e.value);
+    at += 12;
+  }
+  return b;
+}
+
 // An ISO media image file of the fixtures with every spatial extent ('ispe') claiming
 // width x height.
 Bytes IsoMediaClaiming(const std::string& fixture, std::uint32_t width, std::uint32_t height) {
@@ -116,6 +143,17 @@ Bytes IsoMediaClaiming(const std::string& fixture, std::uint32_t width, std::uin
       b[at + 12 + i] = static_cast<BYTE>(height >> (24 - 8 * i));
     }
   }
+  return b;
+}
+
+// A lossless WebP whose header claims the size (at most 16383 a side) with no data.
+Bytes WebpHeader(std::uint32_t width, std::uint32_t height) {
+  Bytes b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L', 0, 0, 0, 0, 0x2F};
+  const std::uint32_t bits = (width - 1) | ((height - 1) << 14);
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<BYTE>(bits >> (8 * i)));
+  b.insert(b.end(), 7, 0);
+  Put32(b, 4, static_cast<std::uint32_t>(b.size() - 8));
+  Put32(b, 16, static_cast<std::uint32_t>(b.size() - 20));
   return b;
 }
 
@@ -248,6 +286,9 @@ TEST_F(HostileFilesTest, SmallFilesClaimingHugePicturesAreRefusedBeforeTheyAlloc
       {"BMP without rows", "bomb.bmp", BmpHeader(46340, 46340, 8), tooLarge},
       {"top-down BMP", "topdown.bmp", BmpHeader(46340, -46340, 24), tooLarge},
       {"PNG header", "bomb.png", PngHeader(46340, 46340), tooLarge},
+#ifdef PAXIM_WITH_TIFF
+      {"TIFF directory", "bomb.tif", TiffHeader(46340, 46340), tooLarge},
+#endif
       {"Targa one pixel over", "over.tga", TargaHeader(16385, 16384),
        "Image too large: 16385 x 16384 pixels (limit 268435456)."},
 #ifdef PAXIM_HAVE_LIBHEIF
@@ -265,6 +306,16 @@ TEST_F(HostileFilesTest, SmallFilesClaimingHugePicturesAreRefusedBeforeTheyAlloc
     EXPECT_EQ(ReadRefused(c.file, c.bytes, c.message), "");
   }
 }
+
+#ifdef PAXIM_WITH_WEBP
+// A WebP side holds at most 16383: under a lower limit its largest header is refused
+// as early as any.
+TEST_F(HostileFilesTest, AWebpClaimingItsLargestSizeIsRefusedBeforeItAllocates) {
+  EXPECT_EQ(ReadRefused("bomb.webp", WebpHeader(16383, 16383), "Image too large: 16383 x 16383 pixels (limit 1048576).",
+                        [] { SetMaxImagePixels(1 << 20); }),
+            "");
+}
+#endif
 
 TEST_F(HostileFilesTest, AJpegOfThousandsOfScansIsRefusedQuickly) {
   EXPECT_EQ(ReadRefused("scans.jpg", JpegOfScans(20000), "Too many scans in JPEG file (more than 1000)"), "");

@@ -1,0 +1,32 @@
+#include "formats/rgbrows.h"
+
+void RgbRowToBgr(RgbRowForm form, const BYTE* in, std::size_t count, BYTE* out) {
+  switch (form) {
+    case RgbRowForm::Rgb:
+      for (std::size_t i = 0; i < count; ++i, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+      }
+      return;
+    case RgbRowForm::Rgba:
+      for (std::size_t i = 0; i < count; ++i, in += 4, out += 3) {
+        const unsigned a = in[3];
+        const unsigned white = 255u * (255u - a) + 127u;
+        out[0] = static_cast<BYTE>((in[2] * a + white) / 255u);
+        out[1] = static_cast<BYTE>((in[1] * a + white) / 255u);
+        out[2] = static_cast<BYTE>((in[0] * a + white) / 255u);
+      }
+      return;
+    case RgbRowForm::RgbaPremultiplied:
+      for (std::size_t i = 0; i < count; ++i, in += 4, out += 3) {
+        const unsigned rest = 255u - in[3];
+        // A damaged premultiplied sample may exceed its alpha: white at most.
+        auto over = [rest](unsigned c) { return static_cast<BYTE>(c + rest > 255u ? 255u : c + rest); };
+        out[0] = over(in[2]);
+        out[1] = over(in[1]);
+        out[2] = over(in[0]);
+      }
+      return;
+  }
+}

@@ -1,0 +1,17 @@
+// WebP files, through libwebp.
+#pragma once
+#include <string>
+
+#include "formats/codec.h"
+
+// ReadWEBP: lossy, lossless and alpha files (alpha composited over white); an
+// animated file gives its first frame as composited. True color, or 8 bits through
+// the color cube when "8-bit Bitmap" is on. A cut file asks whether to keep the rows
+// decoded. The EXIF orientation is not applied here.
+ReadResult ReadWEBP(const ImageSource& source, const ReadOptions& options, CodecReport& report);
+// WriteWEBP: lossy at WebpQuality, or lossless, with the encoder's effort WebpEffort.
+WriteResult WriteWEBP(const ImageRecord& image, const WriteOptions& options, const std::string& path,
+                      CodecReport& report);
+
+// The largest side a WebP file holds.
+inline constexpr LONG WebpMaxSide = 16383;

@@ -1,0 +1,202 @@
+// ReadWEBP: the file is fed to libwebp's incremental decoder in pieces, and the rows
+// it has finished are converted into the picture as they come (progress follows the
+// rows). An animated file is decoded whole by the demuxing decoder, whose first frame
+// is already composited on its canvas.
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "formats/inputfile.h"
+#include "formats/picturebuilder.h"
+#include "formats/rgbrows.h"
+#include "formats/webp/webp.h"
+#include "formats/webp/webpmessages.h"
+#include "platform/win/text.h"
+
+namespace {
+
+struct LoadFailed {};
+
+[[noreturn]] void LoadError(CodecReport& report, const std::string& text) {
+  report.Message(MessageKind::Error, text);
+  throw LoadFailed{};
+}
+
+[[noreturn]] void LoadNoMemory(CodecReport& report) {
+  report.OutOfMemory();
+  throw LoadFailed{};
+}
+
+// The decoder's status in the program's words.
+const char* StatusText(VP8StatusCode status) {
+  switch (status) {
+    case VP8_STATUS_OUT_OF_MEMORY:
+      return "out of memory";
+    case VP8_STATUS_INVALID_PARAM:
+      return "invalid parameter";
+    case VP8_STATUS_BITSTREAM_ERROR:
+      return "the compressed data is corrupt";
+    case VP8_STATUS_UNSUPPORTED_FEATURE:
+      return "a feature this decoder does not support";
+    case VP8_STATUS_SUSPENDED:
+    case VP8_STATUS_NOT_ENOUGH_DATA:
+      return "the data ends too soon";
+    default:
+      return "unknown error";
+  }
+}
+
+bool HasWebpSignature(const std::uint8_t* p, std::size_t size) {
+  return size >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WEBP", 4) == 0;
+}
+
+struct CloseFile {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+struct DeleteIncremental {
+  void operator()(WebPIDecoder* d) const { WebPIDelete(d); }
+};
+struct DeleteAnimation {
+  void operator()(WebPAnimDecoder* d) const { WebPAnimDecoderDelete(d); }
+};
+
+// Bytes read in one piece, and the most a header needs to be understood.
+constexpr std::size_t PieceBytes = 1 << 16;
+
+// Reads up to count bytes more onto the end of data; the number read.
+std::size_t ReadMore(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>& data, std::size_t count) {
+  const std::size_t had = data.size();
+  data.resize(had + count);
+  const std::size_t got = std::fread(data.data() + had, 1, count, f);
+  data.resize(had + got);
+  if (got < count && std::ferror(f)) LoadError(report, WithReason(WebpReadError, SystemReason(errno)));
+  return got;
+}
+
+// Converts rows [from, to) of the decoder's output into the picture, with progress
+// by rows of height.
+void PutRows(PictureBuilder& picture, ProgressState& progress, const std::uint8_t* rows, int stride, RgbRowForm form,
+             LONG width, LONG height, LONG from, LONG to, BYTE* bgr) {
+  for (LONG y = from; y < to; ++y) {
+    progress.Row(y, height);
+    const std::uint8_t* row = rows + static_cast<std::ptrdiff_t>(y) * stride;
+    if (form == RgbRowForm::Rgb && !picture.Reduced()) {
+      // The decoder gives blue-green-red already (see the output mode below).
+      picture.PutBgr(y, row);
+      continue;
+    }
+    RgbRowToBgr(form, row, static_cast<std::size_t>(width), bgr);
+    picture.PutBgr(y, bgr);
+  }
+}
+
+// The first frame of an animated file, composited on the canvas.
+void DecodeAnimated(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>& data, PictureBuilder& picture,
+                    LONG width, LONG height, BYTE* bgr) {
+  while (ReadMore(report, f, data, PieceBytes) == PieceBytes) {
+  }
+  WebPAnimDecoderOptions options;
+  if (!WebPAnimDecoderOptionsInit(&options)) LoadNoMemory(report);
+  options.color_mode = MODE_RGBA;
+  options.use_threads = 0;
+  WebPData whole{data.data(), data.size()};
+  std::unique_ptr<WebPAnimDecoder, DeleteAnimation> decoder(WebPAnimDecoderNew(&whole, &options));
+  if (!decoder) LoadError(report, FormatText(WebpDamaged, "the animation cannot be read"));
+  std::uint8_t* canvas = nullptr;
+  int timestamp = 0;
+  if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp)) {
+    // A cut file gives no frame at all: the question lets the user keep a white one.
+    if (!report.Ask(std::string(WebpPrematureEnd) + ContinueQuestion)) AbandonOperation();
+    picture.FillWhiteFrom(0);
+    return;
+  }
+  ProgressState progress(report);
+  PutRows(picture, progress, canvas, static_cast<int>(width) * 4, RgbRowForm::Rgba, width, height, 0, height, bgr);
+}
+
+// A still picture, decoded as its bytes arrive.
+void DecodeStill(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>& data, PictureBuilder& picture,
+                 LONG width, LONG height, bool alpha, BYTE* bgr) {
+  // Without alpha the decoder writes blue-green-red, the record's own order.
+  const RgbRowForm form = alpha ? RgbRowForm::Rgba : RgbRowForm::Rgb;
+  const WEBP_CSP_MODE mode = alpha ? MODE_RGBA : (picture.Reduced() ? MODE_RGB : MODE_BGR);
+  std::unique_ptr<WebPIDecoder, DeleteIncremental> decoder(WebPINewRGB(mode, nullptr, 0, 0));
+  if (!decoder) LoadNoMemory(report);
+  ProgressState progress(report);
+  LONG done = 0;
+  VP8StatusCode status = VP8_STATUS_SUSPENDED;
+  for (;;) {
+    if (data.empty() && ReadMore(report, f, data, PieceBytes) == 0) break;
+    status = WebPIAppend(decoder.get(), data.data(), data.size());
+    // The decoder keeps its own copy of what it was given.
+    data.clear();
+    int lastY = 0, w = 0, h = 0, stride = 0;
+    const std::uint8_t* rows = WebPIDecGetRGB(decoder.get(), &lastY, &w, &h, &stride);
+    if (rows && lastY > done && w == width && h == height) {
+      PutRows(picture, progress, rows, stride, form, width, height, done, lastY, bgr);
+      done = lastY;
+    }
+    if (status != VP8_STATUS_SUSPENDED) break;
+  }
+  if (status == VP8_STATUS_OK && done == height) return;
+  if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED)
+    LoadError(report, FormatText(WebpDamaged, StatusText(status)));
+  // The file ends before the picture does.
+  if (!report.Ask(std::string(WebpPrematureEnd) + ContinueQuestion)) AbandonOperation();
+  picture.FillWhiteFrom(done);
+}
+
+Picture Load(std::FILE* f, const ImageSource& source, const ReadOptions& options, CodecReport& report) {
+  std::vector<std::uint8_t> data;
+  ReadMore(report, f, data, PieceBytes);
+  if (!HasWebpSignature(data.data(), data.size()))
+    LoadError(report, FormatText(WebpNotWebp, ShownName(source.Path).c_str()));
+  WebPBitstreamFeatures features;
+  const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features);
+  if (status == VP8_STATUS_NOT_ENOUGH_DATA) LoadError(report, FormatText(WebpDamaged, StatusText(status)));
+  if (status != VP8_STATUS_OK) LoadError(report, FormatText(WebpNotWebp, ShownName(source.Path).c_str()));
+  const LONG width = features.width, height = features.height;
+  if (!CheckImageSize(width, height, report)) throw LoadFailed{};
+  report.Recognized();
+
+  PictureBuilder picture;
+  const auto form = options.Read8Bit ? PictureBuilder::Form::Reduced : PictureBuilder::Form::TrueColor;
+  if (!picture.Start(width, height, form)) LoadNoMemory(report);
+  std::unique_ptr<BYTE[]> bgr(new (std::nothrow) BYTE[static_cast<std::size_t>(width) * 3]);
+  if (!bgr) LoadNoMemory(report);
+  if (features.has_animation)
+    DecodeAnimated(report, f, data, picture, width, height, bgr.get());
+  else
+    DecodeStill(report, f, data, picture, width, height, features.has_alpha != 0, bgr.get());
+  return picture.Finish();
+}
+
+}  // namespace
+
+ReadResult ReadWEBP(const ImageSource& source, const ReadOptions& options, CodecReport& report) {
+  ReadResult result;
+  std::unique_ptr<std::FILE, CloseFile> file(OpenSource(source));
+  if (!file) {
+    ReportFileError(report, WebpCantOpen, source.Path, SystemReason(errno));
+    return result;
+  }
+  try {
+    result.Image = Load(file.get(), source, options, report);
+    result.Status = CodecStatus::Done;
+  } catch (const LoadFailed&) {
+    result.Status = CodecStatus::Failed;
+  } catch (const OperationAbandoned&) {
+    result.Status = CodecStatus::Cancelled;
+  } catch (const std::bad_alloc&) {
+    report.OutOfMemory();
+    result.Status = CodecStatus::Failed;
+  }
+  return result;
+}

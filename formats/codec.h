@@ -94,8 +94,8 @@ struct WriteOptions {
   bool WebpLossless = false;
   int WebpEffort = 4;       // the encoder's effort, 0 (fastest) to 6
   int TiffCompression = 1;  // TiffCompressionNone, Lzw or Deflate (formats/tiff/tiff.h)
-  int AvifQuality = 60;  // 0 to 100
-  int JxlQuality = 90;   // 0 to 100; 100 lossless
+  int AvifQuality = 60;     // 0 to 100
+  int JxlQuality = 90;      // 0 to 100; 100 lossless
 
   bool operator==(const WriteOptions&) const = default;
 };

@@ -1,6 +1,7 @@
 // The EXIF block's checks and its form for saving, and hostile metadata in JPEG and
 // PNG files: the picture loads with no metadata, and nothing outside the file is read.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -147,10 +148,15 @@ Bytes JpegWith(const std::vector<std::pair<int, Bytes>>& markers) {
   BYTE* bits = AllocImageBits(8 * 8 * 3 + 8 * 4);
   InstallImage(image, header, nullptr, 0, bits);
   image.ImageLoaded = 1;
-  const std::string path = testing::TempDir() + "/metadata-test.jpg";
+  // One name per process: the suite's tests run side by side.
+  const std::string path = testing::TempDir() + "/metadata-test-" + std::to_string(getpid()) + ".jpg";
   SilentReport report;
   EXPECT_EQ(WriteJPEG(image, WriteOptions{}, path, report).Status, CodecStatus::Done);
   std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    ADD_FAILURE() << "cannot read " << path;
+    return {};
+  }
   Bytes file;
   for (int c; (c = std::fgetc(f)) != EOF;) file.push_back(static_cast<std::uint8_t>(c));
   std::fclose(f);

@@ -1,6 +1,7 @@
 // The folder's pictures: natural order without regard to case, the readable
 // extensions only, and the steps from a picture, wrapping at the ends.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -33,7 +34,7 @@ TEST(FolderOrder, StepsWrapAroundAndGoOnFromANameThatIsNotListed) {
 }
 
 TEST(FolderListing, OnlyFilesTheProgramReadsAreListedByTheirExtensionInAnyCase) {
-  const std::string dir = testing::TempDir() + "/paxim-folder-listing";
+  const std::string dir = testing::TempDir() + "/paxim-folder-listing-" + std::to_string(getpid());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir + "/sub.jpg");
   for (const char* name : {"b.JPG", "a.Png", "c.txt", "noext", "d.tga", "e.jpeg", "f.bmp", ".hidden"})

@@ -83,6 +83,7 @@ RunSettings SettingsOf(const CommandLineRequest& r) {
   RunSettings s;
   s.overrides = r.overrides;
   s.edits = r.edits;
+  s.filter = r.filter;
   s.yes = r.yes;
   s.quiet = r.quiet;
   return s;

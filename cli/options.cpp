@@ -63,10 +63,10 @@ constexpr Number Numbers[] = {
 };
 
 // Options that take a value.
-constexpr const char* ValueOptions[] = {"--quality",  "--smooth", "--colors",  "--png-level",     "--sampling",
-                                        "--to",       "-o",       "-j",        "--jobs",          "--crop",
-                                        "--rotate",   "--resize", "--fit",     "--hsv",           "--balance",
-                                        "--contrast", "--gamma",  "--columns", "--contact-sheet", "--max-pixels"};
+constexpr const char* ValueOptions[] = {
+    "--quality", "--smooth",   "--colors", "--png-level", "--sampling",      "--to",         "-o",
+    "-j",        "--jobs",     "--crop",   "--rotate",    "--resize",        "--fit",        "--hsv",
+    "--balance", "--contrast", "--gamma",  "--columns",   "--contact-sheet", "--max-pixels", "--filter"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)
@@ -193,6 +193,13 @@ class Parser {
                     std::to_string(MinSide) + " to " + std::to_string(MaxSide) + ")");
       const auto kind = name == "--fit" ? EditStep::Kind::Fit : EditStep::Kind::Resize;
       R_.edits.push_back(EditStep{kind, 0, 0, (*v)[0], (*v)[1]});
+      return true;
+    }
+    if (name == "--filter") {
+      ResampleFilter f;
+      if (!ResampleFilterNamed(value, f))
+        return Fail("invalid value '" + value + "' for --filter: nearest, box, triangle or lanczos is needed");
+      R_.filter = f;
       return true;
     }
     if (name == "--rotate") {
@@ -325,6 +332,10 @@ CommandLineRequest ParseCommandLine(int argc, char** argv) {
     }
     if (!p.Option(name, value)) return r;
   }
+
+  if (r.filter)
+    for (EditStep& e : r.edits)
+      if (e.kind == EditStep::Kind::Resize || e.kind == EditStep::Kind::Fit) e.filter = *r.filter;
 
   const bool sheet = !r.contactSheet.empty();
   if (p.SawInfo && !r.toExtension.empty()) {

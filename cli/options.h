@@ -2,11 +2,13 @@
 // program's options to override for this run.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/imagewindow.h"
+#include "image/resample.h"
 
 namespace cli {
 
@@ -38,6 +40,7 @@ struct EditStep {
   LONG width = 0, height = 0;  // crop, resize, fit
   // Bar positions of the color dialogs: H, S, V; R, G, B; the contrast first.
   std::int16_t values[3] = {0, 0, 0};
+  ResampleFilter filter = ResampleFilter::Nearest;  // resize, fit: --filter
 };
 
 struct CommandLineRequest {
@@ -50,7 +53,10 @@ struct CommandLineRequest {
   std::string outputDir;                  // -o
   std::string contactSheet;               // --contact-sheet: the sheet's file
   int jobs = 0;                           // -j; 0: the number of cores
-  long long maxPixels = -1;               // --max-pixels; -1: not given
+  // --filter: every --resize and --fit step has it; the contact sheet's thumbnails
+  // are their own block averages unless it is given.
+  std::optional<ResampleFilter> filter;
+  long long maxPixels = -1;  // --max-pixels; -1: not given
   bool os2 = false;
   bool yes = false;
   bool quiet = false;

@@ -134,7 +134,13 @@ bool Session::ContactSheet(const std::vector<NamedFile>& files, const NamedFile&
       ++failures;
       continue;
     }
-    thumbnails.push_back(MakeThumbnail(w));
+    Thumbnail t = Settings_.filter ? MakeThumbnail(w, *Settings_.filter) : MakeThumbnail(w);
+    if (t.Pixels.empty()) {
+      w.ReportNoMemory();
+      ++failures;
+      continue;
+    }
+    thumbnails.push_back(std::move(t));
   }
   File_ = output.shown;
   Lines_ = 0;

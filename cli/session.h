@@ -23,6 +23,7 @@ namespace cli {
 struct RunSettings {
   std::vector<OptionOverride> overrides;
   std::vector<EditStep> edits;
+  std::optional<ResampleFilter> filter;  // the contact sheet's thumbnails: --filter
   bool yes = false;
   bool quiet = false;
 };

@@ -19,6 +19,7 @@ namespace {
 // SamplingFactors holds the id of the JPEG Options dialog's radio button.
 constexpr std::int16_t Sampling2x2 = 155;
 constexpr std::int16_t Sampling2x1 = 156;
+constexpr std::int16_t Sampling1x1 = 157;
 
 struct Flag {
   const char* name;
@@ -147,8 +148,10 @@ class Parser {
         R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x2);
       else if (value == "2x1")
         R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x1);
+      else if (value == "1x1")
+        R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling1x1);
       else
-        return Fail("invalid value '" + value + "' for --sampling: 2x2 or 2x1 is needed");
+        return Fail("invalid value '" + value + "' for --sampling: 2x2, 2x1 or 1x1 is needed");
       return true;
     }
     if (name == "--to") {

@@ -64,10 +64,11 @@ constexpr Number Numbers[] = {
 };
 
 // Options that take a value.
-constexpr const char* ValueOptions[] = {
-    "--quality", "--smooth",   "--colors", "--png-level", "--sampling",      "--to",         "-o",
-    "-j",        "--jobs",     "--crop",   "--rotate",    "--resize",        "--fit",        "--hsv",
-    "--balance", "--contrast", "--gamma",  "--columns",   "--contact-sheet", "--max-pixels", "--filter"};
+constexpr const char* ValueOptions[] = {"--quality",  "--smooth",     "--colors",  "--png-level",     "--sampling",
+                                        "--to",       "-o",           "-j",        "--jobs",          "--crop",
+                                        "--rotate",   "--resize",     "--fit",     "--hsv",           "--balance",
+                                        "--contrast", "--gamma",      "--columns", "--contact-sheet", "--max-pixels",
+                                        "--filter",   "--files-from", "--report"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)
@@ -248,6 +249,18 @@ class Parser {
       R_.maxPixels = *v;
       return true;
     }
+    if (name == "--files-from") {
+      if (value.empty()) return Fail("--files-from needs a file ('-' for standard input)");
+      R_.filesFrom = value;
+      return true;
+    }
+    if (name == "--report") {
+      if (value.empty()) return Fail("--report needs a file");
+      R_.reportFile = value;
+      return true;
+    }
+    if (name == "-0" || name == "--null") return Set(R_.nullNames);
+    if (name == "--skip-existing") return Set(R_.skipExisting);
     if (name == "--os2") return Set(R_.os2);
     if (name == "--yes" || name == "-y") return Set(R_.yes);
     if (name == "--quiet" || name == "-q") return Set(R_.quiet);
@@ -341,7 +354,16 @@ CommandLineRequest ParseCommandLine(int argc, char** argv) {
       if (e.kind == EditStep::Kind::Resize || e.kind == EditStep::Kind::Fit) e.filter = *r.filter;
 
   const bool sheet = !r.contactSheet.empty();
-  if (p.SawInfo && !r.toExtension.empty()) {
+  const bool listed = !r.filesFrom.empty();
+  // A list may name no file at all: nothing to do, which is no error.
+  const bool noFiles = r.files.empty() && !listed;
+  if (r.nullNames && !listed) {
+    p.Fail("-0 needs --files-from");
+  } else if (listed && !sheet && !p.SawInfo && r.toExtension.empty()) {
+    p.Fail("--files-from needs --to, --info or --contact-sheet");
+  } else if ((r.skipExisting || !r.reportFile.empty()) && (sheet || p.SawInfo)) {
+    p.Fail("--skip-existing and --report need --to or an output file");
+  } else if (p.SawInfo && !r.toExtension.empty()) {
     p.Fail("--info and --to cannot be combined");
   } else if (sheet && (p.SawInfo || !r.toExtension.empty())) {
     p.Fail("--contact-sheet cannot be combined with --info or --to");
@@ -350,14 +372,14 @@ CommandLineRequest ParseCommandLine(int argc, char** argv) {
   } else if ((p.SawOutputDir || p.SawJobs) && r.toExtension.empty()) {
     p.Fail("-o and -j need --to");
   } else if (sheet) {
-    r.mode = r.files.empty() ? Mode::UsageError : Mode::ContactSheet;
-    if (r.files.empty()) r.error = "--contact-sheet needs at least one file";
+    r.mode = noFiles ? Mode::UsageError : Mode::ContactSheet;
+    if (noFiles) r.error = "--contact-sheet needs at least one file";
   } else if (p.SawInfo) {
-    r.mode = r.files.empty() ? Mode::UsageError : Mode::Info;
-    if (r.files.empty()) r.error = "--info needs at least one file";
+    r.mode = noFiles ? Mode::UsageError : Mode::Info;
+    if (noFiles) r.error = "--info needs at least one file";
   } else if (!r.toExtension.empty()) {
-    r.mode = r.files.empty() ? Mode::UsageError : Mode::Batch;
-    if (r.files.empty()) r.error = "--to needs at least one file";
+    r.mode = noFiles ? Mode::UsageError : Mode::Batch;
+    if (noFiles) r.error = "--to needs at least one file";
   } else if (r.files.size() == 2) {
     r.mode = Mode::Convert;
   } else {

@@ -56,7 +56,11 @@ struct CommandLineRequest {
   // --filter: every --resize and --fit step has it; the contact sheet's thumbnails
   // are their own block averages unless it is given.
   std::optional<ResampleFilter> filter;
-  long long maxPixels = -1;  // --max-pixels; -1: not given
+  std::string filesFrom;      // --files-from: a list of names to add to the files; "-": standard input
+  bool nullNames = false;     // -0, --null: the list's names end with NUL bytes, not line ends
+  bool skipExisting = false;  // --skip-existing
+  std::string reportFile;     // --report
+  long long maxPixels = -1;   // --max-pixels; -1: not given
   bool os2 = false;
   bool yes = false;
   bool quiet = false;

@@ -87,8 +87,9 @@ class Session {
 
   RunSettings Settings_;
   Reporter& Reporter_;
-  std::string File_;  // the file being read or written, as shown
-  int Lines_ = 0;     // lines reported for it
+  std::string File_;    // the file being read or written, as shown
+  int Lines_ = 0;       // lines reported for it
+  bool Sheet_ = false;  // reading a contact sheet's files
   std::unique_ptr<TConvertWindow> Window_;
   std::unique_ptr<CodecLines> CodecReport_;
 };

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/codec.h"
+
 struct FileState {
   std::string Path;        // the document's file (absolute); empty for an untitled picture
   std::string Title;       // its name in the caption
@@ -16,6 +18,10 @@ struct FileState {
   // Only regular files are opened, and never with a wait (the desktop program: a FIFO
   // would hold the window). The converter reads FIFOs and devices too.
   bool RegularFilesOnly = true;
+  // The smallest picture the next reads must give (the converter, before a resize
+  // that shrinks); the window's own opens read the whole picture, every pixel of
+  // which its edits need.
+  ShrinkTarget ShrinkOnLoad;
 
   // The picture is no file's (a paste, a contact sheet): Save asks for a name and
   // File Delete has nothing to delete.

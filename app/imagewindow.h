@@ -13,6 +13,7 @@
 #include "batch/dropbatch.h"
 #include "edit/selectionstate.h"
 #include "image/imagerecord.h"
+#include "image/resample.h"
 #include "platform/owl/owl.h"
 
 class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
@@ -99,7 +100,9 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   // Fits the window to the (zoomed) picture and sets the scroll bars; the view
   // scrolls to the position given, in view pixels (app/display.cpp).
   void FitWindow(LONG scrollX = 0, LONG scrollY = 0);
-  int ResizeImage(LONG cols, LONG rows);                   // edit/resize.cpp; 1 when done
+  // edit/resize.cpp; 1 when done. A filter other than the nearest pixel makes an
+  // 8-bit picture a 24-bit one.
+  int ResizeImage(LONG cols, LONG rows, ResampleFilter filter = ResampleFilter::Nearest);
   void ReportNoMemory();                                   // app/messages.cpp
   int OpenNamedFile(const char* path);                     // app/filecommands.cpp
   void WriteSetting(std::int16_t value, const char* key);  // app/settings.cpp

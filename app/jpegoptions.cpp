@@ -40,6 +40,7 @@ TJpegOptions::TJpegOptions(TWindowsObject* parent, const char* templateName) : T
     TwoPassButton = new TRadioButton(this, IdTwoPass);
     Sampling2h1vButton = new TRadioButton(this, IdSampling2h1v);
     Sampling2h2vButton = new TRadioButton(this, IdSampling2h2v);
+    Sampling1h1vButton = new TRadioButton(this, IdSampling1h1v);
     DitheringBox = new TCheckBox(this, IdDithering);
     EntropyBox = new TCheckBox(this, IdEntropy);
     LoadGrayBox = new TCheckBox(this, IdLoadGray);
@@ -67,10 +68,7 @@ void TJpegOptions::UpdateControls() {
   ShowCheck(OnePassButton, Copy.Quant2Pass == 0);
   ShowCheck(TwoPassButton, Copy.Quant2Pass != 0);
   // Any other sampling value (from the settings file) shows neither button checked.
-  ShowCheck(Sampling2h1vButton, false);
-  ShowCheck(Sampling2h2vButton, false);
-  if (Copy.SamplingFactors == IdSampling2h2v) ShowCheck(Sampling2h2vButton, true);
-  if (Copy.SamplingFactors == IdSampling2h1v) ShowCheck(Sampling2h1vButton, true);
+  ShowSampling();
   ShowCheck(DitheringBox, Copy.FloydStDithering != 0);
   ShowCheck(EntropyBox, Copy.OptimizeEntropy != 0);
   ShowCheck(LoadGrayBox, Copy.GrayScaleLoad != 0);
@@ -96,16 +94,25 @@ void TJpegOptions::TwoPass(RTMessage) {
   ShowCheck(TwoPassButton, true);
 }
 
+void TJpegOptions::ShowSampling() {
+  ShowCheck(Sampling2h2vButton, Copy.SamplingFactors == IdSampling2h2v);
+  ShowCheck(Sampling2h1vButton, Copy.SamplingFactors == IdSampling2h1v);
+  ShowCheck(Sampling1h1vButton, Copy.SamplingFactors == IdSampling1h1v);
+}
+
 void TJpegOptions::Sampling2h1v(RTMessage) {
   Copy.SamplingFactors = IdSampling2h1v;
-  ShowCheck(Sampling2h1vButton, true);
-  ShowCheck(Sampling2h2vButton, false);
+  ShowSampling();
 }
 
 void TJpegOptions::Sampling2h2v(RTMessage) {
   Copy.SamplingFactors = IdSampling2h2v;
-  ShowCheck(Sampling2h2vButton, true);
-  ShowCheck(Sampling2h1vButton, false);
+  ShowSampling();
+}
+
+void TJpegOptions::Sampling1h1v(RTMessage) {
+  Copy.SamplingFactors = IdSampling1h1v;
+  ShowSampling();
 }
 
 void TJpegOptions::ToggleDithering(RTMessage) { Toggle(Copy.FloydStDithering, DitheringBox); }
@@ -139,6 +146,7 @@ RESPONSE_ENTRY(ID_FIRST + IdOnePass, OnePass)
 RESPONSE_ENTRY(ID_FIRST + IdTwoPass, TwoPass)
 RESPONSE_ENTRY(ID_FIRST + IdSampling2h1v, Sampling2h1v)
 RESPONSE_ENTRY(ID_FIRST + IdSampling2h2v, Sampling2h2v)
+RESPONSE_ENTRY(ID_FIRST + IdSampling1h1v, Sampling1h1v)
 RESPONSE_ENTRY(ID_FIRST + IdDithering, ToggleDithering)
 RESPONSE_ENTRY(ID_FIRST + IdEntropy, ToggleEntropy)
 RESPONSE_ENTRY(ID_FIRST + IdLoadGray, ToggleLoadGray)

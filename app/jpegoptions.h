@@ -38,6 +38,7 @@ class TJpegOptions : public TDialog {
   TRadioButton* TwoPassButton = nullptr;
   TRadioButton* Sampling2h1vButton = nullptr;
   TRadioButton* Sampling2h2vButton = nullptr;
+  TRadioButton* Sampling1h1vButton = nullptr;
   TCheckBox* DitheringBox = nullptr;
   TCheckBox* EntropyBox = nullptr;
   TCheckBox* LoadGrayBox = nullptr;
@@ -51,11 +52,13 @@ class TJpegOptions : public TDialog {
   void SetupWindow() override;
   // Sets every control from the working copy.
   virtual void UpdateControls();
+  void ShowSampling();  // the sampling buttons from the copy
 
   void OnePass(RTMessage msg);
   void TwoPass(RTMessage msg);
   void Sampling2h1v(RTMessage msg);
   void Sampling2h2v(RTMessage msg);
+  void Sampling1h1v(RTMessage msg);
   void ToggleDithering(RTMessage msg);
   void ToggleEntropy(RTMessage msg);
   void ToggleLoadGray(RTMessage msg);

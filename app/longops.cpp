@@ -128,8 +128,11 @@ int RunReader(TImageWindow& w, int code, const std::string& path) {
   {
     DropsRefusedMeanwhile noDrops(w.HWindow);
     CodecAtWork working;
-    result = Guarded<ReadResult>(
-        report, [&] { return f->reader(ImageSource::File(path, w.File.RegularFilesOnly), ReadOptionsOf(w), report); });
+    result = Guarded<ReadResult>(report, [&] {
+      ReadOptions options = ReadOptionsOf(w);
+      options.Shrink = w.File.ShrinkOnLoad;
+      return f->reader(ImageSource::File(path, w.File.RegularFilesOnly), options, report);
+    });
   }
   EndIfTerminated();
   if (result.Status != CodecStatus::Done) return 0;

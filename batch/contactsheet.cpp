@@ -13,8 +13,9 @@ namespace {
 constexpr LONG CellPitchX = SheetCellWidth + SheetGap;
 constexpr LONG CellPitchY = SheetCellHeight + SheetGap;
 
-// The thumbnail's size: the picture scaled by min(160 / w, 120 / h, 1), rounded down
-// and at least 1, in whole numbers (160 / w <= 120 / h exactly when 160 h <= 120 w).
+}  // namespace
+
+// In whole numbers: 160 / w <= 120 / h exactly when 160 h <= 120 w.
 void ThumbnailSize(LONG w, LONG h, LONG& tw, LONG& th) {
   const long long lw = w, lh = h;
   if (lw <= SheetCellWidth && lh <= SheetCellHeight) {
@@ -30,6 +31,8 @@ void ThumbnailSize(LONG w, LONG h, LONG& tw, LONG& th) {
   if (tw < 1) tw = 1;
   if (th < 1) th = 1;
 }
+
+namespace {
 
 // Where each of the n thumbnail pixels starts in the source: floor(i * size / n), for
 // i = 0 to n; the blocks between two starts cover the source once.
@@ -86,6 +89,32 @@ Thumbnail MakeThumbnail(const TImageWindow& w) {
       for (int c = 0; c < 3; ++c) *out++ = static_cast<BYTE>((sums[tx * 3 + c] + n / 2) / n);
     }
   }
+  return t;
+}
+
+Thumbnail MakeThumbnail(const TImageWindow& w, ResampleFilter filter) {
+  Thumbnail t;
+  LONG tw = 0, th = 0;
+  ThumbnailSize(w.Width, w.Height, tw, th);
+  PixelBlock source{w.Bits, w.Width, w.Height, w.RowBytes, w.Is8Bit ? 1 : 3};
+  // The nearest pixel of an 8-bit picture still needs its colors: widened first.
+  PixelBlock widened;
+  if (filter == ResampleFilter::Nearest && w.Is8Bit) {
+    widened = WidenIndexedBlock(source, w.ColorTable);
+    if (!widened.Bits) return t;
+    source = widened;
+  }
+  PixelBlock b = FilterBlock(source, tw, th, filter, w.ColorTable);
+  FreeImageBits(widened.Bits);
+  if (!b.Bits) return t;
+  t.Width = tw;
+  t.Height = th;
+  const std::size_t rowLength = static_cast<std::size_t>(tw) * 3;
+  t.Pixels.resize(rowLength * static_cast<std::size_t>(th));
+  for (LONG y = 0; y < th; ++y)
+    std::memcpy(t.Pixels.data() + static_cast<std::size_t>(y) * rowLength,
+                b.Bits + static_cast<std::size_t>(th - 1 - y) * static_cast<std::size_t>(b.RowBytes), rowLength);
+  FreeImageBits(b.Bits);
   return t;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "image/resample.h"
 #include "platform/win/types.h"
 
 class TImageWindow;
@@ -29,6 +30,11 @@ struct Thumbnail {
 // scaled to fit a cell and never enlarged; each thumbnail pixel is the rounded
 // average of the block of source pixels it stands for.
 Thumbnail MakeThumbnail(const TImageWindow& w);
+// The same thumbnail resampled by the filter instead.
+Thumbnail MakeThumbnail(const TImageWindow& w, ResampleFilter filter);
+// The thumbnail's size for a picture of w x h: scaled by min(160 / w, 120 / h, 1),
+// rounded down and at least 1.
+void ThumbnailSize(LONG w, LONG h, LONG& tw, LONG& th);
 
 struct SheetLayout {
   int Columns = 0;

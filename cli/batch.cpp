@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -34,6 +35,8 @@ struct Worker {
   RecordReader reader;
   std::set<std::string> temporaries;  // made by its save and not yet renamed or removed
   bool saidSomething = false;
+  std::chrono::steady_clock::time_point started;
+  std::string messages;  // its lines without the program's and the file's names, for the report
 };
 
 // What happened to each file of the batch.
@@ -68,8 +71,10 @@ int WithinFileLimit(int wanted) {
 
 class Runner {
  public:
-  Runner(const std::vector<Conversion>& jobs, int parallel, const RunSettings& settings, bool drawProgress)
+  Runner(const std::vector<Conversion>& jobs, int parallel, const RunSettings& settings, bool drawProgress,
+         JsonReport* report)
       : Jobs_(jobs),
+        Report_(report),
         Parallel_(WithinFileLimit(parallel)),
         Settings_(settings),
         DrawProgress_(drawProgress),
@@ -142,6 +147,7 @@ class Runner {
     w.pid = pid;
     w.fd = fds[0];
     w.job = job;
+    w.started = std::chrono::steady_clock::now();
     Running_.push_back(std::move(w));
     ++Next_;
     return true;
@@ -153,6 +159,7 @@ class Runner {
       return false;
     }
     Line(job, std::string("cannot start a process: ") + std::strerror(error));
+    AddToReport(job, ReportFailed, std::string("cannot start a process: ") + std::strerror(error), 0);
     States_[job] = JobState::Failed;
     ++Failed_;
     ++Next_;
@@ -166,6 +173,7 @@ class Runner {
       if (States_[job] == JobState::Waiting) {
         States_[job] = JobState::Undone;
         Line(job, "not converted (interrupted)");
+        AddToReport(job, ReportInterrupted, "not converted (interrupted)", 0);
       }
     }
     const std::size_t undone = Undone();
@@ -206,6 +214,9 @@ class Runner {
       if (r.kind == RecordKind::Line) {
         w.saidSomething = true;
         Out_.Line(r.line);
+        const std::string prefix = std::string(ProgramName) + ": " + ShownName(Jobs_[w.job].input.shown) + ": ";
+        if (!w.messages.empty()) w.messages += "; ";
+        w.messages += r.line.compare(0, prefix.size(), prefix) == 0 ? r.line.substr(prefix.size()) : r.line;
       } else if (r.kind == RecordKind::Temporary) {
         w.temporaries.insert(r.line);
       } else if (r.kind == RecordKind::TemporaryGone) {
@@ -227,21 +238,35 @@ class Runner {
     ++Finished_;
     // A worker killed (out of memory, say) leaves its temporary file: removed here.
     for (const std::string& t : w.temporaries) ::unlink(t.c_str());
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - w.started).count();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
       States_[w.job] = JobState::Converted;
+      AddToReport(w.job, ReportConverted, w.messages, ms);
       return;
     }
     ++Failed_;
     if (WIFSIGNALED(status) && InterruptSignal()) {
       States_[w.job] = JobState::Undone;
       if (!w.saidSomething) Line(w.job, "not converted (interrupted)");
+      AddToReport(w.job, ReportInterrupted, w.saidSomething ? w.messages : "not converted (interrupted)", ms);
       return;
     }
     States_[w.job] = JobState::Failed;
-    if (WIFSIGNALED(status)) Line(w.job, std::string("the conversion stopped: ") + strsignal(WTERMSIG(status)));
+    if (WIFSIGNALED(status)) {
+      const std::string stopped = std::string("the conversion stopped: ") + strsignal(WTERMSIG(status));
+      Line(w.job, stopped);
+      w.messages += (w.messages.empty() ? "" : "; ") + stopped;
+    }
+    AddToReport(w.job, ReportFailed, w.messages, ms);
+  }
+
+  void AddToReport(std::size_t job, const char* status, const std::string& message, long long ms) {
+    if (Report_) Report_->Add(Jobs_[job].input.shown, Jobs_[job].output.shown, status, message, ms);
   }
 
   const std::vector<Conversion>& Jobs_;
+  JsonReport* Report_;
   int Parallel_;
   const RunSettings& Settings_;
   const bool DrawProgress_;
@@ -268,8 +293,8 @@ int ProcessorCount() {
 }
 
 int RunBatch(const std::vector<Conversion>& jobs, int parallel, const RunSettings& settings, bool drawProgress,
-             std::size_t* undone) {
-  Runner runner(jobs, parallel < 1 ? 1 : parallel, settings, drawProgress);
+             std::size_t* undone, JsonReport* report) {
+  Runner runner(jobs, parallel < 1 ? 1 : parallel, settings, drawProgress, report);
   const int failed = runner.Run();
   if (undone) *undone = runner.Undone();
   return failed;

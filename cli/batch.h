@@ -5,6 +5,7 @@
 #pragma once
 #include <vector>
 
+#include "cli/jsonreport.h"
 #include "cli/session.h"
 
 namespace cli {
@@ -14,7 +15,8 @@ int ProcessorCount();
 
 // Returns the number of conversions that failed; undone (when given) receives how many
 // of them an interrupt left undone (each named in a line, and counted in a summary).
+// Every file's end gets a line in the report, when one is open.
 int RunBatch(const std::vector<Conversion>& jobs, int parallel, const RunSettings& settings, bool drawProgress,
-             std::size_t* undone = nullptr);
+             std::size_t* undone = nullptr, JsonReport* report = nullptr);
 
 }  // namespace cli

@@ -24,9 +24,9 @@ bool Crop(TImageWindow& w, const EditStep& s, const std::function<void(const std
 }
 
 // As the Resize command: the same size again changes nothing.
-bool Resize(TImageWindow& w, LONG cols, LONG rows) {
+bool Resize(TImageWindow& w, LONG cols, LONG rows, ResampleFilter filter) {
   if (cols == w.Width && rows == w.Height) return true;
-  return w.ResizeImage(cols, rows) != 0;
+  return w.ResizeImage(cols, rows, filter) != 0;
 }
 
 // Three independent channels, as the dialog applies them with "&Lock RGB" off.
@@ -61,13 +61,13 @@ bool ApplyEditSteps(TImageWindow& w, const std::vector<EditStep>& steps,
         ok = w.Rotate(0) != 0;
         break;
       case EditStep::Kind::Resize:
-        ok = Resize(w, s.width, s.height);
+        ok = Resize(w, s.width, s.height, s.filter);
         break;
       case EditStep::Kind::Fit: {
         // The size buttons' rule: the largest size of the picture's proportions inside the box.
         LONG cols = s.width, rows = s.height;
         FitInside(w.Width, w.Height, cols, rows);
-        ok = Resize(w, cols, rows);
+        ok = Resize(w, cols, rows, s.filter);
         break;
       }
       // The color operations change the picture in place and cannot fail.

@@ -1,5 +1,8 @@
 // paxim-convert: the program's readers and writers from the command line.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include "cli/batch.h"
 #include "cli/collisions.h"
 #include "cli/interrupt.h"
+#include "cli/jsonreport.h"
 #include "cli/options.h"
 #include "cli/paths.h"
 #include "cli/reporter.h"
@@ -79,10 +83,90 @@ void ReportSettingsCorrections(const CommandLineRequest& r) {
 
 NamedFile Named(const std::string& shown) { return NamedFile{shown, AbsolutePath(shown)}; }
 
+// The names of --files-from, one a line (or each ended by a NUL with -0), added after
+// the operands; empty names are passed over. False, said, when the list cannot be read.
+bool ReadFileList(CommandLineRequest& r) {
+  const bool standardInput = r.filesFrom == "-";
+  std::FILE* f = standardInput ? stdin : std::fopen(r.filesFrom.c_str(), "rb");
+  if (!f) {
+    std::fprintf(stderr, "%s: %s: cannot read the list of files: %s\n", ProgramName, ShownName(r.filesFrom).c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  const int end = r.nullNames ? '\0' : '\n';
+  std::string name;
+  for (int c; (c = getc_unlocked(f)) != EOF;) {
+    if (c != end) {
+      name += static_cast<char>(c);
+    } else if (!name.empty()) {
+      r.files.push_back(std::move(name));
+      name.clear();
+    }
+  }
+  if (!name.empty()) r.files.push_back(std::move(name));
+  const bool failed = std::ferror(f) != 0;
+  const int error = errno;
+  if (!standardInput) std::fclose(f);
+  if (failed)
+    std::fprintf(stderr, "%s: %s: cannot read the list of files: %s\n", ProgramName, ShownName(r.filesFrom).c_str(),
+                 std::strerror(error));
+  return !failed;
+}
+
+// --skip-existing: the output exists and was written after the input last changed
+// (a save renames its finished file into place, so an output that exists is whole).
+bool OutputIsNewer(const Conversion& c) {
+  struct stat in {
+  }, out{};
+  if (::stat(c.input.path.c_str(), &in) != 0 || ::stat(c.output.path.c_str(), &out) != 0) return false;
+  if (!S_ISREG(out.st_mode)) return false;
+  return out.st_mtim.tv_sec > in.st_mtim.tv_sec ||
+         (out.st_mtim.tv_sec == in.st_mtim.tv_sec && out.st_mtim.tv_nsec > in.st_mtim.tv_nsec);
+}
+
+// Opens --report when it is given; false, said, when it cannot be opened.
+bool OpenReport(const CommandLineRequest& r, JsonReport& report) {
+  if (r.reportFile.empty()) return true;
+  std::string reason;
+  if (report.Open(r.reportFile, reason)) return true;
+  std::fprintf(stderr, "%s: %s: cannot open the report: %s\n", ProgramName, ShownName(r.reportFile).c_str(),
+               reason.c_str());
+  return false;
+}
+
+// Standard error's lines, also kept for the report (without the program's and the
+// file's names).
+class KeptLines final : public StderrReporter {
+ public:
+  KeptLines(bool drawProgress, const Conversion& c) : StderrReporter(drawProgress), C_(c) {}
+  void Line(const std::string& line) override {
+    StderrReporter::Line(line);
+    std::string message = line;
+    for (const std::string& name : {C_.input.shown, C_.output.shown}) {
+      const std::string prefix = std::string(ProgramName) + ": " + ShownName(name) + ": ";
+      if (line.compare(0, prefix.size(), prefix) == 0) {
+        message = line.substr(prefix.size());
+        break;
+      }
+    }
+    if (!Kept.empty()) Kept += "; ";
+    Kept += message;
+  }
+  std::string Kept;
+
+ private:
+  const Conversion& C_;
+};
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
 RunSettings SettingsOf(const CommandLineRequest& r) {
   RunSettings s;
   s.overrides = r.overrides;
   s.edits = r.edits;
+  s.filter = r.filter;
   s.yes = r.yes;
   s.quiet = r.quiet;
   s.strip = r.strip;
@@ -97,13 +181,25 @@ int ConvertOne(const CommandLineRequest& r, bool progress) {
     return ExitUsage;
   }
   const Conversion c{Named(r.files[0]), Named(r.files[1]), format};
-  StderrReporter reporter(progress);
+  JsonReport report;
+  if (!OpenReport(r, report)) return ExitFailed;
+  if (r.skipExisting && OutputIsNewer(c)) {
+    report.Add(c.input.shown, c.output.shown, ReportSkipped, "", 0);
+    return ExitOk;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  KeptLines reporter(progress, c);
   bool ok;
   {
     Session session(SettingsOf(r), reporter);
     ok = session.Convert(c);
   }
   reporter.Finish();
+  report.Add(c.input.shown, c.output.shown,
+             ok                  ? ReportConverted
+             : InterruptSignal() ? ReportInterrupted
+                                 : ReportFailed,
+             reporter.Kept, MillisecondsSince(start));
   // A file whose save completed is converted, whatever arrived since.
   if (!ok) ExitIfInterrupted();
   return ok ? ExitOk : ExitFailed;
@@ -126,6 +222,8 @@ int ConvertBatch(const CommandLineRequest& r, bool progress) {
     }
   }
 
+  JsonReport report;
+  if (!OpenReport(r, report)) return ExitFailed;
   std::vector<Conversion> candidates;
   for (const std::string& file : r.files)
     candidates.push_back(Conversion{Named(file), Named(ReplaceExtension(file, r.toExtension, r.outputDir)), format});
@@ -134,17 +232,22 @@ int ConvertBatch(const CommandLineRequest& r, bool progress) {
   int failed = 0;
   std::vector<Conversion> jobs;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const Conversion& c = candidates[i];
     if (refused[i].empty()) {
-      jobs.push_back(std::move(candidates[i]));
+      if (r.skipExisting && OutputIsNewer(c))
+        report.Add(c.input.shown, c.output.shown, ReportSkipped, "", 0);
+      else
+        jobs.push_back(std::move(candidates[i]));
       continue;
     }
-    std::fprintf(stderr, "%s: %s: not converted: %s\n", ProgramName, ShownName(candidates[i].input.shown).c_str(),
+    std::fprintf(stderr, "%s: %s: not converted: %s\n", ProgramName, ShownName(c.input.shown).c_str(),
                  refused[i].c_str());
+    report.Add(c.input.shown, c.output.shown, ReportFailed, "not converted: " + refused[i], 0);
     ++failed;
   }
   const int parallel = r.jobs > 0 ? r.jobs : ProcessorCount();
   std::size_t undone = 0;
-  failed += RunBatch(jobs, parallel, SettingsOf(r), progress, &undone);
+  failed += RunBatch(jobs, parallel, SettingsOf(r), progress, &undone, report.IsOpen() ? &report : nullptr);
   // Ended by the signal only when it left files undone.
   if (undone) ExitIfInterrupted();
   return failed ? ExitFailed : ExitOk;
@@ -197,7 +300,7 @@ int Describe(const CommandLineRequest& r, bool progress) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const CommandLineRequest r = ParseCommandLine(argc, argv);
+  CommandLineRequest r = ParseCommandLine(argc, argv);
   switch (r.mode) {
     case Mode::Help:
       PrintHelp(stdout);
@@ -210,6 +313,11 @@ int main(int argc, char** argv) {
       return ExitUsage;
     default:
       break;
+  }
+  if (!r.filesFrom.empty()) {
+    if (!ReadFileList(r)) return ExitFailed;
+    // An empty list leaves nothing to do.
+    if (r.files.empty()) return ExitOk;
   }
   if (r.maxPixels >= 0) SetMaxImagePixels(static_cast<unsigned long long>(r.maxPixels));
   ReportSettingsCorrections(r);

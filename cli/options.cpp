@@ -19,6 +19,7 @@ namespace {
 // SamplingFactors holds the id of the JPEG Options dialog's radio button.
 constexpr std::int16_t Sampling2x2 = 155;
 constexpr std::int16_t Sampling2x1 = 156;
+constexpr std::int16_t Sampling1x1 = 157;
 
 struct Flag {
   const char* name;
@@ -95,7 +96,10 @@ constexpr const char* ValueOptions[] = {"--quality",
                                         "--jxl-quality",
                                         "--webp-quality",
                                         "--webp-effort",
-                                        "--tiff-compression"};
+                                        "--tiff-compression",
+                                        "--filter",
+                                        "--files-from",
+                                        "--report"};
 
 bool TakesValue(const std::string& name) {
   for (const char* v : ValueOptions)
@@ -176,8 +180,10 @@ class Parser {
         R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x2);
       else if (value == "2x1")
         R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling2x1);
+      else if (value == "1x1")
+        R_.overrides.emplace_back(&TImageWindow::SamplingFactors, Sampling1x1);
       else
-        return Fail("invalid value '" + value + "' for --sampling: 2x2 or 2x1 is needed");
+        return Fail("invalid value '" + value + "' for --sampling: 2x2, 2x1 or 1x1 is needed");
       return true;
     }
     if (name == "--tiff-compression") {
@@ -233,6 +239,13 @@ class Parser {
       R_.edits.push_back(EditStep{kind, 0, 0, (*v)[0], (*v)[1]});
       return true;
     }
+    if (name == "--filter") {
+      ResampleFilter f;
+      if (!ResampleFilterNamed(value, f))
+        return Fail("invalid value '" + value + "' for --filter: nearest, box, triangle or lanczos is needed");
+      R_.filter = f;
+      return true;
+    }
     if (name == "--rotate") {
       if (value == "cw")
         R_.edits.push_back(EditStep{EditStep::Kind::RotateClockwise});
@@ -276,6 +289,18 @@ class Parser {
       R_.maxPixels = *v;
       return true;
     }
+    if (name == "--files-from") {
+      if (value.empty()) return Fail("--files-from needs a file ('-' for standard input)");
+      R_.filesFrom = value;
+      return true;
+    }
+    if (name == "--report") {
+      if (value.empty()) return Fail("--report needs a file");
+      R_.reportFile = value;
+      return true;
+    }
+    if (name == "-0" || name == "--null") return Set(R_.nullNames);
+    if (name == "--skip-existing") return Set(R_.skipExisting);
     if (name == "--os2") return Set(R_.os2);
     if (name == "--strip") return Set(R_.strip);
     if (name == "--yes" || name == "-y") return Set(R_.yes);
@@ -365,8 +390,21 @@ CommandLineRequest ParseCommandLine(int argc, char** argv) {
     if (!p.Option(name, value)) return r;
   }
 
+  if (r.filter)
+    for (EditStep& e : r.edits)
+      if (e.kind == EditStep::Kind::Resize || e.kind == EditStep::Kind::Fit) e.filter = *r.filter;
+
   const bool sheet = !r.contactSheet.empty();
-  if (p.SawInfo && !r.toExtension.empty()) {
+  const bool listed = !r.filesFrom.empty();
+  // A list may name no file at all: nothing to do, which is no error.
+  const bool noFiles = r.files.empty() && !listed;
+  if (r.nullNames && !listed) {
+    p.Fail("-0 needs --files-from");
+  } else if (listed && !sheet && !p.SawInfo && r.toExtension.empty()) {
+    p.Fail("--files-from needs --to, --info or --contact-sheet");
+  } else if ((r.skipExisting || !r.reportFile.empty()) && (sheet || p.SawInfo)) {
+    p.Fail("--skip-existing and --report need --to or an output file");
+  } else if (p.SawInfo && !r.toExtension.empty()) {
     p.Fail("--info and --to cannot be combined");
   } else if (sheet && (p.SawInfo || !r.toExtension.empty())) {
     p.Fail("--contact-sheet cannot be combined with --info or --to");
@@ -375,14 +413,14 @@ CommandLineRequest ParseCommandLine(int argc, char** argv) {
   } else if ((p.SawOutputDir || p.SawJobs) && r.toExtension.empty()) {
     p.Fail("-o and -j need --to");
   } else if (sheet) {
-    r.mode = r.files.empty() ? Mode::UsageError : Mode::ContactSheet;
-    if (r.files.empty()) r.error = "--contact-sheet needs at least one file";
+    r.mode = noFiles ? Mode::UsageError : Mode::ContactSheet;
+    if (noFiles) r.error = "--contact-sheet needs at least one file";
   } else if (p.SawInfo) {
-    r.mode = r.files.empty() ? Mode::UsageError : Mode::Info;
-    if (r.files.empty()) r.error = "--info needs at least one file";
+    r.mode = noFiles ? Mode::UsageError : Mode::Info;
+    if (noFiles) r.error = "--info needs at least one file";
   } else if (!r.toExtension.empty()) {
-    r.mode = r.files.empty() ? Mode::UsageError : Mode::Batch;
-    if (r.files.empty()) r.error = "--to needs at least one file";
+    r.mode = noFiles ? Mode::UsageError : Mode::Batch;
+    if (noFiles) r.error = "--to needs at least one file";
   } else if (r.files.size() == 2) {
     r.mode = Mode::Convert;
   } else {

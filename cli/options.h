@@ -2,11 +2,13 @@
 // program's options to override for this run.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/imagewindow.h"
+#include "image/resample.h"
 
 namespace cli {
 
@@ -38,6 +40,7 @@ struct EditStep {
   LONG width = 0, height = 0;  // crop, resize, fit
   // Bar positions of the color dialogs: H, S, V; R, G, B; the contrast first.
   std::int16_t values[3] = {0, 0, 0};
+  ResampleFilter filter = ResampleFilter::Nearest;  // resize, fit: --filter
 };
 
 struct CommandLineRequest {
@@ -50,7 +53,14 @@ struct CommandLineRequest {
   std::string outputDir;                  // -o
   std::string contactSheet;               // --contact-sheet: the sheet's file
   int jobs = 0;                           // -j; 0: the number of cores
-  long long maxPixels = -1;               // --max-pixels; -1: not given
+  // --filter: every --resize and --fit step has it; the contact sheet's thumbnails
+  // are their own block averages unless it is given.
+  std::optional<ResampleFilter> filter;
+  std::string filesFrom;      // --files-from: a list of names to add to the files; "-": standard input
+  bool nullNames = false;     // -0, --null: the list's names end with NUL bytes, not line ends
+  bool skipExisting = false;  // --skip-existing
+  std::string reportFile;     // --report
+  long long maxPixels = -1;   // --max-pixels; -1: not given
   bool os2 = false;
   bool strip = false;  // --strip: the saved files carry no metadata
   bool yes = false;

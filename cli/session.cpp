@@ -40,6 +40,19 @@ std::string OneLine(std::string text) {
   return out;
 }
 
+// A JPEG read for a resize by the triangle or Lanczos filter that comes first may be
+// decoded smaller (a crop first needs the picture's own coordinates; nearest picks
+// pixels of the whole picture, and a box's whole-pixel sums over a reduced picture
+// differ by tens of levels from those over the whole one).
+ShrinkTarget ShrinkFor(const std::vector<EditStep>& edits) {
+  if (edits.empty()) return {};
+  const EditStep& first = edits.front();
+  if ((first.kind != EditStep::Kind::Resize && first.kind != EditStep::Kind::Fit) ||
+      first.filter == ResampleFilter::Nearest || first.filter == ResampleFilter::Box)
+    return {};
+  return ShrinkTarget{first.width, first.height, first.kind == EditStep::Kind::Fit};
+}
+
 }  // namespace
 
 void Session::CodecLines::TakingInput() {
@@ -103,6 +116,10 @@ bool Session::ReportFailure() {
 bool Session::Load(const NamedFile& file) {
   File_ = file.shown;
   Lines_ = 0;
+  if (!Sheet_) {
+    Window_->File.ShrinkOnLoad = ShrinkFor(Settings_.edits);
+    Window_->File.ShrinkOnLoad.Upright = Window_->AutoOrient != 0;
+  }
   if (!Window_->OpenNamedFile(file.path.c_str())) return ReportFailure();
   if (Settings_.strip) Window_->Metadata = PictureMetadata{};
   if (!ApplyEditSteps(*Window_, Settings_.edits, [this](const std::string& m) { Report(m); })) return ReportFailure();
@@ -132,6 +149,11 @@ bool Session::ContactSheet(const std::vector<NamedFile>& files, const NamedFile&
   TImageWindow& w = *Window_;
   // The sheet is made from the pictures' full colors, as the window makes it.
   w.Read8Bit = 0;
+  // Its thumbnails, when a filter makes them, may come from smaller reads.
+  Sheet_ = true;
+  if (Settings_.filter &&
+      (*Settings_.filter == ResampleFilter::Triangle || *Settings_.filter == ResampleFilter::Lanczos))
+    w.File.ShrinkOnLoad = ShrinkTarget{SheetCellWidth, SheetCellHeight, true, w.AutoOrient != 0};
   std::vector<Thumbnail> thumbnails;
   failures = 0;
   for (const NamedFile& f : files) {
@@ -140,7 +162,13 @@ bool Session::ContactSheet(const std::vector<NamedFile>& files, const NamedFile&
       ++failures;
       continue;
     }
-    thumbnails.push_back(MakeThumbnail(w));
+    Thumbnail t = Settings_.filter ? MakeThumbnail(w, *Settings_.filter) : MakeThumbnail(w);
+    if (t.Pixels.empty()) {
+      w.ReportNoMemory();
+      ++failures;
+      continue;
+    }
+    thumbnails.push_back(std::move(t));
   }
   File_ = output.shown;
   Lines_ = 0;

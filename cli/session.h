@@ -23,6 +23,7 @@ namespace cli {
 struct RunSettings {
   std::vector<OptionOverride> overrides;
   std::vector<EditStep> edits;
+  std::optional<ResampleFilter> filter;  // the contact sheet's thumbnails: --filter
   bool yes = false;
   bool quiet = false;
   bool strip = false;  // the pictures' metadata is dropped after loading
@@ -89,8 +90,9 @@ class Session {
 
   RunSettings Settings_;
   Reporter& Reporter_;
-  std::string File_;  // the file being read or written, as shown
-  int Lines_ = 0;     // lines reported for it
+  std::string File_;    // the file being read or written, as shown
+  int Lines_ = 0;       // lines reported for it
+  bool Sheet_ = false;  // reading a contact sheet's files
   std::unique_ptr<TConvertWindow> Window_;
   std::unique_ptr<CodecLines> CodecReport_;
 };

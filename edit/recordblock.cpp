@@ -17,6 +17,13 @@ PixelBlock BlockOf(const TImageWindow& w) {
 
 void InstallBlock(TImageWindow& w, const PixelBlock& block) {
   BITMAPINFOHEADER header;
+  if (block.BytesPerPixel == 3 && w.Is8Bit) {
+    // An 8-bit picture resampled by a filter comes back in full colors.
+    InitDibHeader(header, block.Width, block.Height, 24);
+    InstallImage(w, header, nullptr, 0, block.Bits);
+    w.Selection.Active = 0;
+    return;
+  }
   InitDibHeader(header, block.Width, block.Height, w.DibHeader.biBitCount);
   header.biClrUsed = header.biClrImportant = w.DibHeader.biClrUsed;
   InstallImage(w, header, w.ColorTable, w.NumColors, block.Bits);

@@ -5,6 +5,7 @@
 #include "app/messages.h"
 #include "edit/recordblock.h"
 #include "edit/resizedialog.h"
+#include "image/resample.h"
 
 void TImageWindow::CMResize(RTMessage) {
   if (!ImageLoaded) return;
@@ -20,9 +21,9 @@ void TImageWindow::CMResize(RTMessage) {
   ResizeImage(ResizeCols, ResizeRows);
 }
 
-int TImageWindow::ResizeImage(LONG cols, LONG rows) {
+int TImageWindow::ResizeImage(LONG cols, LONG rows, ResampleFilter filter) {
   if (!ImageLoaded || cols < 1 || rows < 1) return 0;
   if (!CheckImageSize(cols, rows)) return 0;
   WaitCursor();
-  return FinishWithBlock(*this, ResampleBlock(BlockOf(*this), cols, rows));
+  return FinishWithBlock(*this, FilterBlock(BlockOf(*this), cols, rows, filter, ColorTable));
 }

@@ -67,6 +67,20 @@ enum class CodecStatus {
   Cancelled,  // abandoned: a cancel, or a question answered No
 };
 
+// The smallest picture the caller needs, for a reader that can decode at a reduced
+// scale (JPEG): Width x Height as given, or with Fit the largest size of the picture's
+// proportions inside that box. 0 x 0: the whole picture.
+struct ShrinkTarget {
+  LONG Width = 0;
+  LONG Height = 0;
+  bool Fit = false;
+  // The picture is turned upright by its EXIF orientation after the read: a quarter
+  // turn (orientations 5 to 8) swaps the target's sides.
+  bool Upright = false;
+
+  bool operator==(const ShrinkTarget&) const = default;
+};
+
 // What the readers read with. Equal options give equal pictures (the early JPEG
 // read compares them), so every option a reader looks at belongs here.
 struct ReadOptions {
@@ -77,6 +91,9 @@ struct ReadOptions {
   int NColorsQuant = 256;
   bool FloydStDithering = true;
   bool GrayScaleLoad = false;
+  // JPEG: 24-bit reads may decode at the smallest of the library's scales M/8 (1/8 to
+  // 1/2) whose picture is still at least twice this large.
+  ShrinkTarget Shrink;
 
   bool operator==(const ReadOptions&) const = default;
 };

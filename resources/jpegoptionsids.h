@@ -19,4 +19,5 @@ enum JpegOptionsControl : int {
   IdNColorsLabel = 154,
   IdSampling2h2v = 155,
   IdSampling2h1v = 156,
+  IdSampling1h1v = 157,
 };

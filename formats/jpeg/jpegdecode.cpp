@@ -4,6 +4,33 @@
 #include <utility>
 
 #include "formats/jpeg/jpegmetadata.h"
+#include "formats/metadata/exif.h"
+
+namespace {
+
+// The smallest scale M/8 (M from 1 to 4) at which the picture is still at least
+// twice the target in both directions, so that the resampling filter, not the
+// library's reduced transform, does the last halving and more (the result stays
+// within a few levels of a full decode's); 8 (the whole picture) when none is.
+unsigned ShrinkScale(JDIMENSION width, JDIMENSION height, const ShrinkTarget& t) {
+  if (t.Width <= 0 || t.Height <= 0 || width == 0 || height == 0) return 8;
+  const unsigned long long w = width, h = height, bw = static_cast<unsigned long long>(t.Width),
+                           bh = static_cast<unsigned long long>(t.Height);
+  unsigned long long tw = bw, th = bh;
+  if (t.Fit) {
+    // The fitted size, rounded up: never below what the fit's own rounding gives.
+    if (bw * h <= bh * w) {
+      th = (h * bw + w - 1) / w;
+    } else {
+      tw = (w * bh + h - 1) / h;
+    }
+  }
+  for (unsigned m = 1; m <= 4; ++m)
+    if ((w * m + 7) / 8 >= 2 * tw && (h * m + 7) / 8 >= 2 * th) return m;
+  return 8;
+}
+
+}  // namespace
 
 void SelectJpegMethods(JpegReadSession& s, const ReadOptions& w) {
   jpeg_decompress_struct& d = s.Info;
@@ -28,6 +55,16 @@ void SelectJpegMethods(JpegReadSession& s, const ReadOptions& w) {
   // red, and goes into the rows without a copy; the values are those of RGB output.
   if (!s.Quantize && d.out_color_space == JCS_RGB) d.out_color_space = JCS_EXT_BGR;
 #endif
+  // Shrink-on-load: the library's own scaling reads fewer pixels, for full-color reads.
+  if (!s.Quantize && !w.GrayScaleLoad) {
+    ShrinkTarget target = w.Shrink;
+    if (target.Upright && s.Metadata) {
+      const int orientation = ExifOrientation(s.Metadata->Exif);
+      if (orientation >= 5 && orientation <= 8) std::swap(target.Width, target.Height);
+    }
+    d.scale_num = ShrinkScale(d.image_width, d.image_height, target);
+    d.scale_denom = 8;
+  }
 }
 
 bool JpegOutputSize(const JpegReadSession& s, LONG& rowBytes, DWORD& imageSize) {

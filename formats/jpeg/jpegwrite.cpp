@@ -41,8 +41,9 @@ void SetParameters(WriteSession& s, const WriteOptions& w) {
   jpeg_set_defaults(&c);
   // Not forced to baseline: at low qualities the table entries may exceed 255.
   jpeg_set_quality(&c, w.JpegQuality, FALSE);
-  if (w.SamplingFactors == 155 || w.SamplingFactors == 156) {
-    c.comp_info[0].h_samp_factor = 2;
+  // 155: 2h2v, 156: 2h1v, 157: 1h1v (no subsampling); other values keep the library's.
+  if (w.SamplingFactors == 155 || w.SamplingFactors == 156 || w.SamplingFactors == 157) {
+    c.comp_info[0].h_samp_factor = w.SamplingFactors == 157 ? 1 : 2;
     c.comp_info[0].v_samp_factor = w.SamplingFactors == 155 ? 2 : 1;
     for (int i = 1; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
   }

@@ -35,8 +35,8 @@ struct Band {
 
 class BandCompressor {
  public:
-  BandCompressor(int level, std::size_t rowBytes, std::uint32_t rows, const PngFilterRows& filter)
-      : Level_(level), RowBytes_(rowBytes), Filter_(filter) {
+  BandCompressor(int level, int strategy, std::size_t rowBytes, std::uint32_t rows, const PngFilterRows& filter)
+      : Level_(level), Strategy_(strategy), RowBytes_(rowBytes), Filter_(filter) {
     const std::uint32_t bandRows = static_cast<std::uint32_t>(std::max<std::size_t>(1, BandBytes / rowBytes));
     for (std::uint32_t first = 0; first < rows; first += bandRows) {
       Band b;
@@ -121,7 +121,7 @@ class BandCompressor {
       band.Adler = adler32_z(1, data, band.Length);
 
       z_stream z{};
-      if (deflateInit2(&z, Level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+      if (deflateInit2(&z, Level_, Z_DEFLATED, -15, 8, Strategy_) != Z_OK) {
         band.Failed = true;
         return;
       }
@@ -155,6 +155,7 @@ class BandCompressor {
   }
 
   const int Level_;
+  const int Strategy_;
   const std::size_t RowBytes_;
   const PngFilterRows& Filter_;
   std::vector<Band> Bands_;
@@ -181,9 +182,9 @@ void ZlibHeader(int level, BYTE out[2]) {
 
 }  // namespace
 
-bool PngDeflateRows(int level, std::size_t rowBytes, std::uint32_t rows, const PngFilterRows& filter,
+bool PngDeflateRows(int level, bool filteredRows, std::size_t rowBytes, std::uint32_t rows, const PngFilterRows& filter,
                     const PngStreamSink& sink) {
-  BandCompressor bands(level, rowBytes, rows, filter);
+  BandCompressor bands(level, filteredRows ? Z_FILTERED : Z_DEFAULT_STRATEGY, rowBytes, rows, filter);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned threads = static_cast<unsigned>(std::min<std::size_t>({cores, MaxThreads, bands.Count()}));
   if (threads > 1) bands.Start(threads);

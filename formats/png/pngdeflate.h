@@ -17,6 +17,8 @@ using PngFilterRows = std::function<void(std::uint32_t first, std::uint32_t coun
 using PngStreamSink = std::function<void(const BYTE* data, std::size_t bytes, std::uint32_t rowsDone)>;
 
 // Compresses rows of filteredRowBytes bytes (filter byte included) at the zlib
-// level (0 to 9). False when memory for a band ran out.
-bool PngDeflateRows(int level, std::size_t filteredRowBytes, std::uint32_t rows, const PngFilterRows& filter,
-                    const PngStreamSink& sink);
+// level (0 to 9), with zlib's filtered strategy when the rows are filtered (their
+// bytes are small differences, best matched by short strings and Huffman codes).
+// False when memory for a band ran out.
+bool PngDeflateRows(int level, bool filteredRows, std::size_t filteredRowBytes, std::uint32_t rows,
+                    const PngFilterRows& filter, const PngStreamSink& sink);

@@ -124,7 +124,7 @@ void Save(const ImageRecord& w, const WriteOptions& options, std::FILE* f, Codec
   const PngFilterRows rows = eightBit ? PaletteRows(w, header.Depth, rowBytes) : RgbRows(w, rowBytes);
   const int level = std::clamp<int>(options.PngLevel, 0, 9);
   int lastPercent = -1;
-  const bool ok = PngDeflateRows(level, rowBytes + 1, header.Height, rows,
+  const bool ok = PngDeflateRows(level, !eightBit, rowBytes + 1, header.Height, rows,
                                  [&](const BYTE* data, std::size_t bytes, std::uint32_t rowsDone) {
                                    if (!out.AppendData(data, bytes)) WriteError(report);
                                    const int percent = static_cast<int>(std::int64_t{rowsDone} * 100 / header.Height);

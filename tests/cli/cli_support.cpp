@@ -67,6 +67,11 @@ void BoundMemory(long long bytes) {
       unsetenv(name.c_str());
   }
   BoundMemory(options.memoryBytes);
+  if (!options.standardInput.empty()) {
+    const int fd = open(options.standardInput.c_str(), O_RDONLY);
+    if (fd < 0 || dup2(fd, 0) < 0) _exit(126);
+    close(fd);
+  }
   std::vector<char*> argv;
   std::string program = PAXIM_CONVERT_PATH;
   argv.push_back(program.data());

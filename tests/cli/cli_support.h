@@ -28,6 +28,8 @@ struct RunOptions {
   // by the sanitizer instead, and one above the bound fails as memory that cannot
   // be had.
   long long memoryBytes = 0;
+  // A file the converter reads as its standard input; empty: the test's.
+  std::string standardInput;
 };
 
 // Runs the converter with these arguments and collects what it writes. A run that

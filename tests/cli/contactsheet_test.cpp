@@ -1,5 +1,7 @@
 // --contact-sheet: the converter writes the sheet a drop in contact-sheet mode makes.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/contactsheet.h"
@@ -12,12 +14,13 @@ namespace {
 class ContactSheetTest : public ConvertTest {
  protected:
   // The sheet of those files, made in this process and written as BMP.
-  bool ReferenceSheet(const std::vector<std::string>& inputs, int columns, const std::string& output) {
+  bool ReferenceSheet(const std::vector<std::string>& inputs, int columns, const std::string& output,
+                      std::optional<ResampleFilter> filter = std::nullopt) {
     Window().Read8Bit = 0;
     std::vector<Thumbnail> thumbnails;
     for (const std::string& in : inputs) {
       if (!Load(in)) return false;
-      thumbnails.push_back(MakeThumbnail(Window()));
+      thumbnails.push_back(filter ? MakeThumbnail(Window(), *filter) : MakeThumbnail(Window()));
     }
     return InstallContactSheet(Window(), thumbnails, columns) && SaveAs(output, FormatWindowsBmp);
   }
@@ -42,6 +45,23 @@ TEST_F(ContactSheetTest, WritesTheSheetTheWindowMakes) {
   ASSERT_TRUE(Load(TempPath("sheet4.bmp")));
   EXPECT_EQ(Window().Width, 3 * 168 + 8);
   EXPECT_EQ(Window().Height, 136);
+}
+
+// With --filter the thumbnails are resampled by it, 8-bit pictures through their
+// colors; the sheet's layout is the same.
+TEST_F(ContactSheetTest, FilterResamplesTheThumbnails) {
+  const std::string a = TempPath("a.bmp"), b = TempPath("b.gif");
+  ASSERT_TRUE(MakePicture(a, FormatWindowsBmp, 400, 90));
+  ASSERT_TRUE(MakePicture(b, FormatGif, 50, 300));
+  for (const auto& [name, filter] :
+       {std::pair{"lanczos", ResampleFilter::Lanczos}, std::pair{"nearest", ResampleFilter::Nearest}}) {
+    ASSERT_TRUE(ReferenceSheet({a, b}, 2, TempPath("ref.bmp"), filter));
+    ASSERT_TRUE(ReferenceSheet({a, b}, 2, TempPath("plain.bmp")));
+    const RunResult r = RunConvert({"--contact-sheet", TempPath("sheet.bmp"), "--filter", name, a, b});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(TempPath("sheet.bmp")), ReadFileBytes(TempPath("ref.bmp"))) << name;
+    EXPECT_NE(ReadFileBytes(TempPath("sheet.bmp")), ReadFileBytes(TempPath("plain.bmp"))) << name;
+  }
 }
 
 TEST_F(ContactSheetTest, FilesThatFailAreReportedAndTheOthersMakeTheSheet) {

@@ -8,6 +8,7 @@
 
 #include "app/commands.h"
 #include "cli_support.h"
+#include "edit/aspectrule.h"
 #include "formats/formattable.h"
 
 namespace clitest {
@@ -54,6 +55,23 @@ TEST_F(EditOptionsTest, EachOptionWritesWhatItsCommandGives) {
       {{"--rotate=ccw"}, CM_ROTATECCW, nullptr},
       {{"--resize", "70x13"}, 0, [](TImageWindow& w) { w.ResizeImage(70, 13); }},
       {{"--fit=100x100"}, 0, [](TImageWindow& w) { w.ResizeImage(100, 59); }},  // 41 x 24 grown to fit
+      // --filter applies to every resize and fit, wherever it stands; 8-bit pictures
+      // come back 24-bit from the filters but nearest.
+      {{"--resize", "17x30", "--filter", "lanczos"},
+       0,
+       [](TImageWindow& w) { w.ResizeImage(17, 30, ResampleFilter::Lanczos); }},
+      {{"--filter=box", "--fit", "20x20", "--resize", "50x9"},
+       0,
+       [](TImageWindow& w) {
+         LONG cols = 20, rows = 20;
+         FitInside(w.Width, w.Height, cols, rows);
+         w.ResizeImage(cols, rows, ResampleFilter::Box);
+         w.ResizeImage(50, 9, ResampleFilter::Box);
+       }},
+      {{"--filter", "triangle", "--resize", "60x5"},
+       0,
+       [](TImageWindow& w) { w.ResizeImage(60, 5, ResampleFilter::Triangle); }},
+      {{"--filter", "nearest", "--resize", "60x5"}, 0, [](TImageWindow& w) { w.ResizeImage(60, 5); }},
   };
   for (bool palette : {false, true}) {
     const std::string input = TempPath(palette ? "palette.bmp" : "photo.bmp");

@@ -37,7 +37,9 @@ TEST_F(UsageTest, RefusesWrongCommandLines) {
       {"--colors", "7", in, out},
       {"--colors", "257", in, out},
       {"--colors", "99999999999999999999", in, out},
-      {"--sampling", "1x1", in, out},
+      {"--sampling", "1x2", in, out},
+      {"--filter", "bicubic", in, out},
+      {"--filter", in, out},
       {"--quality"},
       {"--bogus", in, out},
       {"--yes=1", in, out},
@@ -111,6 +113,11 @@ TEST_F(UsageTest, AcceptsTheEdgesOfTheRanges) {
       {"--gamma", "-99", "--gamma=300", "--gamma", "-99,0,300"},
       {"--png-level", "0"},
       {"--png-level=9"},
+      {"--sampling", "1x1"},
+      {"--filter", "lanczos", "--fit", "3x3"},
+      {"--resize=5x4", "--filter=box"},
+      {"--filter", "triangle", "--resize", "9x9"},
+      {"--filter", "nearest", "--fit", "2x2"},
   };
   for (const auto& options : cases) {
     std::vector<std::string> args = options;
@@ -152,6 +159,7 @@ TEST_F(UsageTest, HelpNamesEveryOption) {
                              "--quality",
                              "--smooth",
                              "--sampling",
+                             "--filter",
                              "--optimize",
                              "--no-optimize",
                              "--gray-save",

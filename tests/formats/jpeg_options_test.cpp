@@ -134,9 +134,13 @@ TEST_F(JpegOptionsTest, ButtonsAndBarsChangeTheCopyAndOkWritesItBack) {
     Click(d, IdOnePass);
     EXPECT_TRUE(Checked(d, IdOnePass));
     EXPECT_FALSE(Checked(d, IdTwoPass));
+    Click(d, IdSampling1h1v);
+    EXPECT_TRUE(Checked(d, IdSampling1h1v));
+    EXPECT_FALSE(Checked(d, IdSampling2h2v));
     Click(d, IdSampling2h1v);
     EXPECT_TRUE(Checked(d, IdSampling2h1v));
     EXPECT_FALSE(Checked(d, IdSampling2h2v));
+    EXPECT_FALSE(Checked(d, IdSampling1h1v));
     for (int id : {IdDithering, IdEntropy, IdLoadGray, IdSaveGray}) Click(d, id);
     EXPECT_FALSE(Checked(d, IdDithering));
     EXPECT_TRUE(Checked(d, IdSaveGray));
@@ -189,14 +193,26 @@ TEST_F(JpegOptionsTest, DefaultSetupThenOkWritesTheDefaults) {
   EXPECT_TRUE(Options() == DefaultJpegOptions);
 }
 
-TEST_F(JpegOptionsTest, UnknownSamplingShowsNoButtonAndStays) {
+TEST_F(JpegOptionsTest, NoSubsamplingShowsItsButtonAndStays) {
   Window().SamplingFactors = 157;
   RunDialog([](HWND d) {
+    EXPECT_TRUE(Checked(d, IdSampling1h1v));
     EXPECT_FALSE(Checked(d, IdSampling2h2v));
     EXPECT_FALSE(Checked(d, IdSampling2h1v));
     Click(d, IDOK);
   });
   EXPECT_EQ(Window().SamplingFactors, 157);
+}
+
+TEST_F(JpegOptionsTest, UnknownSamplingShowsNoButtonAndStays) {
+  Window().SamplingFactors = 158;
+  RunDialog([](HWND d) {
+    EXPECT_FALSE(Checked(d, IdSampling2h2v));
+    EXPECT_FALSE(Checked(d, IdSampling2h1v));
+    EXPECT_FALSE(Checked(d, IdSampling1h1v));
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(Window().SamplingFactors, 158);
 }
 
 // Values outside a bar's range show clamped, and stay as they were unless moved.

@@ -72,9 +72,11 @@ TEST_P(JpegSamplingTest, FrameHeaderShowsTheSampling) {
   EXPECT_TRUE(m.HasJfif);
 }
 
-// 157 is no button's value: the library's defaults (2 x 2) stay.
+// 157 is 1 x 1 (no subsampling); 158 is no button's value: the library's defaults
+// (2 x 2) stay.
 INSTANTIATE_TEST_SUITE_P(Options, JpegSamplingTest,
-                         ::testing::Values(SamplingCase{155, 2, 2}, SamplingCase{156, 2, 1}, SamplingCase{157, 2, 2}));
+                         ::testing::Values(SamplingCase{155, 2, 2}, SamplingCase{156, 2, 1}, SamplingCase{157, 1, 1},
+                                           SamplingCase{158, 2, 2}));
 
 TEST_F(JpegWriteTest, LowQualityIsNotForcedToBaseline) {
   PlacePattern(16, 16);

@@ -17,11 +17,11 @@ namespace {
 using gui::Control;
 using gui::Kind;
 
-// The template "TJpegOptions" (289 x 129 dialog units).
+// The template "TJpegOptions" (289 x 141 dialog units).
 const gui::DialogLayout Layout{289,
-                               129,
+                               141,
                                {
-                                   {Kind::Group, "Decompression", 7, 3, 138, 94},
+                                   {Kind::Group, "Decompression", 7, 3, 138, 106},
                                    {Kind::Group, "8 bit Quantization", 16, 18, 81, 27},
                                    {Kind::Check, "1-Pass", 20, 30, 33, 12},
                                    {Kind::Check, "2-Pass", 58, 30, 33, 12},
@@ -30,21 +30,22 @@ const gui::DialogLayout Layout{289,
                                    {Kind::Bar, "colors bar", 63, 59, 73, 9},
                                    {Kind::Check, "Floyd-Steinberg Dithering", 14, 70, 92, 12},
                                    {Kind::Check, "Load GrayScale", 14, 82, 62, 12},
-                                   {Kind::Group, "Compression", 148, 3, 132, 94},
+                                   {Kind::Group, "Compression", 148, 3, 132, 106},
                                    {Kind::Text, "Quality:", 153, 18, 26, 8},
                                    {Kind::Text, "75", 182, 18, 10, 8},
                                    {Kind::Bar, "quality bar", 202, 18, 70, 9},
                                    {Kind::Text, "Smooth:", 153, 30, 27, 8},
                                    {Kind::Text, "0", 181, 30, 16, 8},
                                    {Kind::Bar, "smooth bar", 202, 30, 70, 9},
-                                   {Kind::Group, "Sampling factors", 154, 45, 74, 24},
+                                   {Kind::Group, "Sampling factors", 154, 45, 120, 36},
                                    {Kind::Check, "2h2v", 159, 55, 28, 12},
                                    {Kind::Check, "2h1v", 196, 55, 28, 12},
-                                   {Kind::Check, "Entropy Optimization", 154, 70, 80, 12},
-                                   {Kind::Check, "Save GrayScale", 154, 82, 62, 12},
-                                   {Kind::Push, "Ok", 8, 107, 56, 14},
-                                   {Kind::Push, "Default Setup", 112, 107, 65, 14},
-                                   {Kind::Push, "Cancel", 222, 107, 58, 14},
+                                   {Kind::Check, "1h1v (no subsampling)", 159, 67, 100, 12},
+                                   {Kind::Check, "Entropy Optimization", 154, 82, 80, 12},
+                                   {Kind::Check, "Save GrayScale", 154, 94, 62, 12},
+                                   {Kind::Push, "Ok", 8, 119, 56, 14},
+                                   {Kind::Push, "Default Setup", 112, 119, 65, 14},
+                                   {Kind::Push, "Cancel", 222, 119, 58, 14},
                                }};
 
 class JpegOptionsGui : public ::testing::Test {

@@ -35,6 +35,8 @@ void TImageWindow::CMAutoResize(RTMessage) {
   FitWindow();
 }
 
+void TImageWindow::CMAskSaveChanges(RTMessage) { AskSaveChanges = !AskSaveChanges; }
+
 void TImageWindow::CMDropSlideshow(RTMessage) { DropMode = 0; }
 
 void TImageWindow::CMDropCompress(RTMessage) { DropMode = 1; }

@@ -30,4 +30,9 @@ struct ProgramOptions {
   std::int16_t ContactColumns = 4;
   // Fit mode: a picture larger than the window's room is shown whole.
   std::int16_t FitLarge = 0;
+  // Ask "Save changes to NAME?" before changes are lost.
+  std::int16_t AskSaveChanges = 1;
+  // The edit history's bound in megabytes, 16 to 65535 (stored as its 16 bits);
+  // 0: a quarter of the machine's memory, at most 2 GB.
+  std::int16_t UndoMemoryMB = 0;
 };

@@ -19,7 +19,8 @@ int TImageWindow::CropToSelection() {
   Selection.EndY = Clamp(Selection.EndY, Selection.StartY, Height - 1);
   return FinishWithBlock(
       *this, CropBlock(BlockOf(*this), Selection.StartX, Selection.StartY, Selection.EndX - Selection.StartX + 1,
-                       Selection.EndY - Selection.StartY + 1));
+                       Selection.EndY - Selection.StartY + 1),
+      StepKind::Crop);
 }
 
 void TImageWindow::CMCrop(RTMessage) { CropToSelection(); }

@@ -24,5 +24,5 @@ int TImageWindow::ResizeImage(LONG cols, LONG rows) {
   if (!ImageLoaded || cols < 1 || rows < 1) return 0;
   if (!CheckImageSize(cols, rows)) return 0;
   WaitCursor();
-  return FinishWithBlock(*this, ResampleBlock(BlockOf(*this), cols, rows));
+  return FinishWithBlock(*this, ResampleBlock(BlockOf(*this), cols, rows), StepKind::Resize);
 }

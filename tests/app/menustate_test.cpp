@@ -364,15 +364,16 @@ TEST_F(MenuStateTest, AContactSheetIsNoFilesPictureSoFileDeleteIsGrayedAndSaveAs
 
 TEST_F(MenuStateTest, CheckMarksFollowTheOptions) {
   // The defaults on a display of more than 8 bits: 24-bit loads, 1- and 4-bit BMP
-  // files, auto-resize.
+  // files, auto-resize, the question before changes are lost.
   HDC screen = GetDC(nullptr);
   const bool lowColor = GetDeviceCaps(screen, BITSPIXEL) < 9;
   ReleaseDC(nullptr, screen);
-  const Ids defaults = lowColor ? Ids{CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE} : Ids{CM_WRITE14BMPS, CM_AUTORESIZE};
+  const Ids defaults = lowColor ? Ids{CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE, CM_ASKSAVECHANGES}
+                                : Ids{CM_WRITE14BMPS, CM_AUTORESIZE, CM_ASKSAVECHANGES};
   EXPECT_EQ(Checked(), defaults);
   // Each command toggles its own mark and no other.
   Ids expected = defaults;
-  for (UINT id : {CM_AUTORESIZE, CM_READ8BIT, CM_WRITE14BMPS}) {
+  for (UINT id : {CM_AUTORESIZE, CM_READ8BIT, CM_WRITE14BMPS, CM_ASKSAVECHANGES}) {
     SCOPED_TRACE(id);
     Command(id);
     if (!expected.erase(id)) expected.insert(id);

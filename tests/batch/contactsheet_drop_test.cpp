@@ -95,7 +95,7 @@ TEST_F(ContactSheetDropTest, CellsAreFilledRowByRowFromTheTopLeft) {
 TEST_F(ContactSheetDropTest, TheSheetIsAnUntitledImageThatSaveAsksANameFor) {
   const std::string a = MakeFile("a.bmp", 50, 40);
   Drop({a});
-  EXPECT_EQ(Caption(), "Paxim 1.5 - Untitled: 176x136x16.7 Million");
+  EXPECT_EQ(Caption(), "Paxim 1.5 - Untitled*: 176x136x16.7 Million");
   EXPECT_EQ(Window().File.LastPath, "");
   EXPECT_EQ(Window().File.Path, "");
   Headless().QueueFileDialogAnswer({});

@@ -341,5 +341,65 @@ TEST_F(UndoTest, UndoingAPasteGivesBackTheFileItReplaced) {
   EXPECT_FALSE(Grayed(CM_FILEDELETE));
 }
 
+// Closing the window (also Exit) with changes: Yes saves and goes on, No goes on,
+// Cancel stops; a save that is cancelled or fails stops as Cancel does.
+TEST_F(UndoTest, SaveChangesIsAskedBeforeTheChangesAreLost) {
+  ShowStartPicture(24);
+  const std::string path = TempPath("asked.bmp");
+  Headless().QueueFileDialogAnswer({path, 2});
+  Command(CM_FILESAVEAS);
+  const std::vector<BYTE> saved = ReadFileBytes(path);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_TRUE(Window().CanClose()) << "no changes, no question";
+  EXPECT_TRUE(Messages().empty());
+
+  Command(CM_FLIPHORIZONTAL);
+  Headless().QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_FALSE(Window().CanClose());
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "Save changes to asked.bmp?");
+  Headless().QueueMessageBoxAnswer(IDNO);
+  EXPECT_TRUE(Window().CanClose());
+  EXPECT_EQ(ReadFileBytes(path), saved);
+  Headless().QueueMessageBoxAnswer(IDYES);
+  EXPECT_TRUE(Window().CanClose());
+  EXPECT_NE(ReadFileBytes(path), saved);
+  EXPECT_EQ(Caption().find('*'), std::string::npos);
+
+  // The option off: no question.
+  Command(CM_FLIPVERTICAL);
+  Command(CM_ASKSAVECHANGES);
+  EXPECT_EQ(Window().AskSaveChanges, 0);
+  const std::size_t asked = Messages().size();
+  EXPECT_TRUE(Window().CanClose());
+  EXPECT_EQ(Messages().size(), asked);
+}
+
+TEST_F(UndoTest, ACancelledSaveAsOfAnUntitledPictureStops) {
+  ShowStartPicture(24);
+  Command(CM_EDITCOPY);
+  Command(CM_EDITPASTE);
+  ASSERT_EQ(Window().File.Title, "Untitled");
+  Headless().QueueMessageBoxAnswer(IDYES);
+  Headless().QueueFileDialogAnswer({std::nullopt, 0});
+  EXPECT_FALSE(Window().CanClose());
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_EQ(Messages()[0], "Save changes to Untitled?");
+}
+
+// Next, Previous and Open ask as well; Cancel keeps the picture and its history.
+TEST_F(UndoTest, CancelAtNextKeepsThePicture) {
+  ShowStartPicture(24);
+  WriteFileBytes(TempPath("zz.bmp"), ReadFileBytes(TempPath("picture.bmp")));
+  Command(CM_FLIPHORIZONTAL);
+  Headless().QueueMessageBoxAnswer(IDCANCEL);
+  Command(CM_NEXTPICTURE);
+  Headless().QueueMessageBoxAnswer(IDCANCEL);
+  Command(CM_FILEOPEN);
+  EXPECT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Window().File.Title, "PICTURE.BMP");
+  EXPECT_EQ(MenuText(CM_UNDO), "U&ndo Flip Horizontal\tCtrl+Z");
+}
+
 }  // namespace
 }  // namespace edittest

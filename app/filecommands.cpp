@@ -10,8 +10,8 @@
 
 #include "app/imagewindow.h"
 #include "app/longops.h"
-#include "app/trash.h"
 #include "app/messages.h"
+#include "app/trash.h"
 #include "formats/formattable.h"
 #include "formats/inputfile.h"
 #include "image/imagerecord.h"
@@ -336,8 +336,7 @@ void TImageWindow::CMFileDelete(RTMessage) {
 
 void TImageWindow::CMFileDeletePermanently(RTMessage) {
   if (File.LastPath.empty()) return;
-  if (!ConfirmBox(HWindow, "Are you sure you want to permanently delete file:\n%s ?",
-                  ShownName(File.LastPath).c_str()))
+  if (!ConfirmBox(HWindow, "Are you sure you want to permanently delete file:\n%s ?", ShownName(File.LastPath).c_str()))
     return;
   DeleteForGood(HWindow, File.LastPath);
 }

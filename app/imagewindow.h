@@ -111,9 +111,9 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void ReadSetting(const char* key, std::int16_t& value);
   void DefaultOptions();
   void LoadOptions();
-  int Rotate(std::int16_t clockwise);    // edit/rotate.cpp; 1 when done
-  void AddStep(HistoryStep&& step);      // edit/undo.cpp
-  bool ExchangeStep(bool undo);          // undo or redo one step; true when done
+  int Rotate(std::int16_t clockwise);  // edit/rotate.cpp; 1 when done
+  void AddStep(HistoryStep&& step);    // edit/undo.cpp
+  bool ExchangeStep(bool undo);        // undo or redo one step; true when done
   // A new picture (opened, or shown by a batch): a new history, nothing changed.
   void StartHistory();
   // Before the picture is replaced or the program ends: "Save changes to NAME?"
@@ -152,7 +152,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMFileDelete(RTMessage msg);
   void CMFileDeletePermanently(RTMessage msg);
   void CMAskSaveChanges(RTMessage msg);  // app/optioncommands.cpp
-  void CMRead8Bit(RTMessage msg);  // app/optioncommands.cpp
+  void CMRead8Bit(RTMessage msg);        // app/optioncommands.cpp
   void CMWrite14Bmps(RTMessage msg);
   void CMAutoResize(RTMessage msg);
   void CMDropSlideshow(RTMessage msg);

@@ -149,7 +149,8 @@ TrashOutcome MoveToTrashDir(const std::string& path, const std::string& trashDir
     return o;
   }
   const std::string name = NameOf(path);
-  const std::string info = "[Trash Info]\nPath=" + TrashInfoPathText(pathInInfo) + "\nDeletionDate=" + DeletionDate() + "\n";
+  const std::string info =
+      "[Trash Info]\nPath=" + TrashInfoPathText(pathInInfo) + "\nDeletionDate=" + DeletionDate() + "\n";
   for (int n = 1; n < 100000; ++n) {
     const std::string trashName = NumberedTrashName(name, n);
     const std::string infoPath = trashDir + "/info/" + trashName + ".trashinfo";

@@ -34,9 +34,7 @@ void RestoreSavedCopy(TImageWindow& w) {
 StepKind RunningStep = StepKind::HSVAdjust;
 
 // Whether the colors differ from the saved copy (an OK without a change is no step).
-bool ColorsChanged(TImageWindow& w) {
-  return std::memcmp(w.SavedCopy.get(), ImageColors(w), SavedColorBytes(w)) != 0;
-}
+bool ColorsChanged(TImageWindow& w) { return std::memcmp(w.SavedCopy.get(), ImageColors(w), SavedColorBytes(w)) != 0; }
 
 // The saved copy becomes the step's state before the change.
 void KeepAsStep(TImageWindow& w) {

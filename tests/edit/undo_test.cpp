@@ -77,8 +77,7 @@ class UndoTest : public EditTest {
     ShowPicture(width, height, bits);
     TImageWindow& w = Window();
     if (bits == 8) {
-      for (int i = 0; i < 256; ++i)
-        w.ColorTable[i] = RGBQUAD{BYTE(i), BYTE(255 - i), BYTE(i * 7), 0};
+      for (int i = 0; i < 256; ++i) w.ColorTable[i] = RGBQUAD{BYTE(i), BYTE(255 - i), BYTE(i * 7), 0};
       w.UpdatePalette();
     }
     w.File.Path = w.File.LastPath = TempPath("picture.bmp");
@@ -102,7 +101,9 @@ class UndoTest : public EditTest {
  public:
   void Do(UINT command) { Command(command); }
   TImageWindow& W() { return Window(); }
-  bool Color(const char* t, UINT c, std::function<void(HWND)> script) { return RunColorDialog(t, c, std::move(script)); }
+  bool Color(const char* t, UINT c, std::function<void(HWND)> script) {
+    return RunColorDialog(t, c, std::move(script));
+  }
 
  protected:
   std::vector<std::string> Messages() {
@@ -156,9 +157,7 @@ const std::vector<StepCase>& Steps() {
          EXPECT_TRUE(t.Color("TContrastEnh", CM_CONTRAST, [](HWND d) { Drag(d, IdContrastBar, 128); }));
        }},
       {"Gamma Correction", nullptr,
-       [](UndoTest& t) {
-         EXPECT_TRUE(t.Color("TGamma", CM_GAMMA, [](HWND d) { Drag(d, IdRedGamma, 100); }));
-       }},
+       [](UndoTest& t) { EXPECT_TRUE(t.Color("TGamma", CM_GAMMA, [](HWND d) { Drag(d, IdRedGamma, 100); })); }},
       // A part of the picture copied, then pasted over the whole.
       {"Paste", [](UndoTest& t) { t.Do(CM_EDITCOPY); }, [](UndoTest& t) { t.Do(CM_EDITPASTE); }},
       {"Cut", nullptr, [](UndoTest& t) { t.Do(CM_EDITCUT); }},
@@ -196,7 +195,7 @@ TEST_F(UndoTest, EveryStepIsUndoneAndRedoneByteForByte) {
 }
 
 TEST_F(UndoTest, TenMixedStepsUndoToTheStartAndRedoToTheEnd) {
-  const char* chain[] = {"Flip Horizontal", "Crop", "Rotate Clockwise", "Gamma Correction", "Resize",
+  const char* chain[] = {"Flip Horizontal", "Crop",  "Rotate Clockwise",     "Gamma Correction",        "Resize",
                          "Flip Vertical",   "Paste", "Contrast Enhancement", "Rotate Counterclockwise", "Delete"};
   for (int bits : {8, 24}) {
     SCOPED_TRACE(bits);

@@ -50,6 +50,11 @@ enum : UINT {
   CM_AUTOORIENT = 1141,
   CM_WEBPOPTIONS = 1144,
   CM_TIFFOPTIONS = 1146,
+  // Undo and redo, File Delete for good, and the question before changes are lost.
+  CM_UNDO = 1120,
+  CM_REDO = 1121,
+  CM_FILEDELETEPERMANENTLY = 1130,
+  CM_ASKSAVECHANGES = 1143,
 };
 
 // Position of the "Drop to" popup in the Options menu, and of the Options menu.

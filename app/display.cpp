@@ -127,8 +127,10 @@ void TImageWindow::UpdateCaption() {
     return;
   }
   std::string colors = Is8Bit ? FormatText("%ld", static_cast<long>(DibHeader.biClrUsed)) : "16.7 Million";
-  std::string caption = FormatText("%s - %s: %ldx%ldx%s", GetAppName(), File.Title.c_str(), static_cast<long>(Width),
-                                   static_cast<long>(Height), colors.c_str());
+  // The asterisk marks a picture changed since it was opened or saved.
+  std::string caption =
+      FormatText("%s - %s%s: %ldx%ldx%s", GetAppName(), File.Title.c_str(), History.Changed() ? "*" : "",
+                 static_cast<long>(Width), static_cast<long>(Height), colors.c_str());
   if (const int percent = ZoomPercent(View.Factor); percent != 100) caption += FormatText(" (%d%%)", percent);
   SetCaption(caption.c_str());
 }

@@ -11,6 +11,7 @@
 #include "app/imagewindow.h"
 #include "app/longops.h"
 #include "app/messages.h"
+#include "app/trash.h"
 #include "formats/formattable.h"
 #include "formats/inputfile.h"
 #include "image/imagerecord.h"
@@ -79,6 +80,7 @@ void RepaintAll(TImageWindow& w) {
 }  // namespace
 
 void TImageWindow::CMFileOpen(RTMessage) {
+  if (!SaveChangesFirst()) return;
   std::string file = OpenPatternOf(File.OpenFilterIndex);
   std::string title = File.Title;
   if (!ChooseOpenFile(HWindow, file, "Open File", OpenFilterList(), &File.OpenFilterIndex, title,
@@ -100,6 +102,7 @@ void TImageWindow::CMFileOpen(RTMessage) {
     SetCurrentDir(File.Path.c_str());
     File.LastPath = File.Path;
     ImageLoaded = 1;
+    StartHistory();
   } else {
     File.Title = oldTitle;
   }
@@ -138,19 +141,21 @@ SaveTarget SaveTargetOf(const std::string& typed, int selected) {
 
 }  // namespace
 
-void TImageWindow::CMFileSaveAs(RTMessage) {
-  if (!ImageLoaded) return;
+void TImageWindow::CMFileSaveAs(RTMessage) { SaveDocumentAs(); }
+
+bool TImageWindow::SaveDocumentAs() {
+  if (!ImageLoaded) return false;
   const FileFormatEntry* entry = FindFileFormat(FormatOfSavePosition(File.SaveFilterIndex));
   std::string file = entry ? entry->savePattern : "*.*";
   std::string title = File.Title;
   if (!ChooseSaveFile(HWindow, file, "Save File as", SaveFilterList(), &File.SaveFilterIndex, title,
                       File.CurrentDir.c_str()))
-    return;
+    return false;
   const SaveTarget target = SaveTargetOf(file, FormatOfSavePosition(File.SaveFilterIndex));
   // The dialog asked about the name typed; a name the program made is asked here.
   if (target.extended && ::access(target.path.c_str(), F_OK) == 0 &&
       !ConfirmBox(HWindow, "%s already exists. Replace it?", ShownName(NameOf(target.path)).c_str()))
-    return;
+    return false;
   if (target.extended) title = NameOf(target.path);
 
   WaitCursor();
@@ -158,15 +163,17 @@ void TImageWindow::CMFileSaveAs(RTMessage) {
   const std::string oldTitle = File.Title;
   File.Title = title;
   const std::string path = AbsolutePath(target.path);
-  if (RunWriter(*this, target.format, target.path)) {
+  const bool written = RunWriter(*this, target.format, target.path) != 0;
+  if (written) {
     File.LastPath = path;
     if (target.format == FormatGif) {
       // The GIF file is only a copy (its colors may be fewer): the image stays the
-      // document of the file it came from.
+      // document of the file it came from, with its changes.
       File.Title = oldTitle;
     } else {
       File.Path = path;
       File.Format = static_cast<std::int16_t>(target.format);
+      History.MarkSaved();
     }
   } else {
     File.Title = oldTitle;
@@ -175,21 +182,36 @@ void TImageWindow::CMFileSaveAs(RTMessage) {
   UpdateCaption();
   ArrowCursor();
   SetOperation(0);
+  return written;
 }
 
-void TImageWindow::CMFileSave(RTMessage msg) {
-  if (File.LastPath.empty()) {
-    CMFileSaveAs(msg);
-    return;
-  }
-  if (!ImageLoaded) return;
+void TImageWindow::CMFileSave(RTMessage) { SaveDocument(); }
+
+bool TImageWindow::SaveDocument() {
+  if (File.LastPath.empty()) return SaveDocumentAs();
+  if (!ImageLoaded) return false;
   WaitCursor();
   AssignMenu("SAVE_MENU");
-  RunWriter(*this, File.Format, File.Path);
+  const bool written = RunWriter(*this, File.Format, File.Path) != 0;
+  if (written) History.MarkSaved();
   AssignMenu("PAXIM_MAIN");
   UpdateCaption();
   ArrowCursor();
   SetOperation(0);
+  return written;
+}
+
+bool TImageWindow::SaveChangesFirst() {
+  if (!AskSaveChanges || !KeepHistory || !ImageLoaded || !History.Changed()) return true;
+  switch (QuestionBoxWithCancel(HWindow, FormatText("Save changes to %s?", ShownName(File.Title).c_str()))) {
+    case IDYES:
+      // Only a save that wrote the file goes on; a failed or cancelled one stops.
+      return SaveDocument();
+    case IDNO:
+      return true;
+    default:
+      return false;
+  }
 }
 
 namespace {
@@ -216,6 +238,7 @@ int LoadNamedFile(TImageWindow& w, const std::string& given) {
     w.File.LastPath = w.File.Path;
     ShowNewPalette(w);
     w.ImageLoaded = 1;
+    w.StartHistory();
   } else {
     w.File.Title = oldTitle;
   }
@@ -264,25 +287,57 @@ void TImageWindow::SetCurrentDir(const char* path) {
   }
 }
 
-void TImageWindow::CMFileDelete(RTMessage) {
-  if (File.LastPath.empty()) return;
-  if (!ConfirmBox(HWindow, "Are you sure you want to delete file:\n%s ?", ShownName(File.LastPath).c_str())) return;
-  if (::unlink(File.LastPath.c_str()) == 0) return;
-  switch (errno) {
+namespace {
+
+// The two failures of a delete the user is told of, by the system's error.
+void ReportDeleteError(HWND owner, int error) {
+  switch (error) {
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      ErrorBox(HWindow, "%s", "Path or filename not found when trying to delete file.");
+      ErrorBox(owner, "%s", "Path or filename not found when trying to delete file.");
       break;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case EBUSY:
-      ErrorBox(HWindow, "%s", "Permission denied error when trying to delete file.");
+      ErrorBox(owner, "%s", "Permission denied error when trying to delete file.");
       break;
     default:
       break;
   }
+}
+
+void DeleteForGood(HWND owner, const std::string& path) {
+  if (::unlink(path.c_str()) != 0) ReportDeleteError(owner, errno);
+}
+
+}  // namespace
+
+// File Delete: the file goes to the desktop's trash, from which it can be put back;
+// where its filesystem has no trash, it is deleted for good only when the user agrees.
+void TImageWindow::CMFileDelete(RTMessage) {
+  if (File.LastPath.empty()) return;
+  if (!ConfirmBox(HWindow, "Are you sure you want to delete file:\n%s ?", ShownName(File.LastPath).c_str())) return;
+  const TrashOutcome moved = MoveToTrash(AbsolutePath(File.LastPath));
+  switch (moved.result) {
+    case TrashOutcome::Trashed:
+      return;
+    case TrashOutcome::Failed:
+      ReportDeleteError(HWindow, moved.error);
+      return;
+    case TrashOutcome::NoTrash:
+      if (ConfirmBox(HWindow, "%s", "The file cannot be moved to the trash. Delete it for good?"))
+        DeleteForGood(HWindow, File.LastPath);
+      return;
+  }
+}
+
+void TImageWindow::CMFileDeletePermanently(RTMessage) {
+  if (File.LastPath.empty()) return;
+  if (!ConfirmBox(HWindow, "Are you sure you want to permanently delete file:\n%s ?", ShownName(File.LastPath).c_str()))
+    return;
+  DeleteForGood(HWindow, File.LastPath);
 }

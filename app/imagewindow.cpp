@@ -93,7 +93,7 @@ void TImageWindow::SetupWindow() {
 }
 
 BOOL TImageWindow::CanClose() {
-  if (!Operation.Running()) return TRUE;
+  if (!Operation.Running()) return SaveChangesFirst() ? TRUE : FALSE;
   if (!ConfirmBox(HWindow, "Are you sure you want to cancel\nthe current operation and quit ?")) return FALSE;
   PostQuitMessage(0);
   // A codec's cancel step does not return: it unwinds to the codec, and the quit

@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/view/viewstate.h"
 #include "batch/dropbatch.h"
+#include "edit/history.h"
 #include "edit/selectionstate.h"
 #include "image/imagerecord.h"
 #include "image/resample.h"
@@ -46,6 +47,10 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   // ColorTableSize bytes of ColorTable, or of the ImageSize bytes of Bits); null
   // otherwise, which also tells that no color dialog is open.
   ImageBitsBlock SavedCopy;
+  // The steps that changed the picture since it was opened (edit/undo.cpp).
+  EditHistory History;
+  // The converter keeps none: its steps run once, in order.
+  bool KeepHistory = true;
 
   // --- Dropped files and slideshow (batch/) ---
   DropBatch Batch;
@@ -109,7 +114,18 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void ReadSetting(const char* key, std::int16_t& value);
   void DefaultOptions();
   void LoadOptions();
-  int Rotate(std::int16_t clockwise);    // edit/rotate.cpp; 1 when done
+  int Rotate(std::int16_t clockwise);  // edit/rotate.cpp; 1 when done
+  void AddStep(HistoryStep&& step);    // edit/undo.cpp
+  bool ExchangeStep(bool undo);        // undo or redo one step; true when done
+  // A new picture (opened, or shown by a batch): a new history, nothing changed.
+  void StartHistory();
+  // Before the picture is replaced or the program ends: "Save changes to NAME?"
+  // while it has changes; false when the user chose Cancel or the save failed
+  // (app/filecommands.cpp).
+  bool SaveChangesFirst();
+  // Save and Save As: true when the file was written.
+  bool SaveDocument();
+  bool SaveDocumentAs();
   void SetCurrentDir(const char* path);  // app/filecommands.cpp
 
   // --- The view (app/view/) ---
@@ -137,7 +153,9 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMFileSave(RTMessage msg);
   void CMFileSaveAs(RTMessage msg);
   void CMFileDelete(RTMessage msg);
-  void CMRead8Bit(RTMessage msg);  // app/optioncommands.cpp
+  void CMFileDeletePermanently(RTMessage msg);
+  void CMAskSaveChanges(RTMessage msg);  // app/optioncommands.cpp
+  void CMRead8Bit(RTMessage msg);        // app/optioncommands.cpp
   void CMWrite14Bmps(RTMessage msg);
   void CMAutoResize(RTMessage msg);
   void CMAutoOrient(RTMessage msg);
@@ -153,6 +171,8 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMEditCopy(RTMessage msg);
   void CMEditPaste(RTMessage msg);
   void CMEditDelete(RTMessage msg);
+  void CMUndo(RTMessage msg);  // edit/undo.cpp
+  void CMRedo(RTMessage msg);
   void CMHSVAdjust(RTMessage msg);         // edit/hsvadjust.cpp
   void CMColorBalance(RTMessage msg);      // edit/colorbalance.cpp
   void CMContrast(RTMessage msg);          // edit/contrast.cpp

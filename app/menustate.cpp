@@ -1,6 +1,7 @@
 // The menu state, set each time the menu bar is entered.
 #include "app/commands.h"
 #include "app/imagewindow.h"
+#include "edit/undo.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ void TImageWindow::WMInitMenu(RTMessage msg) {
   // Save writes a picture to its file, or asks for a name when it has none (a pasted
   // picture, a contact sheet).
   EnableMenuItem(bar, CM_FILEDELETE, EnabledIf(!File.LastPath.empty()));
+  EnableMenuItem(bar, CM_FILEDELETEPERMANENTLY, EnabledIf(!File.LastPath.empty()));
+  // Undo and Redo name their step.
+  ModifyMenu(bar, CM_UNDO, MF_BYCOMMAND | MF_STRING, CM_UNDO, UndoMenuText(History).c_str());
+  ModifyMenu(bar, CM_REDO, MF_BYCOMMAND | MF_STRING, CM_REDO, RedoMenuText(History).c_str());
+  EnableMenuItem(bar, CM_UNDO, EnabledIf(History.NextUndo() != nullptr));
+  EnableMenuItem(bar, CM_REDO, EnabledIf(History.NextRedo() != nullptr));
   EnableMenuItem(bar, CM_FILESAVE, EnabledIf(ImageLoaded != 0));
 
   static const char* const DropTexts[] = {"Drop to: Slideshow", "Drop to: Compress", "Drop to: Contact Sheet"};
@@ -38,6 +45,7 @@ void TImageWindow::WMInitMenu(RTMessage msg) {
   CheckMenuItem(bar, CM_AUTOORIENT, CheckedIf(AutoOrient));
   CheckMenuItem(bar, CM_READ8BIT, CheckedIf(Read8Bit));
   CheckMenuItem(bar, CM_WRITE14BMPS, CheckedIf(Write14Bmps));
+  CheckMenuItem(bar, CM_ASKSAVECHANGES, CheckedIf(AskSaveChanges));
   // Fit mode has two items, one check.
   CheckMenuItem(bar, CM_FITTOWINDOW, CheckedIf(FitMode()));
   CheckMenuItem(bar, CM_SHRINKLARGE, CheckedIf(FitMode()));

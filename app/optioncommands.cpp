@@ -37,6 +37,7 @@ void TImageWindow::CMAutoResize(RTMessage) {
 
 // Takes effect from the next picture read; the one on display stays as it is.
 void TImageWindow::CMAutoOrient(RTMessage) { AutoOrient = !AutoOrient; }
+void TImageWindow::CMAskSaveChanges(RTMessage) { AskSaveChanges = !AskSaveChanges; }
 
 void TImageWindow::CMDropSlideshow(RTMessage) { DropMode = 0; }
 

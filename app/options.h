@@ -36,6 +36,11 @@ struct ProgramOptions {
   std::int16_t FitLarge = 0;
   // Photos are turned upright by their EXIF orientation tag when read.
   std::int16_t AutoOrient = 1;
+  // Ask "Save changes to NAME?" before changes are lost.
+  std::int16_t AskSaveChanges = 1;
+  // The edit history's bound in megabytes, 16 to 65535 (stored as its 16 bits);
+  // 0: a quarter of the machine's memory, at most 2 GB.
+  std::int16_t UndoMemoryMB = 0;
   // AVIF and JPEG XL save quality, 0 to 100 (JPEG XL: 100 is lossless).
   std::int16_t AvifQuality = 60;
   std::int16_t JxlQuality = 90;

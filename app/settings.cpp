@@ -23,7 +23,16 @@ struct OptionEntry {
   std::int16_t ProgramOptions::*member;
   int min = INT16_MIN;
   int max = INT16_MAX;
+  // A value above 0 must be at least this (0 keeps its own meaning).
+  int leastAboveZero = 1;
+  // Stored as the 16 bits of a number up to 65535.
+  bool unsigned16 = false;
 };
+
+// The value as the file writes it.
+std::string OptionText(const OptionEntry& o, std::int16_t value) {
+  return o.unsigned16 ? std::to_string(static_cast<std::uint16_t>(value)) : std::to_string(value);
+}
 
 constexpr OptionEntry OptionTable[] = {
     {"Read8Bit", &ProgramOptions::Read8Bit},
@@ -49,6 +58,8 @@ constexpr OptionEntry OptionTable[] = {
     {"ContactColumns", &ProgramOptions::ContactColumns, 1, 16},
     {"FitLarge", &ProgramOptions::FitLarge, 0, 1},
     {"AutoOrient", &ProgramOptions::AutoOrient, 0, 1},
+    {"AskSaveChanges", &ProgramOptions::AskSaveChanges, 0, 1},
+    {"UndoMemoryMB", &ProgramOptions::UndoMemoryMB, 0, 65535, 16, true},
     {"WebpQuality", &ProgramOptions::WebpQuality, 0, 100},
     {"WebpLossless", &ProgramOptions::WebpLossless, 0, 1},
     {"WebpEffort", &ProgramOptions::WebpEffort, 0, 6},
@@ -73,7 +84,7 @@ void TakeOptions(const ProfileSnapshot& file, ProgramOptions& options, std::vect
   for (const OptionEntry& o : OptionTable) {
     std::int16_t& value = options.*o.member;
     const int read = file.GetInt(OptionsSection, o.key, value);
-    if (read < o.min || read > o.max) {
+    if (read < o.min || read > o.max || (read > 0 && read < o.leastAboveZero)) {
       corrected.push_back(SettingCorrection{o.key, read, value});
       continue;
     }
@@ -176,7 +187,7 @@ bool TImageWindow::SaveOptions(std::string* reason) {
   std::vector<ProfileSection> sections{
       {IdentitySection, {{"Author", IdentityAuthor}, {"Copyright", IdentityCopyright}, {"Version", IdentityVersion}}},
       {OptionsSection, {}}};
-  for (const OptionEntry& o : OptionTable) sections.back().entries.push_back({o.key, std::to_string(this->*o.member)});
+  for (const OptionEntry& o : OptionTable) sections.back().entries.push_back({o.key, OptionText(o, this->*o.member)});
   return WritePrivateProfileFile(sections, path.c_str(), reason) != FALSE;
 }
 

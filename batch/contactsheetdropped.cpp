@@ -9,6 +9,7 @@
 #include "app/messages.h"
 #include "batch/batch.h"
 #include "batch/contactsheet.h"
+#include "edit/undo.h"
 #include "formats/formattable.h"
 #include "platform/win/paths.h"
 
@@ -53,7 +54,41 @@ void ShowUntitled(TImageWindow& w) {
 
 }  // namespace
 
+namespace {
+
+// The picture before the drop and its history, kept aside while the files pass
+// through the record: the sheet becomes a step after it, and a batch that makes no
+// sheet gives it back.
+struct PictureBeforeSheet {
+  TImageWindow& w;
+  HistoryStep step;
+  EditHistory history;
+  bool kept = false;
+  explicit PictureBeforeSheet(TImageWindow& window)
+      : w(window), step(StepBefore(window, StepKind::ContactSheet)), history(std::move(window.History)) {
+    w.ImageLoaded = 0;
+  }
+  void KeepSheet() {
+    w.History = std::move(history);
+    w.AddStep(std::move(step));
+    kept = true;
+  }
+  ~PictureBeforeSheet() {
+    if (kept) return;
+    w.DiscardImage();
+    w.Bits = step.Bits.release();
+    RestoreEditState(w, step.State);
+    w.History = std::move(history);
+    w.FitWindow();
+    w.UpdateCaption();
+    InvalidateRect(w.HWindow, nullptr, TRUE);
+  }
+};
+
+}  // namespace
+
 void TImageWindow::ContactSheetDropped(HDROP drop) {
+  PictureBeforeSheet before(*this);
   std::vector<Thumbnail> thumbnails;
   std::vector<std::string> failures;
   bool outOfMemory = false;
@@ -83,9 +118,10 @@ void TImageWindow::ContactSheetDropped(HDROP drop) {
   // A stop or a cancel makes no sheet.
   if (Batch.StopRequested) return;
   if (!thumbnails.empty()) {
-    if (InstallContactSheet(*this, thumbnails, ContactColumns))
+    if (InstallContactSheet(*this, thumbnails, ContactColumns)) {
       ShowUntitled(*this);
-    else
+      before.KeepSheet();
+    } else
       ReportNoMemory();
   }
   // The loading is over: the list shows under the main menu.

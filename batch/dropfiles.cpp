@@ -55,6 +55,12 @@ void TImageWindow::WMDropFiles(RTMessage msg) {
 }
 
 void TImageWindow::RunDropBatch(HDROP drop, int mode) {
+  // A slideshow or a compress batch replaces the picture; a contact sheet is a step
+  // that can be undone.
+  if (mode != 2 && !SaveChangesFirst()) {
+    DragFinish(drop);
+    return;
+  }
   BatchScope batch(*this, drop);
   Batch.Count = DragQueryFile(drop, 0xFFFF, nullptr, 0);
   switch (mode) {

@@ -10,6 +10,7 @@ TConvertWindow::TConvertWindow(Reporter& reporter, const std::string& file)
     : TImageWindow(nullptr, AppName), Reporter_(reporter), File_(file) {
   // A script may pipe a picture in through a FIFO; Ctrl-C ends a wait for it.
   File.RegularFilesOnly = false;
+  KeepHistory = false;
 }
 
 void TConvertWindow::ShowProgress(int pass, int passes, int percent) {

@@ -7,6 +7,7 @@
 #include "app/imagewindow.h"
 #include "app/messages.h"
 #include "edit/pasteddib.h"
+#include "edit/undo.h"
 #include "platform/win/win.h"
 
 namespace {
@@ -151,10 +152,13 @@ bool CopyImage(TImageWindow& w) {
   return copied;
 }
 
-// Cut and Delete: no image and no selection afterwards.
-void RemoveImage(TImageWindow& w) {
+// Cut and Delete: no image and no selection afterwards; the picture goes to the
+// step that can bring it back.
+void RemoveImage(TImageWindow& w, StepKind kind) {
+  HistoryStep step = StepBefore(w, kind);
   w.Selection.Active = 0;
   w.DiscardImage();
+  w.AddStep(std::move(step));
   w.UpdateCaption();
   w.FitWindow();
 }
@@ -189,23 +193,23 @@ int TImageWindow::PasteFromClipboard() {
     case PasteOutcome::Pasted:
       break;
   }
-  // Only now does the old picture go.
+  // Only now does the old picture go, to the step that can bring it back.
+  HistoryStep step = StepBefore(*this, StepKind::Paste);
   Selection.Active = 0;
   Metadata = PictureMetadata{};  // a pasted picture carries none
   InstallImage(*this, picture.Header, picture.Colors, picture.NumColors, picture.Bits.release());
   if (Is8Bit) RealizeImagePalette();
+  ImageLoaded = 1;
+  // The pasted picture is no file's: a Save must not write it over the last one.
+  File.MakeUntitled();
+  AddStep(std::move(step));
   return 1;
 }
 
 void TImageWindow::CopyToClipboard() { CopyImage(*this); }
 
 void TImageWindow::CMEditPaste(RTMessage) {
-  if (PasteFromClipboard()) {
-    ImageLoaded = 1;
-    // The pasted picture is no file's: a Save must not write it over the last one.
-    File.MakeUntitled();
-    UpdateCaption();
-  }
+  if (PasteFromClipboard()) UpdateCaption();
   FitWindow();
 }
 
@@ -219,12 +223,11 @@ void TImageWindow::CMEditCut(RTMessage) {
   // clipboard holds it.
   const std::int16_t hadSelection = Selection.Active;
   Selection.Active = 0;
-  if (CopyImage(*this))
-    RemoveImage(*this);
-  else
-    Selection.Active = hadSelection;
+  const bool copied = CopyImage(*this);
+  Selection.Active = hadSelection;
+  if (copied) RemoveImage(*this, StepKind::Cut);
 }
 
 void TImageWindow::CMEditDelete(RTMessage) {
-  if (ImageLoaded) RemoveImage(*this);
+  if (ImageLoaded) RemoveImage(*this, StepKind::Delete);
 }

@@ -64,5 +64,6 @@ RESPONSE_ENTRY(ID_FIRST + IdBalanceExec, Exec)
 RESPONSE_TABLE_END
 
 void TImageWindow::CMColorBalance(RTMessage) {
-  RunColorCommand(*this, [](TImageWindow& parent) -> TDialog* { return new TColorBal(&parent, "TColorBal"); });
+  RunColorCommand(*this, StepKind::ColorBalance,
+                  [](TImageWindow& parent) -> TDialog* { return new TColorBal(&parent, "TColorBal"); });
 }

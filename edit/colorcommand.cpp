@@ -1,9 +1,11 @@
 // The frame of the four color commands.
 #include "edit/colorcommand.h"
 
+#include <cstring>
 #include <new>
 
 #include "app/valuescrollbar.h"
+#include "edit/undo.h"
 #include "image/imagerecord.h"
 
 namespace {
@@ -28,15 +30,31 @@ void RestoreSavedCopy(TImageWindow& w) {
   w.ArrowCursor();
 }
 
+// The step of the running color command.
+StepKind RunningStep = StepKind::HSVAdjust;
+
+// Whether the colors differ from the saved copy (an OK without a change is no step).
+bool ColorsChanged(TImageWindow& w) { return std::memcmp(w.SavedCopy.get(), ImageColors(w), SavedColorBytes(w)) != 0; }
+
+// The saved copy becomes the step's state before the change.
+void KeepAsStep(TImageWindow& w) {
+  if (!ColorsChanged(w)) {
+    w.SavedCopy.reset();
+    return;
+  }
+  w.AddStep(ColorStepBefore(w, RunningStep, std::move(w.SavedCopy)));
+}
+
 // Whatever ends the dialog, the saved copy does not outlive the command: kept on a
-// result other than 0, restored otherwise (also when the dialog's loop unwinds).
+// result other than 0 (as the history's step), restored otherwise (also when the
+// dialog's loop unwinds).
 struct SavedCopyScope {
   TImageWindow& w;
   int result = 0;
   ~SavedCopyScope() {
     if (!w.SavedCopy) return;
     if (result != 0) {
-      w.SavedCopy.reset();
+      KeepAsStep(w);
     } else {
       RestoreSavedCopy(w);
     }
@@ -45,7 +63,7 @@ struct SavedCopyScope {
 
 }  // namespace
 
-void RunColorCommand(TImageWindow& w, TDialog* (*makeDialog)(TImageWindow& parent)) {
+void RunColorCommand(TImageWindow& w, StepKind step, TDialog* (*makeDialog)(TImageWindow& parent)) {
   // A color dialog is already open when there is a saved copy; its menu is out of
   // reach then, but a second frame must never take the first one's copy.
   if (!w.ImageLoaded || w.SavedCopy) return;
@@ -60,6 +78,7 @@ void RunColorCommand(TImageWindow& w, TDialog* (*makeDialog)(TImageWindow& paren
   HugeCopy(w.SavedCopy.get(), ImageColors(w), static_cast<LONG>(size));
   w.ArrowCursor();
 
+  RunningStep = step;
   SavedCopyScope scope{w};
   try {
     scope.result = w.GetApplication()->ExecDialog(makeDialog(w));
@@ -69,10 +88,24 @@ void RunColorCommand(TImageWindow& w, TDialog* (*makeDialog)(TImageWindow& paren
   }
 }
 
+// The colors shown become the ones the dialog goes on from: a step of the history
+// (the saved copy passes to it, and a new copy is taken).
 void TImageWindow::CommitSavedCopy() {
   if (!SavedCopy) return;
   WaitCursor();
-  HugeCopy(SavedCopy.get(), ImageColors(*this), static_cast<LONG>(SavedColorBytes(*this)));
+  const DWORD size = SavedColorBytes(*this);
+  if (ColorsChanged(*this)) {
+    ImageBitsBlock next(AllocImageBits(size));
+    if (next) {
+      AddStep(ColorStepBefore(*this, RunningStep, std::move(SavedCopy)));
+      SavedCopy = std::move(next);
+    } else {
+      // No room for both: the change stays, and no step before it can be undone.
+      History.Break();
+      UpdateCaption();
+    }
+  }
+  HugeCopy(SavedCopy.get(), ImageColors(*this), static_cast<LONG>(size));
   ArrowCursor();
 }
 

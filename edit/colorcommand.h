@@ -10,7 +10,7 @@
 // Runs the dialog that makeDialog creates (with the window as parent) inside the
 // frame. Does nothing without an image; reports and opens nothing when the saved
 // copy cannot be had.
-void RunColorCommand(TImageWindow& w, TDialog* (*makeDialog)(TImageWindow& parent));
+void RunColorCommand(TImageWindow& w, StepKind step, TDialog* (*makeDialog)(TImageWindow& parent));
 
 // Where a color operation reads: the saved copy while a color dialog runs, else the
 // image itself (the operation then works in place).

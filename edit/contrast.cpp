@@ -40,5 +40,6 @@ RESPONSE_ENTRY(ID_FIRST + IdContrastBar, ContrastScrolled)
 RESPONSE_TABLE_END
 
 void TImageWindow::CMContrast(RTMessage) {
-  RunColorCommand(*this, [](TImageWindow& parent) -> TDialog* { return new TContrastEnh(&parent, "TContrastEnh"); });
+  RunColorCommand(*this, StepKind::Contrast,
+                  [](TImageWindow& parent) -> TDialog* { return new TContrastEnh(&parent, "TContrastEnh"); });
 }

@@ -17,9 +17,10 @@ int TImageWindow::CropToSelection() {
   Selection.StartY = Clamp(Selection.StartY, 0, Height - 1);
   Selection.EndX = Clamp(Selection.EndX, Selection.StartX, Width - 1);
   Selection.EndY = Clamp(Selection.EndY, Selection.StartY, Height - 1);
-  return FinishWithBlock(
-      *this, CropBlock(BlockOf(*this), Selection.StartX, Selection.StartY, Selection.EndX - Selection.StartX + 1,
-                       Selection.EndY - Selection.StartY + 1));
+  return FinishWithBlock(*this,
+                         CropBlock(BlockOf(*this), Selection.StartX, Selection.StartY,
+                                   Selection.EndX - Selection.StartX + 1, Selection.EndY - Selection.StartY + 1),
+                         StepKind::Crop);
 }
 
 void TImageWindow::CMCrop(RTMessage) { CropToSelection(); }

@@ -2,12 +2,15 @@
 // memory, so neither can fail.
 #include "app/imagewindow.h"
 #include "edit/recordblock.h"
+#include "edit/undo.h"
 
 void TImageWindow::CMFlipVertical(RTMessage) {
   if (!ImageLoaded) return;
   WaitCursor();
+  HistoryStep step = StepBefore(*this, StepKind::FlipVertical);
   PixelBlock block = BlockOf(*this);
   FlipBlockVertical(block);
+  AddStep(std::move(step));
   InvalidateRect(HWindow, nullptr, FALSE);
   ArrowCursor();
 }
@@ -15,8 +18,10 @@ void TImageWindow::CMFlipVertical(RTMessage) {
 void TImageWindow::CMFlipHorizontal(RTMessage) {
   if (!ImageLoaded) return;
   WaitCursor();
+  HistoryStep step = StepBefore(*this, StepKind::FlipHorizontal);
   PixelBlock block = BlockOf(*this);
   FlipBlockHorizontal(block);
+  AddStep(std::move(step));
   InvalidateRect(HWindow, nullptr, FALSE);
   ArrowCursor();
 }

@@ -110,5 +110,6 @@ RESPONSE_ENTRY(ID_FIRST + IdLockRGB, ToggleLock)
 RESPONSE_TABLE_END
 
 void TImageWindow::CMGamma(RTMessage) {
-  RunColorCommand(*this, [](TImageWindow& parent) -> TDialog* { return new TGamma(&parent, "TGamma"); });
+  RunColorCommand(*this, StepKind::Gamma,
+                  [](TImageWindow& parent) -> TDialog* { return new TGamma(&parent, "TGamma"); });
 }

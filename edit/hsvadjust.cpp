@@ -74,5 +74,6 @@ RESPONSE_ENTRY(ID_FIRST + IdProportValue, ToggleValue)
 RESPONSE_TABLE_END
 
 void TImageWindow::CMHSVAdjust(RTMessage) {
-  RunColorCommand(*this, [](TImageWindow& parent) -> TDialog* { return new THSVAdj(&parent, "THSVAdj"); });
+  RunColorCommand(*this, StepKind::HSVAdjust,
+                  [](TImageWindow& parent) -> TDialog* { return new THSVAdj(&parent, "THSVAdj"); });
 }

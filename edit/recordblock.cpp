@@ -3,6 +3,7 @@
 
 #include "app/imagewindow.h"
 #include "app/messages.h"
+#include "edit/undo.h"
 #include "image/imagerecord.h"
 
 PixelBlock BlockOf(const TImageWindow& w) {
@@ -30,13 +31,16 @@ void InstallBlock(TImageWindow& w, const PixelBlock& block) {
   w.Selection.Active = 0;
 }
 
-int FinishWithBlock(TImageWindow& w, const PixelBlock& block) {
+int FinishWithBlock(TImageWindow& w, const PixelBlock& block, StepKind kind) {
   if (!block.Bits) {
     w.ArrowCursor();
     ErrorBox(w.HWindow, "%s", "Not enought memory for this operation.");
     return 0;
   }
+  // The old rows go to the step instead of being freed.
+  HistoryStep step = StepBefore(w, kind);
   InstallBlock(w, block);
+  w.AddStep(std::move(step));
   w.FitWindow();
   w.ArrowCursor();
   return 1;

@@ -1,6 +1,7 @@
 // The image record's pixel rows seen as a pixel block, and the installing of a new
 // block of other dimensions (crop, rotate, resize).
 #pragma once
+#include "edit/history.h"
 #include "image/geometry.h"
 
 class TImageWindow;
@@ -17,4 +18,5 @@ void InstallBlock(TImageWindow& w, const PixelBlock& block);
 // The end of Crop and Resize: the new block installed and the window fitted to it;
 // without a block (no memory, or a size that cannot be counted), the error box and
 // the image as it was. 1 when installed.
-int FinishWithBlock(TImageWindow& w, const PixelBlock& block);
+// The change is a step of the edit history.
+int FinishWithBlock(TImageWindow& w, const PixelBlock& block, StepKind kind);

@@ -25,5 +25,5 @@ int TImageWindow::ResizeImage(LONG cols, LONG rows, ResampleFilter filter) {
   if (!ImageLoaded || cols < 1 || rows < 1) return 0;
   if (!CheckImageSize(cols, rows)) return 0;
   WaitCursor();
-  return FinishWithBlock(*this, FilterBlock(BlockOf(*this), cols, rows, filter, ColorTable));
+  return FinishWithBlock(*this, FilterBlock(BlockOf(*this), cols, rows, filter, ColorTable), StepKind::Resize);
 }

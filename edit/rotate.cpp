@@ -2,6 +2,7 @@
 // into a new pixel block.
 #include "app/imagewindow.h"
 #include "edit/recordblock.h"
+#include "edit/undo.h"
 
 int TImageWindow::Rotate(std::int16_t clockwise) {
   if (!ImageLoaded) return 0;
@@ -14,7 +15,9 @@ int TImageWindow::Rotate(std::int16_t clockwise) {
   }
   // The selection's corners stay as they were, but the selection itself is dropped:
   // it no longer describes a rectangle of this image.
+  HistoryStep step = StepBefore(*this, clockwise ? StepKind::RotateClockwise : StepKind::RotateCounterclockwise);
   InstallBlock(*this, turned);
+  AddStep(std::move(step));
   FitWindow();
   ArrowCursor();
   InvalidateRect(HWindow, nullptr, TRUE);

@@ -43,9 +43,13 @@ int TImageWindow::OpenFolderPicture(int step) {
   return 0;
 }
 
-void TImageWindow::CMNextPicture(RTMessage) { OpenFolderPicture(1); }
+void TImageWindow::CMNextPicture(RTMessage) {
+  if (SaveChangesFirst()) OpenFolderPicture(1);
+}
 
-void TImageWindow::CMPreviousPicture(RTMessage) { OpenFolderPicture(-1); }
+void TImageWindow::CMPreviousPicture(RTMessage) {
+  if (SaveChangesFirst()) OpenFolderPicture(-1);
+}
 
 // A folder named on the command line (or opened as one): its first picture, from
 // which Next goes on through it.

@@ -28,38 +28,41 @@ const Ids ImageCommands = {CM_FILESAVEAS,   CM_EDITCUT,  CM_EDITCOPY,     CM_EDI
                            CM_HSVADJUST,    CM_GAMMA,    CM_COLORBALANCE, CM_CONTRAST,   CM_FLIPHORIZONTAL,
                            CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW};
 // The commands that need a file: the one opened or saved last.
-const Ids FileCommands = {CM_FILESAVE, CM_FILEDELETE};
+const Ids FileCommands = {CM_FILESAVE, CM_FILEDELETE, CM_FILEDELETEPERMANENTLY};
+// Undo and Redo, grayed with no step to take.
+const Ids HistoryCommands = {CM_UNDO, CM_REDO};
 // Every command of the main menu.
-const Ids MainMenuCommands = Join(Join(ImageCommands, FileCommands), {CM_FILEOPEN,
-                                                                      CM_FILEEXIT,
-                                                                      CM_EDITPASTE,
-                                                                      CM_CROP,
-                                                                      CM_READ8BIT,
-                                                                      CM_WRITE14BMPS,
-                                                                      CM_AUTORESIZE,
-                                                                      CM_DROPSLIDESHOW,
-                                                                      CM_DROPCOMPRESS,
-                                                                      CM_DROPCONTACTSHEET,
-                                                                      CM_JPEGOPTIONS,
-                                                                      CM_WEBPOPTIONS,
-                                                                      CM_TIFFOPTIONS,
-                                                                      CM_SLIDESHOWOPTIONS,
-                                                                      CM_CONTACTSHEETOPTIONS,
-                                                                      CM_LOADOPTIONS,
-                                                                      CM_SAVEOPTIONS,
-                                                                      CM_DEFAULTOPTIONS,
-                                                                      CM_AUTOORIENT,
-                                                                      CM_HELPCONTENTS,
-                                                                      CM_ABOUT,
-                                                                      CM_ZOOMIN,
-                                                                      CM_ZOOMOUT,
-                                                                      CM_ACTUALSIZE,
-                                                                      CM_FITTOWINDOW,
-                                                                      CM_FULLSCREEN,
-                                                                      CM_NEXTPICTURE,
-                                                                      CM_PREVIOUSPICTURE,
-                                                                      CM_FOLDERSLIDESHOW,
-                                                                      CM_SHRINKLARGE});
+const Ids MainMenuCommands = Join(Join(Join(ImageCommands, FileCommands), HistoryCommands), {CM_ASKSAVECHANGES,
+                                                                                             CM_FILEOPEN,
+                                                                                             CM_FILEEXIT,
+                                                                                             CM_EDITPASTE,
+                                                                                             CM_CROP,
+                                                                                             CM_READ8BIT,
+                                                                                             CM_WRITE14BMPS,
+                                                                                             CM_AUTORESIZE,
+                                                                                             CM_DROPSLIDESHOW,
+                                                                                             CM_DROPCOMPRESS,
+                                                                                             CM_DROPCONTACTSHEET,
+                                                                                             CM_JPEGOPTIONS,
+                                                                                             CM_WEBPOPTIONS,
+                                                                                             CM_TIFFOPTIONS,
+                                                                                             CM_SLIDESHOWOPTIONS,
+                                                                                             CM_CONTACTSHEETOPTIONS,
+                                                                                             CM_LOADOPTIONS,
+                                                                                             CM_SAVEOPTIONS,
+                                                                                             CM_DEFAULTOPTIONS,
+                                                                                             CM_AUTOORIENT,
+                                                                                             CM_HELPCONTENTS,
+                                                                                             CM_ABOUT,
+                                                                                             CM_ZOOMIN,
+                                                                                             CM_ZOOMOUT,
+                                                                                             CM_ACTUALSIZE,
+                                                                                             CM_FITTOWINDOW,
+                                                                                             CM_FULLSCREEN,
+                                                                                             CM_NEXTPICTURE,
+                                                                                             CM_PREVIOUSPICTURE,
+                                                                                             CM_FOLDERSLIDESHOW,
+                                                                                             CM_SHRINKLARGE});
 
 const std::vector<std::string> MainBar = {"&File", "&Edit", "&View", "&Options", "&Help"};
 
@@ -230,7 +233,7 @@ TEST_F(MenuStateTest, TheBarHoldsFiveMenusWithEveryCommandOnce) {
 TEST_F(MenuStateTest, RightAfterStartTheCommandsThatNeedAnImageOrAFileAreGrayed) {
   const MenuSeen seen = EnterMenuBar();
   // The clipboard is empty too. Open, Exit, the options and Help stay enabled.
-  EXPECT_EQ(seen.grayed, Join(Join(ImageCommands, FileCommands), {CM_CROP, CM_EDITPASTE}));
+  EXPECT_EQ(seen.grayed, Join(Join(Join(ImageCommands, FileCommands), HistoryCommands), {CM_CROP, CM_EDITPASTE}));
 }
 
 TEST_F(MenuStateTest, PasteFollowsTheClipboard) {
@@ -248,32 +251,33 @@ TEST_F(MenuStateTest, PasteFollowsTheClipboard) {
 
 TEST_F(MenuStateTest, AnOpenedImageEnablesEverythingButCropUntilASelectionIsDragged) {
   OpenPicture();
-  EXPECT_EQ(Grayed(), (Ids{CM_CROP, CM_EDITPASTE}));
+  EXPECT_EQ(Grayed(), Join(HistoryCommands, {CM_CROP, CM_EDITPASTE}));
   DragSelection(5, 5, 20, 15);
   ASSERT_TRUE(Window().Selection.Active);
-  EXPECT_EQ(Grayed(), Ids{CM_EDITPASTE});
+  EXPECT_EQ(Grayed(), Join(HistoryCommands, {CM_EDITPASTE}));
   // A click without a drag takes the selection away.
   DragSelection(8, 8, 8, 8);
-  EXPECT_EQ(Grayed(), (Ids{CM_CROP, CM_EDITPASTE}));
+  EXPECT_EQ(Grayed(), Join(HistoryCommands, {CM_CROP, CM_EDITPASTE}));
   // So does opening another picture.
   DragSelection(5, 5, 20, 15);
   OpenPicture("other.tga");
-  EXPECT_EQ(Grayed(), (Ids{CM_CROP, CM_EDITPASTE}));
+  EXPECT_EQ(Grayed(), Join(HistoryCommands, {CM_CROP, CM_EDITPASTE}));
 }
 
 TEST_F(MenuStateTest, SaveFollowsThePictureAndFileDeleteTheFile) {
   OpenPicture();
   Command(CM_EDITDELETE);
   ASSERT_FALSE(Window().ImageLoaded);
-  EXPECT_EQ(Grayed(), Join(ImageCommands, {CM_FILESAVE, CM_CROP, CM_EDITPASTE}));
+  // The delete can be undone; nothing can be redone.
+  EXPECT_EQ(Grayed(), Join(ImageCommands, {CM_FILESAVE, CM_CROP, CM_REDO, CM_EDITPASTE}));
   // A cut leaves the picture on the clipboard.
   OpenPicture();
   Command(CM_EDITCUT);
-  EXPECT_EQ(Grayed(), Join(ImageCommands, {CM_FILESAVE, CM_CROP}));
+  EXPECT_EQ(Grayed(), Join(ImageCommands, {CM_FILESAVE, CM_CROP, CM_REDO}));
   // The pasted picture is no file's: Save asks for a name, File Delete has none.
   Command(CM_EDITPASTE);
   ASSERT_TRUE(Window().ImageLoaded);
-  EXPECT_EQ(Grayed(), (Ids{CM_FILEDELETE, CM_CROP}));
+  EXPECT_EQ(Grayed(), (Ids{CM_FILEDELETE, CM_FILEDELETEPERMANENTLY, CM_CROP, CM_REDO}));
 }
 
 TEST_F(MenuStateTest, DuringALoadTheBarHoldsOnlyTheLoadingItem) {
@@ -284,7 +288,7 @@ TEST_F(MenuStateTest, DuringALoadTheBarHoldsOnlyTheLoadingItem) {
   // The main menu comes back with the picture's state.
   const MenuSeen after = EnterMenuBar();
   EXPECT_EQ(after.bar, MainBar);
-  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_EDITPASTE}));
+  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_UNDO, CM_REDO, CM_EDITPASTE}));
 }
 
 TEST_F(MenuStateTest, DuringASaveTheBarHoldsOnlyTheSavingItem) {
@@ -297,7 +301,7 @@ TEST_F(MenuStateTest, DuringASaveTheBarHoldsOnlyTheSavingItem) {
   ExpectOnlyTheCancelItem();
   const MenuSeen after = EnterMenuBar();
   EXPECT_EQ(after.bar, MainBar);
-  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_EDITPASTE}));
+  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_UNDO, CM_REDO, CM_EDITPASTE}));
 }
 
 TEST_F(MenuStateTest, WhileAColorDialogIsUpTheMainWindowTakesNoInputAndItsMenuStaysAsItWas) {
@@ -332,7 +336,7 @@ TEST_F(MenuStateTest, ACompressBatchShowsTheLoadingThenTheCompressingItem) {
   // The last file's picture stays, and it is that file's.
   const MenuSeen after = EnterMenuBar();
   EXPECT_EQ(after.bar, MainBar);
-  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_EDITPASTE}));
+  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_UNDO, CM_REDO, CM_EDITPASTE}));
 }
 
 TEST_F(MenuStateTest, ASlideshowHoldShowsThePausingItem) {
@@ -349,7 +353,7 @@ TEST_F(MenuStateTest, ASlideshowHoldShowsThePausingItem) {
   ExpectOnlyTheCancelItem();
   const MenuSeen after = EnterMenuBar();
   EXPECT_EQ(after.bar, MainBar);
-  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_EDITPASTE}));
+  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_UNDO, CM_REDO, CM_EDITPASTE}));
 }
 
 TEST_F(MenuStateTest, AContactSheetIsNoFilesPictureSoFileDeleteIsGrayedAndSaveAsks) {
@@ -362,21 +366,22 @@ TEST_F(MenuStateTest, AContactSheetIsNoFilesPictureSoFileDeleteIsGrayedAndSaveAs
   ExpectOnlyTheCancelItem();
   const MenuSeen after = EnterMenuBar();
   EXPECT_EQ(after.bar, MainBar);
-  EXPECT_EQ(after.grayed, (Ids{CM_FILEDELETE, CM_CROP, CM_EDITPASTE}));
+  // The sheet is a step that can be undone.
+  EXPECT_EQ(after.grayed, (Ids{CM_FILEDELETE, CM_CROP, CM_REDO, CM_FILEDELETEPERMANENTLY, CM_EDITPASTE}));
 }
 
 TEST_F(MenuStateTest, CheckMarksFollowTheOptions) {
   // The defaults on a display of more than 8 bits: 24-bit loads, 1- and 4-bit BMP
-  // files, auto-resize, photos turned upright.
+  // files, auto-resize, photos turned upright, the question before changes are lost.
   HDC screen = GetDC(nullptr);
   const bool lowColor = GetDeviceCaps(screen, BITSPIXEL) < 9;
   ReleaseDC(nullptr, screen);
-  const Ids defaults = lowColor ? Ids{CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT}
-                                : Ids{CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT};
+  const Ids defaults = lowColor ? Ids{CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT, CM_ASKSAVECHANGES}
+                                : Ids{CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT, CM_ASKSAVECHANGES};
   EXPECT_EQ(Checked(), defaults);
   // Each command toggles its own mark and no other.
   Ids expected = defaults;
-  for (UINT id : {CM_AUTORESIZE, CM_READ8BIT, CM_WRITE14BMPS, CM_AUTOORIENT}) {
+  for (UINT id : {CM_AUTORESIZE, CM_READ8BIT, CM_WRITE14BMPS, CM_AUTOORIENT, CM_ASKSAVECHANGES}) {
     SCOPED_TRACE(id);
     Command(id);
     if (!expected.erase(id)) expected.insert(id);

@@ -28,11 +28,11 @@ std::string Identity(const char* version = IdentityVersion) {
          "\nVersion=" + version + "\n";
 }
 
-const char* const Keys[] = {"Read8Bit",      "Write14Bmps",    "AutoResize",    "DropMode",        "ProportVal",
-                            "ProportSat",    "LockRGBGamma",   "Quant2Pass",    "NColorsQuant",    "FloydStDithering",
-                            "GrayScaleLoad", "JpegQuality",    "SmoothFactor",  "SamplingFactors", "OptimizeEntropy",
-                            "GrayScaleSave", "CycleSlideshow", "AutoSlideshow", "DelaySlideshow",  "PngLevel",
-                            "ContactColumns"};
+const char* const Keys[] = {"Read8Bit",       "Write14Bmps",    "AutoResize",     "DropMode",        "ProportVal",
+                            "ProportSat",     "LockRGBGamma",   "Quant2Pass",     "NColorsQuant",    "FloydStDithering",
+                            "GrayScaleLoad",  "JpegQuality",    "SmoothFactor",   "SamplingFactors", "OptimizeEntropy",
+                            "GrayScaleSave",  "CycleSlideshow", "AutoSlideshow",  "DelaySlideshow",  "PngLevel",
+                            "ContactColumns", "FitLarge",       "AskSaveChanges", "UndoMemoryMB"};
 
 class FirstStartTest : public ProgramTest {};
 
@@ -51,6 +51,8 @@ TEST_F(FirstStartTest, WritesTheIdentityAndEveryKeyInOrder) {
   EXPECT_NE(ini.find("NColorsQuant=256"), std::string::npos);
   EXPECT_NE(ini.find("PngLevel=6"), std::string::npos);
   EXPECT_NE(ini.find("Read8Bit=0"), std::string::npos);  // a 24-bit display
+  EXPECT_NE(ini.find("AskSaveChanges=1"), std::string::npos);
+  EXPECT_NE(ini.find("UndoMemoryMB=0"), std::string::npos);
 }
 
 class ForeignVersionTest : public ProgramTest {
@@ -89,7 +91,7 @@ class ValueRangesTest : public ProgramTest {
   void BeforeStart() override {
     WriteText(IniPath(), Identity() +
                              "[Options]\nJpegQuality=10\nSmoothFactor=100\nNColorsQuant=2\nDelaySlideshow=600\n"
-                             "ContactColumns=16\nPngLevel=0\n");
+                             "ContactColumns=16\nPngLevel=0\nAskSaveChanges=0\nUndoMemoryMB=65535\n");
   }
 };
 
@@ -102,13 +104,17 @@ TEST_F(ValueRangesTest, ValuesTheProgramAcceptsSurviveASave) {
       {"JpegQuality", &ProgramOptions::JpegQuality, 10},       {"SmoothFactor", &ProgramOptions::SmoothFactor, 100},
       {"NColorsQuant", &ProgramOptions::NColorsQuant, 2},      {"DelaySlideshow", &ProgramOptions::DelaySlideshow, 600},
       {"ContactColumns", &ProgramOptions::ContactColumns, 16}, {"PngLevel", &ProgramOptions::PngLevel, 0},
+      {"AskSaveChanges", &ProgramOptions::AskSaveChanges, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(Window().*c.member, c.kept) << c.key;
+  // A bound above 32767 MB is kept as its 16 bits and written back as read.
+  EXPECT_EQ(static_cast<std::uint16_t>(Window().UndoMemoryMB), 65535);
   EXPECT_TRUE(SettingsCorrections.empty());
   Command(CM_SAVEOPTIONS);
   const std::string ini = ReadText(IniPath());
   for (const auto& c : cases)
     EXPECT_NE(ini.find(std::string("\n") + c.key + "=" + std::to_string(c.kept) + "\n"), std::string::npos) << c.key;
+  EXPECT_NE(ini.find("\nUndoMemoryMB=65535\n"), std::string::npos);
 }
 
 TEST_F(ValueRangesTest, ValuesOutsideTheRangesGiveTheDefaults) {
@@ -128,6 +134,10 @@ TEST_F(ValueRangesTest, ValuesOutsideTheRangesGiveTheDefaults) {
       {"ContactColumns=0", &ProgramOptions::ContactColumns, 4},
       {"ContactColumns=17", &ProgramOptions::ContactColumns, 4},
       {"PngLevel=10", &ProgramOptions::PngLevel, 6},
+      {"AskSaveChanges=2", &ProgramOptions::AskSaveChanges, 1},
+      {"UndoMemoryMB=15", &ProgramOptions::UndoMemoryMB, 0},
+      {"UndoMemoryMB=-1", &ProgramOptions::UndoMemoryMB, 0},
+      {"UndoMemoryMB=65536", &ProgramOptions::UndoMemoryMB, 0},
   };
   for (const auto& c : cases) {
     WriteText(IniPath(), Identity() + "[Options]\n" + c.line + "\n");

@@ -95,7 +95,7 @@ TEST_F(ContactSheetDropTest, CellsAreFilledRowByRowFromTheTopLeft) {
 TEST_F(ContactSheetDropTest, TheSheetIsAnUntitledImageThatSaveAsksANameFor) {
   const std::string a = MakeFile("a.bmp", 50, 40);
   Drop({a});
-  EXPECT_EQ(Caption(), "Paxim 1.5 - Untitled: 176x136x16.7 Million");
+  EXPECT_EQ(Caption(), "Paxim 1.5 - Untitled*: 176x136x16.7 Million");
   EXPECT_EQ(Window().File.LastPath, "");
   EXPECT_EQ(Window().File.Path, "");
   Headless().QueueFileDialogAnswer({});
@@ -156,6 +156,32 @@ TEST_F(ContactSheetDropTest, WhenNoFileCanBeReadThereIsNoSheetAndOneList) {
   EXPECT_EQ(Window().ImageLoaded, 0);
   ASSERT_EQ(BoxTexts().size(), 1u);
   EXPECT_NE(BoxTexts()[0].find("gone.gif"), std::string::npos);
+}
+
+// The sheet is a step: undone, the picture before the drop comes back with its file
+// and its history; redone, the sheet again.
+TEST_F(ContactSheetDropTest, TheSheetIsUndoneToThePictureBeforeTheDrop) {
+  const std::string first = MakeFile("first.bmp", 60, 50, 3);
+  const std::string a = MakeFile("a.bmp", 50, 40);
+  ASSERT_TRUE(Window().OpenNamedFile(first.c_str()));
+  ASSERT_EQ(Window().Width, 60);
+  SendMessage(Hwnd(), WM_COMMAND, CM_FLIPHORIZONTAL, 0);
+  const std::vector<BYTE> before(Window().Bits, Window().Bits + Window().ImageSize);
+  Drop({a});
+  ASSERT_EQ(Window().Width, 176);
+  const std::vector<BYTE> sheet(Window().Bits, Window().Bits + Window().ImageSize);
+  SendMessage(Hwnd(), WM_COMMAND, CM_UNDO, 0);
+  ASSERT_EQ(Window().Width, 60);
+  EXPECT_EQ(Window().File.Path, first);
+  EXPECT_TRUE(std::vector<BYTE>(Window().Bits, Window().Bits + Window().ImageSize) == before);
+  EXPECT_EQ(Caption(), "Paxim 1.5 - first.bmp*: 60x50x16.7 Million");
+  // The flip before the drop is still there to undo.
+  SendMessage(Hwnd(), WM_COMMAND, CM_UNDO, 0);
+  EXPECT_EQ(Caption(), "Paxim 1.5 - first.bmp: 60x50x16.7 Million");
+  SendMessage(Hwnd(), WM_COMMAND, CM_REDO, 0);
+  SendMessage(Hwnd(), WM_COMMAND, CM_REDO, 0);
+  EXPECT_TRUE(std::vector<BYTE>(Window().Bits, Window().Bits + Window().ImageSize) == sheet);
+  EXPECT_EQ(Window().File.Title, "Untitled");
 }
 
 TEST_F(ContactSheetDropTest, ACancelMakesNoSheet) {

@@ -88,7 +88,7 @@ TEST_F(ClipboardCommandTest, CopyAndPasteGiveBackTheSamePicture) {
     EXPECT_EQ(Window().Is8Bit, eight ? 1 : 0);
   }
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(Caption(), "Paxim 1.5 - Untitled: 5x2x3");
+  EXPECT_EQ(Caption(), "Paxim 1.5 - Untitled*: 5x2x3");
 }
 
 // A pasted picture is no file's: Save asks for a name instead of writing over the
@@ -105,7 +105,8 @@ TEST_F(ClipboardCommandTest, APastedPictureIsUntitledSoSaveAsksForAName) {
   Command(CM_EDITCOPY);
   Command(CM_EDITPASTE);
   ASSERT_TRUE(Window().ImageLoaded);
-  EXPECT_EQ(Caption(), "Paxim 1.5 - Untitled: 5x2x3");
+  // A pasted picture is saved nowhere: it is marked changed.
+  EXPECT_EQ(Caption(), "Paxim 1.5 - Untitled*: 5x2x3");
   EXPECT_EQ(Window().File.LastPath, "");
   EXPECT_EQ(Window().File.Path, "");
 

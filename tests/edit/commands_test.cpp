@@ -63,7 +63,7 @@ TEST_F(CommandsTest, CropKeepsTheSelectedRectangle) {
       EXPECT_EQ(Window().ColorTable[200].rgbRed, 200);
     }
   }
-  EXPECT_EQ(Caption(), "Paxim 1.5 - PICTURE.BMP: 10x10x256");
+  EXPECT_EQ(Caption(), "Paxim 1.5 - PICTURE.BMP*: 10x10x256");
 }
 
 TEST_F(CommandsTest, CropWithoutASelectionDoesNothing) {
@@ -120,7 +120,7 @@ TEST_F(CommandsTest, RotationsTurnByAQuarterAndDropTheSelection) {
   ExpectRecord(3, 2);
   for (LONG y = 0; y < 2; ++y)
     for (LONG x = 0; x < 3; ++x) ExpectPicturePixel(x, y, x, y);
-  EXPECT_EQ(Caption(), "Paxim 1.5 - PICTURE.BMP: 3x2x16.7 Million");
+  EXPECT_EQ(Caption(), "Paxim 1.5 - PICTURE.BMP*: 3x2x16.7 Million");
 }
 
 TEST_F(CommandsTest, RotatingAnEightBitImageKeepsItsColorTable) {
@@ -134,7 +134,7 @@ TEST_F(CommandsTest, RotatingAnEightBitImageKeepsItsColorTable) {
   EXPECT_EQ(Window().DibHeader.biClrUsed, 200u);
   EXPECT_EQ(Window().DibHeader.biClrImportant, 200u);
   EXPECT_EQ(Window().ColorTable[77].rgbGreen, 77);
-  EXPECT_EQ(Caption(), "Paxim 1.5 - PICTURE.BMP: 3x5x200");
+  EXPECT_EQ(Caption(), "Paxim 1.5 - PICTURE.BMP*: 3x5x200");
 }
 
 TEST_F(CommandsTest, CommandsWaitForAnImage) {

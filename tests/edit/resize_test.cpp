@@ -255,7 +255,7 @@ TEST_F(ResizeTest, ResizingReplacesTheRowsAndDropsTheSelection) {
   // Column 2i and 2i+1 both show old column i; the bottom rows correspond.
   for (LONG x = 0; x < 20; ++x) EXPECT_EQ(RecordPixel(x, 2)[0], static_cast<BYTE>(PictureColor(x / 2, 5)));
   RunUntilIdle();
-  EXPECT_EQ(Caption(), "Paxim 1.5 - PICTURE.BMP: 20x3x16.7 Million");
+  EXPECT_EQ(Caption(), "Paxim 1.5 - PICTURE.BMP*: 20x3x16.7 Million");
 }
 
 // Sides of five digits are shown whole and taken whole; typing stops at five digits.

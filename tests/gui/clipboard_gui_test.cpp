@@ -83,10 +83,15 @@ TEST_F(ClipboardGui, APngFromAnotherProgramPastesAsItsPixels) {
   OfferFile(path, "image/png");
   ASSERT_TRUE(gui::WaitFor([&] { return !ClipboardImage("image/png").isNull(); }));
   EditCommand("p");
-  EXPECT_TRUE(H.WaitForTitle(Main, "Paxim 1.5 - Untitled: 64x48x16.7 Million")) << H.WindowTitle(Main);
+  EXPECT_TRUE(H.WaitForTitle(Main, "Paxim 1.5 - Untitled*: 64x48x16.7 Million")) << H.WindowTitle(Main);
   QImage shown;
   EXPECT_TRUE(H.WaitForClientPicture(Main, expected, &shown));
   ASSERT_TRUE(H.Close(Main));
+  // The changed picture is asked about first: No closes without saving.
+  const gui::WindowId ask = H.WaitForWindow("Paxim 1.5 Confirmation");
+  ASSERT_NE(ask, 0u);
+  H.Focus(ask);
+  H.Key("n");
   EXPECT_EQ(H.WaitForExit(), 0);
 
   // The same file opened from disk shows the same pixels.

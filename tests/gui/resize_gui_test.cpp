@@ -31,7 +31,7 @@ TEST(ResizeGui, TabSelectsTheNextEditsTextSoTypingReplacesIt) {
   h.Type("55");
   h.Key("Return");
   EXPECT_TRUE(h.WaitForWindowGone("Resize"));
-  EXPECT_TRUE(h.WaitForTitle(main, "Paxim 1.5 - square.bmp: 55x55x16.7 Million")) << h.WindowTitle(main);
+  EXPECT_TRUE(h.WaitForTitle(main, "Paxim 1.5 - square.bmp*: 55x55x16.7 Million")) << h.WindowTitle(main);
 }
 
 }  // namespace

@@ -81,10 +81,25 @@ TEST_F(EditGui, DragDrawsTheOutlineAndCropLeavesTheRectangle) {
   H.Focus(Main);
   H.Key("alt+e");
   H.Key("r");
-  EXPECT_TRUE(H.WaitForTitle(Main, "Paxim 1.5 - pic.bmp: 21x71x16.7 Million")) << H.WindowTitle(Main);
+  EXPECT_TRUE(H.WaitForTitle(Main, "Paxim 1.5 - pic.bmp*: 21x71x16.7 Million")) << H.WindowTitle(Main);
   EXPECT_TRUE(H.WaitForClientPicture(Main, Image.copy(0, 30, 21, 71), &shown));
   SaveShot(H.Screenshot(Main), "cropped.png");
+
+  // Ctrl+Z gives the whole picture back, with the selection it had.
+  H.Key("ctrl+z");
+  EXPECT_TRUE(H.WaitForTitle(Main, "Paxim 1.5 - pic.bmp: 200x150x16.7 Million")) << H.WindowTitle(Main);
+  EXPECT_TRUE(H.WaitForClientPicture(Main, WithOutline(Image, 0, 30, 20, 100), &shown));
+  SaveShot(H.Screenshot(Main), "undone.png");
+  // Ctrl+Y crops again.
+  H.Key("ctrl+y");
+  EXPECT_TRUE(H.WaitForTitle(Main, "Paxim 1.5 - pic.bmp*: 21x71x16.7 Million")) << H.WindowTitle(Main);
+  EXPECT_TRUE(H.WaitForClientPicture(Main, Image.copy(0, 30, 21, 71), &shown));
   ASSERT_TRUE(H.Close(Main));
+  // The changed picture is asked about first: No closes without saving.
+  const gui::WindowId ask = H.WaitForWindow("Paxim 1.5 Confirmation");
+  ASSERT_NE(ask, 0u);
+  H.Focus(ask);
+  H.Key("n");
   EXPECT_EQ(H.WaitForExit(), 0);
 }
 
@@ -171,7 +186,7 @@ TEST_F(EditGui, ResizeDialogIsReadableAndResizes) {
   H.Type("100");
   H.Key("Return");
   EXPECT_TRUE(H.WaitForWindowGone("Resize"));
-  EXPECT_TRUE(H.WaitForTitle(Main, "Paxim 1.5 - pic.bmp: 100x75x16.7 Million")) << H.WindowTitle(Main);
+  EXPECT_TRUE(H.WaitForTitle(Main, "Paxim 1.5 - pic.bmp*: 100x75x16.7 Million")) << H.WindowTitle(Main);
   // Halved: even columns, and even rows counted from the bottom (odd from the top).
   QImage half(100, 75, QImage::Format_RGB32);
   for (int y = 0; y < 75; ++y)

@@ -117,6 +117,8 @@ TEST_F(FolderBatchTest, TheFolderSlideshowStartsAtTheCurrentPictureAndGoesRound)
 TEST_F(FolderBatchTest, ADroppedFolderStandsForItsPicturesInEveryDropMode) {
   const std::string folder = MakeFolder("f");
   const std::string a = TempPath("f/img1.tga"), b = TempPath("f/img2.tga"), c = TempPath("f/IMG10.TGA");
+  // The sheets made here are never saved: no "Save changes?" before the next drop.
+  Window().AskSaveChanges = 0;
   // Slideshow: its pictures in natural order.
   Window().DropMode = 0;
   Window().DelaySlideshow = 0;

@@ -113,6 +113,10 @@ TEST_F(ViewTest, EveryKeySendsItsCommand) {
            Case{VK_INSERT, true, false, CM_EDITCOPY},
            Case{'V', true, false, CM_EDITPASTE},
            Case{VK_INSERT, false, true, CM_EDITPASTE},
+           Case{'Z', true, false, CM_UNDO},
+           Case{'Y', true, false, CM_REDO},
+           Case{'Z', true, true, CM_REDO},
+           Case{VK_DELETE, false, false, CM_FILEDELETE},
            Case{'R', true, false, CM_ROTATECW},
            Case{'R', true, true, CM_ROTATECCW},
            Case{VK_OEM_PLUS, false, true, CM_ZOOMIN},
@@ -128,9 +132,9 @@ TEST_F(ViewTest, EveryKeySendsItsCommand) {
            Case{VK_F11, false, false, CM_FULLSCREEN},
            Case{VK_SPACE, false, false, CM_NEXTPICTURE},
            Case{VK_BACK, false, false, CM_PREVIOUSPICTURE},
-           // Keys that send nothing: a letter alone, Delete (the undo issue's), the scroll keys.
+           // Keys that send nothing: a letter alone, the scroll keys.
            Case{'O', false, false, 0},
-           Case{VK_DELETE, false, false, 0},
+           Case{'Z', false, false, 0},
            Case{VK_NEXT, false, false, 0},
            Case{VK_DOWN, false, false, 0},
        }) {

@@ -48,6 +48,7 @@ enum : UINT {
   CM_FOLDERSLIDESHOW = 1107,
   CM_SHRINKLARGE = 1140,
   CM_AUTOORIENT = 1141,
+  CM_COLORMANAGE = 1142,
 };
 
 // Position of the "Drop to" popup in the Options menu, and of the Options menu.

@@ -119,6 +119,8 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void ResetViewForNewPicture();
   void RefitToClient();  // fit mode after the user sized the window
   void PaintZoomed(HDC hdc, LONG left, LONG top, LONG cx, LONG cy);
+  // The transform the picture is shown through (Color Management), or null.
+  const ColorTransform* ShownTransform();
   // The selection's outline in client coordinates: the zoomed pixels it covers, sorted.
   RECT SelectionOutline() const;
   void EnterFullScreen();  // app/view/fullscreen.cpp
@@ -138,6 +140,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMWrite14Bmps(RTMessage msg);
   void CMAutoResize(RTMessage msg);
   void CMAutoOrient(RTMessage msg);
+  void CMColorManage(RTMessage msg);
   void CMDropSlideshow(RTMessage msg);
   void CMDropCompress(RTMessage msg);
   void CMDropContactSheet(RTMessage msg);

@@ -36,6 +36,7 @@ void TImageWindow::WMInitMenu(RTMessage msg) {
 
   CheckMenuItem(bar, CM_AUTORESIZE, CheckedIf(AutoResize));
   CheckMenuItem(bar, CM_AUTOORIENT, CheckedIf(AutoOrient));
+  CheckMenuItem(bar, CM_COLORMANAGE, CheckedIf(ColorManage));
   CheckMenuItem(bar, CM_READ8BIT, CheckedIf(Read8Bit));
   CheckMenuItem(bar, CM_WRITE14BMPS, CheckedIf(Write14Bmps));
   // Fit mode has two items, one check.

@@ -38,6 +38,13 @@ void TImageWindow::CMAutoResize(RTMessage) {
 // Takes effect from the next picture read; the one on display stays as it is.
 void TImageWindow::CMAutoOrient(RTMessage) { AutoOrient = !AutoOrient; }
 
+// The picture on display is shown again, through its profile or as its values.
+void TImageWindow::CMColorManage(RTMessage) {
+  ColorManage = !ColorManage;
+  View.Colors.Reset();
+  if (ImageLoaded) InvalidateRect(HWindow, nullptr, FALSE);
+}
+
 void TImageWindow::CMDropSlideshow(RTMessage) { DropMode = 0; }
 
 void TImageWindow::CMDropCompress(RTMessage) { DropMode = 1; }

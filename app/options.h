@@ -32,4 +32,6 @@ struct ProgramOptions {
   std::int16_t FitLarge = 0;
   // Photos are turned upright by their EXIF orientation tag when read.
   std::int16_t AutoOrient = 1;
+  // Pictures are shown through their color profile, to the display's.
+  std::int16_t ColorManage = 1;
 };

@@ -49,6 +49,7 @@ constexpr OptionEntry OptionTable[] = {
     {"ContactColumns", &ProgramOptions::ContactColumns, 1, 16},
     {"FitLarge", &ProgramOptions::FitLarge, 0, 1},
     {"AutoOrient", &ProgramOptions::AutoOrient, 0, 1},
+    {"ColorManage", &ProgramOptions::ColorManage, 0, 1},
 };
 
 // The identity entries are read into 51-byte buffers: at most 50 characters count.

@@ -86,6 +86,7 @@ RunSettings SettingsOf(const CommandLineRequest& r) {
   s.yes = r.yes;
   s.quiet = r.quiet;
   s.strip = r.strip;
+  s.toSrgb = r.toSrgb;
   return s;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/interrupt.h"
 #include "cli/paths.h"
 #include "cli/usage.h"
+#include "formats/color/tosrgb.h"
 #include "formats/codec.h"
 #include "formats/formattable.h"
 #include "platform/backend/headless/headless.h"
@@ -99,6 +100,8 @@ bool Session::Load(const NamedFile& file) {
   File_ = file.shown;
   Lines_ = 0;
   if (!Window_->OpenNamedFile(file.path.c_str())) return ReportFailure();
+  if (Settings_.toSrgb && !ConvertToSrgb(*Window_))
+    ReportMessage(false, "its color profile cannot be used; its colors were taken as sRGB");
   if (Settings_.strip) Window_->Metadata = PictureMetadata{};
   if (!ApplyEditSteps(*Window_, Settings_.edits, [this](const std::string& m) { Report(m); })) return ReportFailure();
   return true;

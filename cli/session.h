@@ -26,6 +26,7 @@ struct RunSettings {
   bool yes = false;
   bool quiet = false;
   bool strip = false;  // the pictures' metadata is dropped after loading
+  bool toSrgb = false;  // the pictures' pixels are converted to sRGB after loading
 };
 
 // A file as the user named it (for messages) and its absolute path (the program

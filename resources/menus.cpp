@@ -71,6 +71,7 @@ void RegisterMenus() {
                                                        MenuSeparator(),
                                                        MenuCommand("Shrink Large Pictures to F&it", CM_SHRINKLARGE),
                                                        MenuCommand("Turn Photos &Upright", CM_AUTOORIENT),
+                                                       MenuCommand("Color &Management", CM_COLORMANAGE),
                                                    }),
                                          MenuPopup("&Help",
                                                    {

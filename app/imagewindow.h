@@ -141,6 +141,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMAutoResize(RTMessage msg);
   void CMAutoOrient(RTMessage msg);
   void CMColorManage(RTMessage msg);
+  void CMPictureProperties(RTMessage msg);
   void CMDropSlideshow(RTMessage msg);
   void CMDropCompress(RTMessage msg);
   void CMDropContactSheet(RTMessage msg);
@@ -191,6 +192,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void WMTimer(RTMessage msg);       // batch/windowtimer.cpp
   void WMDropFiles(RTMessage msg);   // batch/dropfiles.cpp
   void WMKeyDown(RTMessage msg);     // app/view/keys.cpp
+  void WMSysKeyDown(RTMessage msg);  // app/view/keys.cpp: Alt+Enter
   void WMMouseWheel(RTMessage msg);  // app/view/viewmouse.cpp
   void WMMouseHWheel(RTMessage msg);
   void WMMButtonDown(RTMessage msg);

@@ -47,6 +47,8 @@ void RegisterMenus() {
                                                        MenuCommand("&Next Picture\tSpace", CM_NEXTPICTURE),
                                                        MenuCommand("&Previous Picture\tBackSpace", CM_PREVIOUSPICTURE),
                                                        MenuCommand("&Slideshow of Folder", CM_FOLDERSLIDESHOW),
+                                                       MenuSeparator(),
+                                                       MenuCommand("Picture P&roperties...\tAlt+Enter", CM_PICTUREPROPERTIES),
                                                    }),
                                          MenuPopup("&Options",
                                                    {

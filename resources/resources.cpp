@@ -16,4 +16,5 @@ void RegisterProgramResources() {
   RegisterColorBalanceDialog();
   RegisterContrastDialog();
   RegisterGammaDialog();
+  RegisterPropertiesDialog();
 }

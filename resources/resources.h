@@ -16,3 +16,4 @@ void RegisterHsvAdjustDialog();            // resources/hsvadjust_dialog.cpp
 void RegisterColorBalanceDialog();         // resources/colorbalance_dialog.cpp
 void RegisterContrastDialog();             // resources/contrast_dialog.cpp
 void RegisterGammaDialog();                // resources/gamma_dialog.cpp
+void RegisterPropertiesDialog();           // resources/properties_dialog.cpp

@@ -3,6 +3,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "image/rowbands.h"
@@ -169,4 +170,31 @@ void ColorTransform::Colors(RGBQUAD* colors, int count) const {
     colors[i].rgbGreen = out[i * 3 + 1];
     colors[i].rgbRed = out[i * 3 + 2];
   }
+}
+
+std::string ColorProfileText(const PictureMetadata& m) {
+  if (!m.Icc.empty()) {
+    std::string name = "unnamed profile";
+    if (m.Icc.size() <= 0xFFFFFFFFu) {
+      Profile p(cmsOpenProfileFromMem(m.Icc.data(), static_cast<cmsUInt32Number>(m.Icc.size())));
+      char text[256] = {};
+      if (p && cmsGetProfileInfoASCII(static_cast<cmsHPROFILE>(p.get()), cmsInfoDescription, "en", "US", text,
+                                      sizeof text) > 1)
+        name = text;
+      else if (!p)
+        name = "unreadable profile";
+    }
+    char size[48];
+    std::snprintf(size, sizeof size, " (ICC, %zu bytes)", m.Icc.size());
+    return name + size;
+  }
+  if (m.SrgbIntent >= 0) return "sRGB";
+  std::string text;
+  if (m.Gamma.size() == 4) {
+    char g[48];
+    std::snprintf(g, sizeof g, "gamma %.5f", PngFixed(m.Gamma.data()));
+    text = g;
+  }
+  if (m.Chromaticities.size() == 32) text += text.empty() ? "own primaries" : ", own primaries";
+  return text.empty() ? "none (taken as sRGB)" : text;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "image/metadata.h"
@@ -57,3 +58,8 @@ class ColorTransform {
   std::shared_ptr<void> Handle_;
   bool GrayInput_ = false;
 };
+
+// How the Picture Properties box names the picture's colors: the profile's own
+// description ("Display P3"), "sRGB" for PNG's sRGB chunk, the gAMA and cHRM
+// values, or "none (taken as sRGB)".
+std::string ColorProfileText(const PictureMetadata& m);

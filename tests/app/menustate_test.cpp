@@ -26,7 +26,7 @@ Ids Join(Ids a, const Ids& b) {
 // The commands that need an image; Crop needs a selection besides.
 const Ids ImageCommands = {CM_FILESAVEAS,   CM_EDITCUT,  CM_EDITCOPY,     CM_EDITDELETE, CM_RESIZE,
                            CM_HSVADJUST,    CM_GAMMA,    CM_COLORBALANCE, CM_CONTRAST,   CM_FLIPHORIZONTAL,
-                           CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW};
+                           CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW, CM_PICTUREPROPERTIES};
 // The commands that need a file: the one opened or saved last.
 const Ids FileCommands = {CM_FILESAVE, CM_FILEDELETE};
 // Every command of the main menu.
@@ -37,7 +37,7 @@ const Ids MainMenuCommands =
           CM_JPEGOPTIONS,     CM_SLIDESHOWOPTIONS, CM_CONTACTSHEETOPTIONS, CM_LOADOPTIONS,  CM_SAVEOPTIONS,
           CM_DEFAULTOPTIONS,  CM_AUTOORIENT,       CM_HELPCONTENTS,        CM_ABOUT,        CM_ZOOMIN,
           CM_ZOOMOUT,         CM_ACTUALSIZE,       CM_FITTOWINDOW,         CM_FULLSCREEN,   CM_NEXTPICTURE,
-          CM_PREVIOUSPICTURE, CM_FOLDERSLIDESHOW,  CM_SHRINKLARGE});
+          CM_PREVIOUSPICTURE, CM_FOLDERSLIDESHOW,  CM_SHRINKLARGE, CM_COLORMANAGE});
 
 const std::vector<std::string> MainBar = {"&File", "&Edit", "&View", "&Options", "&Help"};
 
@@ -349,12 +349,12 @@ TEST_F(MenuStateTest, CheckMarksFollowTheOptions) {
   HDC screen = GetDC(nullptr);
   const bool lowColor = GetDeviceCaps(screen, BITSPIXEL) < 9;
   ReleaseDC(nullptr, screen);
-  const Ids defaults = lowColor ? Ids{CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT}
-                                : Ids{CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT};
+  const Ids defaults = lowColor ? Ids{CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT, CM_COLORMANAGE}
+                                : Ids{CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT, CM_COLORMANAGE};
   EXPECT_EQ(Checked(), defaults);
   // Each command toggles its own mark and no other.
   Ids expected = defaults;
-  for (UINT id : {CM_AUTORESIZE, CM_READ8BIT, CM_WRITE14BMPS, CM_AUTOORIENT}) {
+  for (UINT id : {CM_AUTORESIZE, CM_READ8BIT, CM_WRITE14BMPS, CM_AUTOORIENT, CM_COLORMANAGE}) {
     SCOPED_TRACE(id);
     Command(id);
     if (!expected.erase(id)) expected.insert(id);

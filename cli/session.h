@@ -25,7 +25,7 @@ struct RunSettings {
   std::vector<EditStep> edits;
   bool yes = false;
   bool quiet = false;
-  bool strip = false;  // the pictures' metadata is dropped after loading
+  bool strip = false;   // the pictures' metadata is dropped after loading
   bool toSrgb = false;  // the pictures' pixels are converted to sRGB after loading
 };
 

@@ -3,6 +3,9 @@
 #include "platform/win/resources.h"
 #include "resources/resources.h"
 
+// The View menu's last item (its text and key are longer than the layout's lines).
+constexpr const char* PropertiesItem = "Picture P&roperties...\tAlt+Enter";
+
 void RegisterMenus() {
   RegisterMenuResource("PAXIM_MAIN", {
                                          MenuPopup("&File",
@@ -48,7 +51,7 @@ void RegisterMenus() {
                                                        MenuCommand("&Previous Picture\tBackSpace", CM_PREVIOUSPICTURE),
                                                        MenuCommand("&Slideshow of Folder", CM_FOLDERSLIDESHOW),
                                                        MenuSeparator(),
-                                                       MenuCommand("Picture P&roperties...\tAlt+Enter", CM_PICTUREPROPERTIES),
+                                                       MenuCommand(PropertiesItem, CM_PICTUREPROPERTIES),
                                                    }),
                                          MenuPopup("&Options",
                                                    {

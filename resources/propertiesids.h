@@ -8,7 +8,7 @@ enum PropertiesControl : int {
 
 // The rows' labels, in order.
 inline constexpr const char* PropertyLabels[] = {
-    "Name:",  "Size:", "Colors:",   "File size:",  "Color profile:",
+    "Name:",   "Size:", "Colors:",   "File size:",  "Color profile:",
     "Camera:", "Lens:", "Exposure:", "Date taken:", "GPS position:",
 };
 inline constexpr int PropertyRows = static_cast<int>(sizeof PropertyLabels / sizeof PropertyLabels[0]);

@@ -18,7 +18,7 @@ std::string OrNotRecorded(const std::string& s) { return s.empty() ? NotRecorded
 
 // "1,234,567 bytes (1.2 MB)".
 std::string FileSizeText(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (path.empty() || stat(path.c_str(), &st) != 0) return "(not saved)";
   std::string digits = std::to_string(static_cast<long long>(st.st_size));
   for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");

@@ -366,7 +366,10 @@ ExifSummary SummarizeExif(const std::vector<std::uint8_t>& exif) {
   if (!WalkBlock(exif, v)) return {};
   ExifSummary s;
   // Many cameras repeat the make in the model.
-  s.Camera = v.Model.rfind(v.Make, 0) == 0 ? v.Model : v.Make.empty() ? v.Model : v.Model.empty() ? v.Make : v.Make + " " + v.Model;
+  s.Camera = v.Model.rfind(v.Make, 0) == 0 ? v.Model
+             : v.Make.empty()              ? v.Model
+             : v.Model.empty()             ? v.Make
+                                           : v.Make + " " + v.Model;
   s.Lens = v.LensModel.empty() ? v.LensMake : v.LensModel;
   if (v.ExposureTime > 0) {
     if (v.ExposureTime < 1.0)

@@ -24,9 +24,9 @@ Ids Join(Ids a, const Ids& b) {
 }
 
 // The commands that need an image; Crop needs a selection besides.
-const Ids ImageCommands = {CM_FILESAVEAS,   CM_EDITCUT,  CM_EDITCOPY,     CM_EDITDELETE, CM_RESIZE,
-                           CM_HSVADJUST,    CM_GAMMA,    CM_COLORBALANCE, CM_CONTRAST,   CM_FLIPHORIZONTAL,
-                           CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW, CM_PICTUREPROPERTIES};
+const Ids ImageCommands = {CM_FILESAVEAS,   CM_EDITCUT,  CM_EDITCOPY,     CM_EDITDELETE,       CM_RESIZE,
+                           CM_HSVADJUST,    CM_GAMMA,    CM_COLORBALANCE, CM_CONTRAST,         CM_FLIPHORIZONTAL,
+                           CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW,    CM_PICTUREPROPERTIES};
 // The commands that need a file: the one opened or saved last.
 const Ids FileCommands = {CM_FILESAVE, CM_FILEDELETE};
 // Every command of the main menu.
@@ -37,7 +37,7 @@ const Ids MainMenuCommands =
           CM_JPEGOPTIONS,     CM_SLIDESHOWOPTIONS, CM_CONTACTSHEETOPTIONS, CM_LOADOPTIONS,  CM_SAVEOPTIONS,
           CM_DEFAULTOPTIONS,  CM_AUTOORIENT,       CM_HELPCONTENTS,        CM_ABOUT,        CM_ZOOMIN,
           CM_ZOOMOUT,         CM_ACTUALSIZE,       CM_FITTOWINDOW,         CM_FULLSCREEN,   CM_NEXTPICTURE,
-          CM_PREVIOUSPICTURE, CM_FOLDERSLIDESHOW,  CM_SHRINKLARGE, CM_COLORMANAGE});
+          CM_PREVIOUSPICTURE, CM_FOLDERSLIDESHOW,  CM_SHRINKLARGE,         CM_COLORMANAGE});
 
 const std::vector<std::string> MainBar = {"&File", "&Edit", "&View", "&Options", "&Help"};
 

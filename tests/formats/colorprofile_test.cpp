@@ -26,8 +26,7 @@ std::vector<Rgb> ThroughTransform(const ColorTransform& t, const std::vector<Rgb
 void ExpectClose(const std::vector<Rgb>& got, const std::vector<Rgb>& want) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i)
-    for (int c = 0; c < 3; ++c)
-      EXPECT_NEAR(got[i][c], want[i][c], 1) << "color " << i << " channel " << c;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[i][c], want[i][c], 1) << "color " << i << " channel " << c;
 }
 
 class ColorProfileTest : public ProgramTest {};

@@ -32,8 +32,8 @@ inline std::vector<std::uint8_t> DisplayP3() {
 }
 
 inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 using Rgb = std::array<int, 3>;
@@ -44,7 +44,8 @@ inline std::vector<Rgb> Transicc(const std::string& profilePath, const std::vect
   std::string input;
   for (const Rgb& c : colors)
     input += std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\n";
-  const std::string command = "printf '" + input + "' | transicc -t0 -b -s -n -q '-i" + profilePath + "' '-o*sRGB' 2>/dev/null";
+  const std::string command =
+      "printf '" + input + "' | transicc -t0 -b -s -n -q '-i" + profilePath + "' '-o*sRGB' 2>/dev/null";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {};
   std::vector<Rgb> out;
@@ -58,9 +59,9 @@ inline std::vector<Rgb> Transicc(const std::string& profilePath, const std::vect
 
 // A handful of colors: the primaries, secondaries, grays and a few in between.
 inline const std::vector<Rgb>& TestColors() {
-  static const std::vector<Rgb> colors{{255, 0, 0},   {0, 255, 0},     {0, 0, 255},   {255, 255, 0},
-                                       {0, 255, 255}, {255, 0, 255},   {255, 255, 255}, {0, 0, 0},
-                                       {128, 128, 128}, {200, 100, 50}, {10, 20, 30},  {90, 200, 160}};
+  static const std::vector<Rgb> colors{{255, 0, 0},     {0, 255, 0},    {0, 0, 255},     {255, 255, 0},
+                                       {0, 255, 255},   {255, 0, 255},  {255, 255, 255}, {0, 0, 0},
+                                       {128, 128, 128}, {200, 100, 50}, {10, 20, 30},    {90, 200, 160}};
   return colors;
 }
 

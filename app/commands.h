@@ -46,8 +46,10 @@ enum : UINT {
   CM_NEXTPICTURE = 1105,
   CM_PREVIOUSPICTURE = 1106,
   CM_FOLDERSLIDESHOW = 1107,
+  CM_PICTUREPROPERTIES = 1108,
   CM_SHRINKLARGE = 1140,
   CM_AUTOORIENT = 1141,
+  CM_COLORMANAGE = 1142,
   CM_WEBPOPTIONS = 1144,
   CM_TIFFOPTIONS = 1146,
   // Undo and redo, File Delete for good, and the question before changes are lost.

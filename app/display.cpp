@@ -53,7 +53,7 @@ void TImageWindow::Paint(HDC, PAINTSTRUCT& ps) {
   const LONG cx = ps.rcPaint.right - left + 1;
   const LONG cy = ps.rcPaint.bottom - top + 1;
   HPALETTE oldPalette = nullptr;
-  if (View.Factor != 1.0 || View.OriginX != 0 || View.OriginY != 0 || View.FullScreen) {
+  if (View.Factor != 1.0 || View.OriginX != 0 || View.OriginY != 0 || View.FullScreen || ShownTransform()) {
     PaintZoomed(hdc, left, top, cx, cy);
   } else {
     const LONG srcX = Scroller->XPos + left;

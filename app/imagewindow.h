@@ -138,6 +138,8 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void ResetViewForNewPicture();
   void RefitToClient();  // fit mode after the user sized the window
   void PaintZoomed(HDC hdc, LONG left, LONG top, LONG cx, LONG cy);
+  // The transform the picture is shown through (Color Management), or null.
+  const ColorTransform* ShownTransform();
   // The selection's outline in client coordinates: the zoomed pixels it covers, sorted.
   RECT SelectionOutline() const;
   void EnterFullScreen();  // app/view/fullscreen.cpp
@@ -159,6 +161,8 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMWrite14Bmps(RTMessage msg);
   void CMAutoResize(RTMessage msg);
   void CMAutoOrient(RTMessage msg);
+  void CMColorManage(RTMessage msg);
+  void CMPictureProperties(RTMessage msg);
   void CMDropSlideshow(RTMessage msg);
   void CMDropCompress(RTMessage msg);
   void CMDropContactSheet(RTMessage msg);
@@ -213,6 +217,7 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void WMTimer(RTMessage msg);       // batch/windowtimer.cpp
   void WMDropFiles(RTMessage msg);   // batch/dropfiles.cpp
   void WMKeyDown(RTMessage msg);     // app/view/keys.cpp
+  void WMSysKeyDown(RTMessage msg);  // app/view/keys.cpp: Alt+Enter
   void WMMouseWheel(RTMessage msg);  // app/view/viewmouse.cpp
   void WMMouseHWheel(RTMessage msg);
   void WMMButtonDown(RTMessage msg);

@@ -8,7 +8,7 @@ namespace {
 // The commands that need an image.
 constexpr UINT ImageCommands[] = {
     CM_FILESAVEAS, CM_EDITCUT, CM_EDITCOPY,       CM_EDITDELETE,   CM_RESIZE,   CM_COLORBALANCE, CM_CONTRAST,
-    CM_HSVADJUST,  CM_GAMMA,   CM_FLIPHORIZONTAL, CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW,
+    CM_HSVADJUST,  CM_GAMMA,   CM_FLIPHORIZONTAL, CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW,    CM_PICTUREPROPERTIES,
 };
 
 UINT EnabledIf(bool on) { return MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED); }
@@ -43,6 +43,7 @@ void TImageWindow::WMInitMenu(RTMessage msg) {
 
   CheckMenuItem(bar, CM_AUTORESIZE, CheckedIf(AutoResize));
   CheckMenuItem(bar, CM_AUTOORIENT, CheckedIf(AutoOrient));
+  CheckMenuItem(bar, CM_COLORMANAGE, CheckedIf(ColorManage));
   CheckMenuItem(bar, CM_READ8BIT, CheckedIf(Read8Bit));
   CheckMenuItem(bar, CM_WRITE14BMPS, CheckedIf(Write14Bmps));
   CheckMenuItem(bar, CM_ASKSAVECHANGES, CheckedIf(AskSaveChanges));

@@ -39,6 +39,13 @@ void TImageWindow::CMAutoResize(RTMessage) {
 void TImageWindow::CMAutoOrient(RTMessage) { AutoOrient = !AutoOrient; }
 void TImageWindow::CMAskSaveChanges(RTMessage) { AskSaveChanges = !AskSaveChanges; }
 
+// The picture on display is shown again, through its profile or as its values.
+void TImageWindow::CMColorManage(RTMessage) {
+  ColorManage = !ColorManage;
+  View.Colors.Reset();
+  if (ImageLoaded) InvalidateRect(HWindow, nullptr, FALSE);
+}
+
 void TImageWindow::CMDropSlideshow(RTMessage) { DropMode = 0; }
 
 void TImageWindow::CMDropCompress(RTMessage) { DropMode = 1; }

@@ -36,6 +36,8 @@ struct ProgramOptions {
   std::int16_t FitLarge = 0;
   // Photos are turned upright by their EXIF orientation tag when read.
   std::int16_t AutoOrient = 1;
+  // Pictures are shown through their color profile, to the display's.
+  std::int16_t ColorManage = 1;
   // Ask "Save changes to NAME?" before changes are lost.
   std::int16_t AskSaveChanges = 1;
   // The edit history's bound in megabytes, 16 to 65535 (stored as its 16 bits);

@@ -58,6 +58,7 @@ constexpr OptionEntry OptionTable[] = {
     {"ContactColumns", &ProgramOptions::ContactColumns, 1, 16},
     {"FitLarge", &ProgramOptions::FitLarge, 0, 1},
     {"AutoOrient", &ProgramOptions::AutoOrient, 0, 1},
+    {"ColorManage", &ProgramOptions::ColorManage, 0, 1},
     {"AskSaveChanges", &ProgramOptions::AskSaveChanges, 0, 1},
     {"UndoMemoryMB", &ProgramOptions::UndoMemoryMB, 0, 65535, 16, true},
     {"WebpQuality", &ProgramOptions::WebpQuality, 0, 100},

@@ -170,6 +170,7 @@ RunSettings SettingsOf(const CommandLineRequest& r) {
   s.yes = r.yes;
   s.quiet = r.quiet;
   s.strip = r.strip;
+  s.toSrgb = r.toSrgb;
   return s;
 }
 

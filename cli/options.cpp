@@ -303,6 +303,7 @@ class Parser {
     if (name == "--skip-existing") return Set(R_.skipExisting);
     if (name == "--os2") return Set(R_.os2);
     if (name == "--strip") return Set(R_.strip);
+    if (name == "--to-srgb") return Set(R_.toSrgb);
     if (name == "--yes" || name == "-y") return Set(R_.yes);
     if (name == "--quiet" || name == "-q") return Set(R_.quiet);
     if (name == "--info") return Set(SawInfo);

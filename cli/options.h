@@ -62,7 +62,8 @@ struct CommandLineRequest {
   std::string reportFile;     // --report
   long long maxPixels = -1;   // --max-pixels; -1: not given
   bool os2 = false;
-  bool strip = false;  // --strip: the saved files carry no metadata
+  bool strip = false;   // --strip: the saved files carry no metadata
+  bool toSrgb = false;  // --to-srgb: the pixels are converted to sRGB, the files say sRGB
   bool yes = false;
   bool quiet = false;
 };

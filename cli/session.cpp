@@ -10,6 +10,7 @@
 #include "cli/paths.h"
 #include "cli/usage.h"
 #include "formats/codec.h"
+#include "formats/color/tosrgb.h"
 #include "formats/formattable.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/win/module.h"
@@ -121,6 +122,8 @@ bool Session::Load(const NamedFile& file) {
     Window_->File.ShrinkOnLoad.Upright = Window_->AutoOrient != 0;
   }
   if (!Window_->OpenNamedFile(file.path.c_str())) return ReportFailure();
+  if (Settings_.toSrgb && !ConvertToSrgb(*Window_))
+    ReportMessage(false, "its color profile cannot be used; its colors were taken as sRGB");
   if (Settings_.strip) Window_->Metadata = PictureMetadata{};
   if (!ApplyEditSteps(*Window_, Settings_.edits, [this](const std::string& m) { Report(m); })) return ReportFailure();
   return true;

@@ -26,7 +26,8 @@ struct RunSettings {
   std::optional<ResampleFilter> filter;  // the contact sheet's thumbnails: --filter
   bool yes = false;
   bool quiet = false;
-  bool strip = false;  // the pictures' metadata is dropped after loading
+  bool strip = false;   // the pictures' metadata is dropped after loading
+  bool toSrgb = false;  // the pictures' pixels are converted to sRGB after loading
 };
 
 // A file as the user named it (for messages) and its absolute path (the program

@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "edit/pasteddib.h"
 #include "edit/undo.h"
+#include "formats/color/colorprofile.h"
 #include "platform/win/win.h"
 
 namespace {
@@ -107,6 +108,19 @@ void CopyRows(const TImageWindow& w, const CopyArea& a, BYTE* out) {
     std::memcpy(dst, src, static_cast<std::size_t>(a.Width) * pixelBytes);
 }
 
+// Other programs take the clipboard's pixels as sRGB: a picture with a profile of
+// its own goes there converted to sRGB (its colors, for an 8-bit picture).
+void CopyAsSrgb(const TImageWindow& w, const CopyArea& a, BYTE* colors, WORD colorCount, BYTE* rows) {
+  if (!HasOwnColors(w.Metadata)) return;
+  const ColorTransform toSrgb = ColorTransform::Make(SourceProfileOf(w.Metadata), {});
+  if (!toSrgb) return;
+  if (w.Is8Bit) {
+    toSrgb.Colors(reinterpret_cast<RGBQUAD*>(colors), colorCount);
+  } else if (!toSrgb.GrayInput()) {
+    toSrgb.Rows(rows, a.RowBytes, rows, a.RowBytes, a.Width, a.Height);
+  }
+}
+
 // Puts the selection, or the whole image, on the clipboard; true when the clipboard
 // took it.
 bool CopyImage(TImageWindow& w) {
@@ -135,6 +149,7 @@ bool CopyImage(TImageWindow& w) {
   std::memcpy(block, &header, sizeof header);
   std::memcpy(block + sizeof header, w.ColorTable, tableBytes);
   CopyRows(w, area, block + sizeof header + tableBytes);
+  if (w.ColorManage) CopyAsSrgb(w, area, block + sizeof header, colors, block + sizeof header + tableBytes);
   GlobalUnlock(handle);
 
   bool copied = false;

@@ -3,6 +3,9 @@
 #include "platform/win/resources.h"
 #include "resources/resources.h"
 
+// The View menu's last item (its text and key are longer than the layout's lines).
+constexpr const char* PropertiesItem = "Picture P&roperties...\tAlt+Enter";
+
 void RegisterMenus() {
   RegisterMenuResource("PAXIM_MAIN", {
                                          MenuPopup("&File",
@@ -51,6 +54,8 @@ void RegisterMenus() {
                                                        MenuCommand("&Next Picture\tSpace", CM_NEXTPICTURE),
                                                        MenuCommand("&Previous Picture\tBackSpace", CM_PREVIOUSPICTURE),
                                                        MenuCommand("&Slideshow of Folder", CM_FOLDERSLIDESHOW),
+                                                       MenuSeparator(),
+                                                       MenuCommand(PropertiesItem, CM_PICTUREPROPERTIES),
                                                    }),
                                          MenuPopup("&Options",
                                                    {
@@ -77,6 +82,7 @@ void RegisterMenus() {
                                                        MenuSeparator(),
                                                        MenuCommand("Shrink Large Pictures to F&it", CM_SHRINKLARGE),
                                                        MenuCommand("Turn Photos &Upright", CM_AUTOORIENT),
+                                                       MenuCommand("Color &Management", CM_COLORMANAGE),
                                                        MenuCommand("Ask to Save C&hanges", CM_ASKSAVECHANGES),
                                                    }),
                                          MenuPopup("&Help",

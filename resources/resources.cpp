@@ -18,4 +18,5 @@ void RegisterProgramResources() {
   RegisterGammaDialog();
   RegisterWebpOptionsDialog();
   RegisterTiffOptionsDialog();
+  RegisterPropertiesDialog();
 }

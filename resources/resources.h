@@ -18,3 +18,4 @@ void RegisterContrastDialog();             // resources/contrast_dialog.cpp
 void RegisterGammaDialog();                // resources/gamma_dialog.cpp
 void RegisterWebpOptionsDialog();          // resources/webpoptions_dialog.cpp
 void RegisterTiffOptionsDialog();          // resources/webpoptions_dialog.cpp
+void RegisterPropertiesDialog();           // resources/properties_dialog.cpp

@@ -160,6 +160,16 @@ bool TImageWindow::ViewKey(WPARAM key, bool control, bool shift) {
   return false;
 }
 
+// Alt+Enter: the picture's properties, under the menu keys' rule.
+void TImageWindow::WMSysKeyDown(RTMessage msg) {
+  if (msg.WParam == VK_RETURN && !Batch.Running) {
+    if (!Operation.Running() && !Selection.Dragging && !SavedCopy && IsWindowEnabled(HWindow))
+      SendMessage(HWindow, WM_COMMAND, CM_PICTUREPROPERTIES, 0);
+    return;
+  }
+  DefWndProc(msg);
+}
+
 void TImageWindow::WMKeyDown(RTMessage msg) {
   const bool control = GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
   const bool shift = GetKeyState(static_cast<int>(VK_SHIFT)) < 0;

@@ -1,6 +1,7 @@
 // The zoomed view of the window: its size, painting, the zoom commands and fit mode.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/commands.h"
 #include "app/imagewindow.h"
@@ -21,9 +22,22 @@ void TImageWindow::PaintZoomed(HDC hdc, LONG left, LONG top, LONG cx, LONG cy) {
   const LONG w0 = std::max<LONG>(0, top + dy), w1 = std::min<LONG>(ViewHeight(), top + cy + dy);
   if (v1 <= v0 || w1 <= w0 || !Bits) return;
   const ViewRect rect{v0, w0, v1 - v0, w1 - w0};
-  const PictureRows picture{Bits, Width, Height, static_cast<LONG>(DibRowBytes(Width, Is8Bit ? 8 : 24)),
-                            Is8Bit ? ColorTable : nullptr};
+  // Through the display's colors: an 8-bit picture's colors, or a 24-bit picture's drawn pixels.
+  const ColorTransform* toDisplay = ShownTransform();
+  RGBQUAD shownColors[256];
+  const RGBQUAD* colors = Is8Bit ? ColorTable : nullptr;
+  if (toDisplay && Is8Bit) {
+    std::memcpy(shownColors, ColorTable, sizeof shownColors);
+    toDisplay->Colors(shownColors, 256);
+    colors = shownColors;
+  }
+  const PictureRows picture{Bits, Width, Height, static_cast<LONG>(DibRowBytes(Width, Is8Bit ? 8 : 24)), colors};
   RenderZoomed(picture, View.Factor, rect, View.Scratch);
+  if (toDisplay && !Is8Bit) {
+    const LONG stride = ZoomedRowBytes(rect.width);
+    BYTE* pixels = View.Scratch.pixels.data();
+    toDisplay->Rows(pixels, stride, pixels, stride, rect.width, rect.height);
+  }
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = rect.width;
@@ -34,6 +48,14 @@ void TImageWindow::PaintZoomed(HDC hdc, LONG left, LONG top, LONG cx, LONG cy) {
   SetDIBitsToDevice(hdc, static_cast<int>(v0 - dx), static_cast<int>(w0 - dy), static_cast<int>(rect.width),
                     static_cast<int>(rect.height), 0, 0, 0, static_cast<UINT>(rect.height), View.Scratch.pixels.data(),
                     &info, DIB_RGB_COLORS);
+}
+
+const ColorTransform* TImageWindow::ShownTransform() {
+  if (!ColorManage || !ImageLoaded) return nullptr;
+  const ColorTransform* t = View.Colors.For(Metadata);
+  // A gray profile describes gray levels: only an 8-bit picture's colors are those.
+  if (t && t->GrayInput() && !Is8Bit) return nullptr;
+  return t;
 }
 
 RECT TImageWindow::SelectionOutline() const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/view/displaycolors.h"
 #include "app/view/zoomedview.h"
 #include "platform/win/types.h"
 
@@ -31,4 +32,6 @@ struct ViewState {
   std::string FailedFrom;
 
   ZoomScratch Scratch;
+  // The transform to the display's colors (Color Management).
+  DisplayColors Colors;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "formats/color/colorprofile.h"
 #include "formats/metadata/exif.h"
 #include "formats/metadata/icc.h"
 
@@ -110,17 +111,19 @@ std::vector<JpegMarker> JpegMetadataMarkers(const ImageRecord& image, int compon
     else
       markers.push_back(Marker(JPEG_APP0 + 1, XmpName, XmpNameBytes, m.Xmp.data(), m.Xmp.size()));
   }
-  const bool profileFits = components == 1 ? IccProfileIsGray(m.Icc) : IccProfileIsRgb(m.Icc);
-  if (!m.Icc.empty() && profileFits) {
-    const std::size_t count = (m.Icc.size() + IccChunkBytes - 1) / IccChunkBytes;
+  // JPEG has no place for PNG's sRGB, gAMA and cHRM: they go out as the profile they describe.
+  const std::vector<std::uint8_t> icc = m.Icc.empty() ? ProfileFromPngChunks(m, components == 1) : m.Icc;
+  const bool profileFits = components == 1 ? IccProfileIsGray(icc) : IccProfileIsRgb(icc);
+  if (!icc.empty() && profileFits) {
+    const std::size_t count = (icc.size() + IccChunkBytes - 1) / IccChunkBytes;
     if (count > MaxIccChunks) {
       report.Message(MessageKind::Warning,
                      "The picture's color profile is too large for a JPEG file; it was not saved.");
     } else {
       for (std::size_t i = 0; i < count; ++i) {
         const std::size_t from = i * IccChunkBytes;
-        const std::size_t bytes = std::min(IccChunkBytes, m.Icc.size() - from);
-        JpegMarker chunk = Marker(JPEG_APP0 + 2, IccName, IccNameBytes, m.Icc.data() + from, bytes);
+        const std::size_t bytes = std::min(IccChunkBytes, icc.size() - from);
+        JpegMarker chunk = Marker(JPEG_APP0 + 2, IccName, IccNameBytes, icc.data() + from, bytes);
         chunk.Data.insert(chunk.Data.begin() + IccNameBytes,
                           {static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(count)});
         markers.push_back(std::move(chunk));

@@ -1,6 +1,7 @@
 #include "formats/metadata/exif.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -284,4 +285,106 @@ std::vector<std::uint8_t> ExifForSave(const std::vector<std::uint8_t>& exif, LON
   OpenTiff(saved, t);
   if (!Walk(t, sizes).Run()) return {};
   return saved;
+}
+
+namespace {
+
+// The entries SummarizeExif reads, collected on one walk.
+struct SummaryVisitor : Visitor {
+  std::string Make, Model, LensModel, LensMake, Original, DateTime;
+  double ExposureTime = -1, FNumber = -1, FocalLength = -1;
+  long Iso = -1;
+  std::string LatitudeRef, LongitudeRef;
+  double Latitude = -1, Longitude = -1;
+
+  static std::string Text(Tiff& t, const Entry& e) {
+    if (e.Type != 2 || e.ValueBytes == 0) return {};
+    const char* p = reinterpret_cast<const char*>(t.Data + e.ValueAt);
+    std::string s(p, strnlen(p, static_cast<std::size_t>(e.ValueBytes)));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    // Control bytes are not shown.
+    for (char& c : s)
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return s;
+  }
+  // The i-th unsigned rational; -1 when there is none or its denominator is 0.
+  static double Rational(Tiff& t, const Entry& e, std::uint32_t i) {
+    if (e.Type != 5 || i >= e.Count) return -1;
+    const std::uint32_t n = t.U32(e.ValueAt + 8u * i), d = t.U32(e.ValueAt + 8u * i + 4);
+    return d == 0 ? -1 : static_cast<double>(n) / d;
+  }
+  static long Short(Tiff& t, const Entry& e) {
+    if (e.Count == 0) return -1;
+    if (e.Type == TypeShort) return t.U16(e.ValueAt);
+    if (e.Type == TypeLong) return static_cast<long>(t.U32(e.ValueAt));
+    return -1;
+  }
+  static double Degrees(Tiff& t, const Entry& e) {
+    const double d = Rational(t, e, 0), m = Rational(t, e, 1), s = Rational(t, e, 2);
+    if (d < 0 || m < 0 || s < 0) return -1;
+    return d + m / 60 + s / 3600;
+  }
+
+  void EntrySeen(Tiff& t, Directory kind, const Entry& e) override {
+    if (kind == Directory::Ifd0) {
+      if (e.Tag == 0x010F) Make = Text(t, e);
+      if (e.Tag == 0x0110) Model = Text(t, e);
+      if (e.Tag == 0x0132) DateTime = Text(t, e);
+    } else if (kind == Directory::Exif) {
+      if (e.Tag == 0x9003) Original = Text(t, e);
+      if (e.Tag == 0xA434) LensModel = Text(t, e);
+      if (e.Tag == 0xA433) LensMake = Text(t, e);
+      if (e.Tag == 0x829A) ExposureTime = Rational(t, e, 0);
+      if (e.Tag == 0x829D) FNumber = Rational(t, e, 0);
+      if (e.Tag == 0x920A) FocalLength = Rational(t, e, 0);
+      if (e.Tag == 0x8827) Iso = Short(t, e);
+    } else if (kind == Directory::Gps) {
+      if (e.Tag == 1) LatitudeRef = Text(t, e);
+      if (e.Tag == 2) Latitude = Degrees(t, e);
+      if (e.Tag == 3) LongitudeRef = Text(t, e);
+      if (e.Tag == 4) Longitude = Degrees(t, e);
+    }
+  }
+};
+
+std::string Number(const char* format, double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, v);
+  return text;
+}
+
+void Append(std::string& s, const std::string& part) {
+  if (part.empty()) return;
+  if (!s.empty()) s += ", ";
+  s += part;
+}
+
+}  // namespace
+
+ExifSummary SummarizeExif(const std::vector<std::uint8_t>& exif) {
+  SummaryVisitor v;
+  if (!WalkBlock(exif, v)) return {};
+  ExifSummary s;
+  // Many cameras repeat the make in the model.
+  s.Camera = v.Model.rfind(v.Make, 0) == 0 ? v.Model
+             : v.Make.empty()              ? v.Model
+             : v.Model.empty()             ? v.Make
+                                           : v.Make + " " + v.Model;
+  s.Lens = v.LensModel.empty() ? v.LensMake : v.LensModel;
+  if (v.ExposureTime > 0) {
+    if (v.ExposureTime < 1.0)
+      Append(s.Exposure, Number("1/%.0f s", 1.0 / v.ExposureTime));
+    else
+      Append(s.Exposure, Number("%.1f s", v.ExposureTime));
+  }
+  if (v.FNumber > 0) Append(s.Exposure, Number("f/%.1f", v.FNumber));
+  if (v.Iso > 0) Append(s.Exposure, Number("ISO %.0f", static_cast<double>(v.Iso)));
+  if (v.FocalLength > 0) Append(s.Exposure, Number("%.0f mm", v.FocalLength));
+  s.DateTaken = v.Original.empty() ? v.DateTime : v.Original;
+  if (v.Latitude >= 0 && v.Longitude >= 0 && v.Latitude <= 90 && v.Longitude <= 180) {
+    const char lat = v.LatitudeRef == "S" ? 'S' : 'N';
+    const char lon = v.LongitudeRef == "W" ? 'W' : 'E';
+    s.Position = Number("%.6f", v.Latitude) + " " + lat + ", " + Number("%.6f", v.Longitude) + " " + lon;
+  }
+  return s;
 }

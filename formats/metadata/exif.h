@@ -5,6 +5,7 @@
 // alone by the others.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/win/types.h"
@@ -24,3 +25,14 @@ bool SetExifOrientation(std::vector<std::uint8_t>& exif, int orientation);
 // old picture, and the size tags (PixelXDimension, PixelYDimension, ImageWidth,
 // ImageLength, where present) saying the saved size. Empty for an unsound block.
 std::vector<std::uint8_t> ExifForSave(const std::vector<std::uint8_t>& exif, LONG width, LONG height);
+
+// The fields a user looks for, as text; empty where the block has none.
+struct ExifSummary {
+  std::string Camera;     // make and model
+  std::string Lens;       // lens model (or make)
+  std::string Exposure;   // exposure time, f-number, ISO, focal length
+  std::string DateTaken;  // DateTimeOriginal, else DateTime, as written
+  std::string Position;   // GPS latitude and longitude in degrees, "48.858370 N, 2.294481 E"
+};
+// All empty for an unsound block.
+ExifSummary SummarizeExif(const std::vector<std::uint8_t>& exif);

@@ -86,6 +86,9 @@ class Backend {
   virtual void ClipboardSetDib(const std::vector<BYTE>& dib) = 0;
   virtual void ClipboardClear() = 0;
 
+  // The display's ICC profile as the desktop publishes it; empty when it publishes none.
+  virtual std::vector<BYTE> DisplayColorProfile() { return {}; }
+
   // Takes in outside events, posting their messages. With wait, blocks until one
   // arrives or the clock reaches deadlineMs (never, when negative).
   virtual void ProcessEvents(bool wait, std::int64_t deadlineMs) = 0;

@@ -123,6 +123,13 @@ void KeyDown(HWND window, WPARAM virtualKey, bool shift, bool control) {
   PostMessage(window, WM_KEYDOWN, virtualKey, 1);
 }
 
+void SysKeyDown(HWND window, WPARAM virtualKey) {
+  WindowRec* w = Live(window);
+  if (!w || !w->takesKeys) return;
+  SetKeyModifiers(false, false);
+  PostMessage(window, WM_SYSKEYDOWN, virtualKey, 1 | (LPARAM{1} << 29));
+}
+
 void MouseWheel(HWND window, int delta, bool sideways, bool shift, bool control, int screenX, int screenY) {
   WindowRec* w = Live(window);
   if (!w || !w->takesKeys) return;

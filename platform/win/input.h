@@ -39,6 +39,10 @@ void MouseButton(HWND window, UINT message, int x, int y, WPARAM keys = 0);
 // to a window that takes keys (TakeKeys); the scroll keys of another window become
 // its own scroll-bar codes as the backend turns them.
 void KeyDown(HWND window, WPARAM virtualKey, bool shift, bool control);
+// A key pressed with Alt held, which a backend passes on only where the program
+// binds it (Alt+Enter): WM_SYSKEYDOWN, its context bit (29) set, to a window that
+// takes keys.
+void SysKeyDown(HWND window, WPARAM virtualKey);
 // The wheel turned by delta (WHEEL_DELTA a notch, positive away from the user) at
 // the screen point: WM_MOUSEWHEEL (WM_MOUSEHWHEEL sideways) with the MK_ flags.
 void MouseWheel(HWND window, int delta, bool sideways, bool shift, bool control, int screenX, int screenY);

@@ -3,6 +3,7 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/cursors.h"
 #include "platform/win/dialogs.h"
+#include "platform/win/displayprofile.h"
 #include "platform/win/dropfiles.h"
 #include "platform/win/filedialogs.h"
 #include "platform/win/filehandles.h"

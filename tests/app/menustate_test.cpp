@@ -24,15 +24,16 @@ Ids Join(Ids a, const Ids& b) {
 }
 
 // The commands that need an image; Crop needs a selection besides.
-const Ids ImageCommands = {CM_FILESAVEAS,   CM_EDITCUT,  CM_EDITCOPY,     CM_EDITDELETE, CM_RESIZE,
-                           CM_HSVADJUST,    CM_GAMMA,    CM_COLORBALANCE, CM_CONTRAST,   CM_FLIPHORIZONTAL,
-                           CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW};
+const Ids ImageCommands = {CM_FILESAVEAS,   CM_EDITCUT,  CM_EDITCOPY,     CM_EDITDELETE,       CM_RESIZE,
+                           CM_HSVADJUST,    CM_GAMMA,    CM_COLORBALANCE, CM_CONTRAST,         CM_FLIPHORIZONTAL,
+                           CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW,    CM_PICTUREPROPERTIES};
 // The commands that need a file: the one opened or saved last.
 const Ids FileCommands = {CM_FILESAVE, CM_FILEDELETE, CM_FILEDELETEPERMANENTLY};
 // Undo and Redo, grayed with no step to take.
 const Ids HistoryCommands = {CM_UNDO, CM_REDO};
 // Every command of the main menu.
 const Ids MainMenuCommands = Join(Join(Join(ImageCommands, FileCommands), HistoryCommands), {CM_ASKSAVECHANGES,
+                                                                                             CM_COLORMANAGE,
                                                                                              CM_FILEOPEN,
                                                                                              CM_FILEEXIT,
                                                                                              CM_EDITPASTE,
@@ -376,12 +377,13 @@ TEST_F(MenuStateTest, CheckMarksFollowTheOptions) {
   HDC screen = GetDC(nullptr);
   const bool lowColor = GetDeviceCaps(screen, BITSPIXEL) < 9;
   ReleaseDC(nullptr, screen);
-  const Ids defaults = lowColor ? Ids{CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT, CM_ASKSAVECHANGES}
-                                : Ids{CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT, CM_ASKSAVECHANGES};
+  const Ids defaults =
+      lowColor ? Ids{CM_READ8BIT, CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT, CM_COLORMANAGE, CM_ASKSAVECHANGES}
+               : Ids{CM_WRITE14BMPS, CM_AUTORESIZE, CM_AUTOORIENT, CM_COLORMANAGE, CM_ASKSAVECHANGES};
   EXPECT_EQ(Checked(), defaults);
   // Each command toggles its own mark and no other.
   Ids expected = defaults;
-  for (UINT id : {CM_AUTORESIZE, CM_READ8BIT, CM_WRITE14BMPS, CM_AUTOORIENT, CM_ASKSAVECHANGES}) {
+  for (UINT id : {CM_AUTORESIZE, CM_READ8BIT, CM_WRITE14BMPS, CM_AUTOORIENT, CM_COLORMANAGE, CM_ASKSAVECHANGES}) {
     SCOPED_TRACE(id);
     Command(id);
     if (!expected.erase(id)) expected.insert(id);

@@ -89,6 +89,8 @@ class HeadlessBackend : public backend::Backend {
   std::vector<BYTE> ClipboardGetDib() override { return Clipboard_.value_or(std::vector<BYTE>{}); }
   void ClipboardSetDib(const std::vector<BYTE>& dib) override { Clipboard_ = dib; }
   void ClipboardClear() override { Clipboard_.reset(); }
+  std::vector<BYTE> DisplayColorProfile() override { return DisplayProfile_; }
+  void SetDisplayColorProfile(std::vector<BYTE> profile) { DisplayProfile_ = std::move(profile); }
   void ProcessEvents(bool wait, std::int64_t deadlineMs) override;
   POINT CursorPos() override { return Cursor_; }
   void SetCursorPos(POINT p) { Cursor_ = p; }
@@ -98,6 +100,7 @@ class HeadlessBackend : public backend::Backend {
   std::int64_t Now_ = 0;
   int Pumps_ = 0;
   POINT Cursor_{};
+  std::vector<BYTE> DisplayProfile_;
   std::deque<int> BoxAnswers_;
   int DefaultYesNo_ = 7;  // IDNO
   std::function<int(const MessageBoxCall&)> BoxHandler_;

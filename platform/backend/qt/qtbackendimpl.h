@@ -40,6 +40,7 @@ class QtBackend : public backend::Backend {
   std::vector<BYTE> ClipboardGetDib() override;
   void ClipboardSetDib(const std::vector<BYTE>& dib) override;
   void ClipboardClear() override;
+  std::vector<BYTE> DisplayColorProfile() override;
 
   void ProcessEvents(bool wait, std::int64_t deadlineMs) override;
   std::int64_t NowMs() override;

@@ -427,6 +427,13 @@ void TopWindow::keyPressEvent(QKeyEvent* e) {
       return;
     }
   }
+  // Alt+Enter is the one Alt key the program binds; the others stay the menu's.
+  if (rec && rec->enabled && rec->takesKeys && e->modifiers() == Qt::AltModifier &&
+      (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+    win::input::SysKeyDown(Window_, VK_RETURN);
+    e->accept();
+    return;
+  }
   const auto* k = std::find_if(std::begin(kKeyScrolls), std::end(kKeyScrolls),
                                [e](const KeyScroll& s) { return s.key == e->key(); });
   if (!rec || !rec->enabled || k == std::end(kKeyScrolls) || (e->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {

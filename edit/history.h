@@ -13,6 +13,7 @@
 
 #include "edit/selectionstate.h"
 #include "image/imagerecord.h"
+#include "image/metadata.h"
 
 enum class StepKind {
   Crop,
@@ -45,8 +46,8 @@ struct EditState {
   SelectionState Selection;
   std::string Path, Title, LastPath;
   std::int16_t Format = 1;
-  double Factor = 1.0;  // the zoom
-  // The picture's metadata joins this state once the record carries it.
+  double Factor = 1.0;       // the zoom
+  PictureMetadata Metadata;  // a paste or a sheet starts without; undo gives it back
 };
 
 struct HistoryStep {

@@ -23,6 +23,7 @@ EditState CaptureEditState(const TImageWindow& w) {
   s.LastPath = w.File.LastPath;
   s.Format = w.File.Format;
   s.Factor = w.View.Factor;
+  s.Metadata = w.Metadata;
   return s;
 }
 
@@ -45,6 +46,7 @@ void RestoreEditState(TImageWindow& w, const EditState& s) {
   w.File.LastPath = s.LastPath;
   w.File.Format = s.Format;
   w.View.Factor = s.Factor;
+  w.Metadata = s.Metadata;
   if (w.ImageLoaded && w.Is8Bit) {
     UpdateImagePalette(w);
     if (w.LogPalette) BuildLogPalette(w.LogPalette.get(), w.ColorTable, static_cast<LONG>(w.NumColors));

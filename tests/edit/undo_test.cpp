@@ -330,13 +330,22 @@ TEST_F(UndoTest, TheChangedMarkFollowsTheSavedState) {
 
 TEST_F(UndoTest, UndoingAPasteGivesBackTheFileItReplaced) {
   ShowStartPicture(24);
+  Window().Metadata.Comment = "the file's own comment";
+  Window().Metadata.Exif = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};
   Command(CM_EDITCOPY);
   Command(CM_EDITPASTE);
+  EXPECT_TRUE(Window().Metadata.Empty());
   EXPECT_EQ(Window().File.LastPath, "");
   EXPECT_TRUE(Grayed(CM_FILEDELETE));
   Command(CM_UNDO);
   EXPECT_EQ(Window().File.LastPath, TempPath("picture.bmp"));
   EXPECT_EQ(Window().File.Title, "PICTURE.BMP");
+  // The metadata comes back with the picture, and goes again on Redo.
+  EXPECT_EQ(Window().Metadata.Comment, "the file's own comment");
+  EXPECT_EQ(Window().Metadata.Exif.size(), 10u);
+  Command(CM_REDO);
+  EXPECT_TRUE(Window().Metadata.Empty());
+  Command(CM_UNDO);
   EXPECT_FALSE(Grayed(CM_FILEDELETE));
 }
 

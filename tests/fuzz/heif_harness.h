@@ -10,9 +10,9 @@
 #include "fuzz_support.h"
 #include "image/imagerecord.h"
 
-// The system's AV1 and HEVC decoders lose a few bytes on some damaged streams, inside
-// their own frames: those leaks are not these harnesses' finding.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdav1d.so\nleak:libde265.so\n"; }
+// The system's AV1 decoder loses a few bytes on some damaged streams (40 bytes taken
+// inside its own frames): those leaks are not these harnesses' finding.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdav1d.so\n"; }
 
 // Pictures beyond 4 megapixels are refused as too large: a few bytes may claim a
 // picture that would keep one run busy for long.

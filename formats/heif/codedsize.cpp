@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -179,14 +180,15 @@ struct Item {
   std::vector<Extent> Extents;
 };
 
-Item* ItemOf(std::vector<Item>& items, std::uint32_t id) {
-  for (Item& item : items)
-    if (item.Id == id) return &item;
-  items.push_back(Item{id, {}, {}});
-  return &items.back();
+// The items the decode needs, by id; the others are not kept.
+using Items = std::map<std::uint32_t, Item>;
+
+Item* ItemOf(Items& items, std::uint32_t id) {
+  const auto found = items.find(id);
+  return found == items.end() ? nullptr : &found->second;
 }
 
-void ReadItemInfo(const Box& iinf, std::vector<Item>& items) {
+void ReadItemInfo(const Box& iinf, Items& items) {
   Bytes in{iinf.Body, iinf.Size};
   const int version = static_cast<int>(in.Number(1));
   in.Number(3);
@@ -201,11 +203,11 @@ void ReadItemInfo(const Box& iinf, std::vector<Item>& items) {
     const std::uint32_t id = static_cast<std::uint32_t>(entry.Number(entryVersion == 2 ? 2 : 4));
     entry.Number(2);  // item_protection_index
     if (entry.Failed || entry.Left() < 4) continue;
-    std::memcpy(ItemOf(items, id)->Type, entry.Data + entry.At, 4);
+    if (Item* item = ItemOf(items, id)) std::memcpy(item->Type, entry.Data + entry.At, 4);
   }
 }
 
-void ReadItemLocations(const Box& iloc, std::vector<Item>& items) {
+void ReadItemLocations(const Box& iloc, Items& items) {
   Bytes in{iloc.Body, iloc.Size};
   const int version = static_cast<int>(in.Number(1));
   in.Number(3);
@@ -225,7 +227,7 @@ void ReadItemLocations(const Box& iloc, std::vector<Item>& items) {
       in.Number(indexSize);
       const std::uint64_t offset = in.Number(offsetSize);
       const std::uint64_t length = in.Number(lengthSize);
-      if (method <= 1 && item->Extents.size() < 4096) item->Extents.push_back({method, base + offset, length});
+      if (item && method <= 1 && item->Extents.size() < 4096) item->Extents.push_back({method, base + offset, length});
     }
   }
 }
@@ -243,35 +245,35 @@ void ReadCanvas(const std::vector<std::uint8_t>& description, bool overlay, Code
   if (!in.Failed && Area(canvas) > Area(largest)) largest = canvas;
 }
 
-// Adds the items the decode of those already chosen needs: the tiles a grid is
-// derived from ('dimg' from it) and the auxiliary pictures of it ('auxl' to it).
-void AddNeededItems(const Box& iref, std::vector<std::uint32_t>& needed) {
+// Adds the items the decode of those already chosen needs: the tiles and layers a
+// grid or overlay is derived from ('dimg' from it) and the auxiliary pictures of it
+// ('auxl' to it), to the depth real files use (an alpha grid's tiles).
+void AddNeededItems(const Box& iref, Items& needed) {
   Bytes in{iref.Body, iref.Size};
   const int version = static_cast<int>(in.Number(1));
   in.Number(3);
   if (in.Failed) return;
   const std::vector<Box> references = BoxesIn(iref.Body + in.At, in.Left());
   const int idSize = version == 0 ? 2 : 4;
-  for (bool grew = true; grew && needed.size() < 65536;) {
-    grew = false;
+  for (int depth = 0; depth < 4; ++depth) {
+    std::vector<std::uint32_t> added;
     for (const Box& reference : references) {
       const bool derived = reference.Is("dimg"), auxiliary = reference.Is("auxl");
       if (!derived && !auxiliary) continue;
       Bytes entry{reference.Body, reference.Size};
       const std::uint32_t from = static_cast<std::uint32_t>(entry.Number(idSize));
       const std::uint64_t count = entry.Number(2);
+      const bool fromNeeded = needed.count(from) != 0;
       for (std::uint64_t i = 0; i < count && !entry.Failed; ++i) {
         const std::uint32_t to = static_cast<std::uint32_t>(entry.Number(idSize));
         if (entry.Failed) break;
-        const bool fromNeeded = std::find(needed.begin(), needed.end(), from) != needed.end();
-        const bool toNeeded = std::find(needed.begin(), needed.end(), to) != needed.end();
-        const std::uint32_t added = derived ? (fromNeeded && !toNeeded ? to : 0) : (toNeeded && !fromNeeded ? from : 0);
-        if (added) {
-          needed.push_back(added);
-          grew = true;
-        }
+        if (derived && fromNeeded) added.push_back(to);
+        if (auxiliary && needed.count(to)) added.push_back(from);
       }
     }
+    const std::size_t before = needed.size();
+    for (const std::uint32_t id : added) needed.emplace(id, Item{id, {}, {}});
+    if (needed.size() == before) return;
   }
 }
 
@@ -292,25 +294,26 @@ CodedSize LargestCodedSize(const std::uint8_t* data, std::size_t size) {
         if (property.Is("av1C") && property.Size > 4) ScanUnits(property.Body + 4, property.Size - 4, largest);
   }
 
-  std::vector<Item> items;
-  if (const Box* iinf = Find(boxes, "iinf")) ReadItemInfo(*iinf, items);
-  if (const Box* iloc = Find(boxes, "iloc")) ReadItemLocations(*iloc, items);
   const Box* pitm = Find(boxes, "pitm");
   if (!pitm) return largest;
   Bytes primary{pitm->Body, pitm->Size};
   const int version = static_cast<int>(primary.Number(1));
   primary.Number(3);
-  std::vector<std::uint32_t> needed{static_cast<std::uint32_t>(primary.Number(version == 0 ? 2 : 4))};
+  const std::uint32_t primaryId = static_cast<std::uint32_t>(primary.Number(version == 0 ? 2 : 4));
   if (primary.Failed) return largest;
-  if (const Box* iref = Find(boxes, "iref")) AddNeededItems(*iref, needed);
+  Items items;
+  items.emplace(primaryId, Item{primaryId, {}, {}});
+  if (const Box* iref = Find(boxes, "iref")) AddNeededItems(*iref, items);
+  if (const Box* iinf = Find(boxes, "iinf")) ReadItemInfo(*iinf, items);
+  if (const Box* iloc = Find(boxes, "iloc")) ReadItemLocations(*iloc, items);
   const Box* idat = Find(boxes, "idat");
 
   std::vector<std::uint8_t> stream;
-  for (const Item& item : items) {
+  for (const auto& [id, item] : items) {
     const bool av1 = std::memcmp(item.Type, "av01", 4) == 0;
     const bool grid = std::memcmp(item.Type, "grid", 4) == 0;
     const bool overlay = std::memcmp(item.Type, "iovl", 4) == 0;
-    if (!(av1 || grid || overlay) || std::find(needed.begin(), needed.end(), item.Id) == needed.end()) continue;
+    if (!(av1 || grid || overlay)) continue;
     stream.clear();
     for (const Extent& extent : item.Extents) {
       const std::uint8_t* base = extent.Method == 0 ? data : (idat ? idat->Body : nullptr);

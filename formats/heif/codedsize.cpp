@@ -29,6 +29,9 @@ struct Bytes {
     }
     return value;
   }
+  // A location field: 4 or 8 bytes, or none for any other size (as the library reads
+  // it, so that both find the same bytes).
+  std::uint64_t Field(int count) { return count == 4 || count == 8 ? Number(count) : 0; }
   std::size_t Left() const { return At < Size ? Size - At : 0; }
 };
 
@@ -220,13 +223,13 @@ void ReadItemLocations(const Box& iloc, Items& items) {
     const std::uint32_t id = static_cast<std::uint32_t>(in.Number(version < 2 ? 2 : 4));
     const int method = version >= 1 ? static_cast<int>(in.Number(2) & 15) : 0;
     in.Number(2);  // data_reference_index
-    const std::uint64_t base = in.Number(baseSize);
+    const std::uint64_t base = in.Field(baseSize);
     const std::uint64_t extents = in.Number(2);
     Item* item = ItemOf(items, id);
     for (std::uint64_t e = 0; e < extents && !in.Failed; ++e) {
-      in.Number(indexSize);
-      const std::uint64_t offset = in.Number(offsetSize);
-      const std::uint64_t length = in.Number(lengthSize);
+      in.Field(indexSize);
+      const std::uint64_t offset = in.Field(offsetSize);
+      const std::uint64_t length = in.Field(lengthSize);
       if (item && method <= 1 && item->Extents.size() < 4096) item->Extents.push_back({method, base + offset, length});
     }
   }

@@ -9,6 +9,8 @@ inline constexpr const char* HeicNotHeic = "'%s' is not a HEIC file";
 // A damaged file: the library's own words follow on a line of their own.
 inline constexpr const char* AvifInvalid = "Invalid or unsupported AVIF file";
 inline constexpr const char* HeicInvalid = "Invalid or unsupported HEIC file";
+// The reason given when a canvas or coded frame is far larger than the picture it makes.
+inline constexpr const char* HeifCodedTooLarge = "The picture is coded far larger than its stated size";
 
 inline constexpr const char* AvifNoEncoder = "AVIF files cannot be written on this system (no AV1 encoder).";
 inline constexpr const char* AvifCantEncode = "Can't encode the AVIF image";

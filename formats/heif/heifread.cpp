@@ -4,6 +4,7 @@
 // own.
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -11,6 +12,7 @@
 
 #include "formats/codec.h"
 #include "formats/decodedrows.h"
+#include "formats/heif/codedsize.h"
 #include "formats/heif/heif.h"
 #include "formats/heif/heifbrands.h"
 #include "formats/heif/heifmessages.h"
@@ -103,6 +105,21 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
     throw ReadFailed{};
   }
   if (!CheckImageSize(width, height, report)) throw ReadFailed{};
+  // The library allocates a grid's or overlay's canvas and the AV1 decoder its
+  // frames from sizes of their own, which the stated size does not bound: those are
+  // held to the same limit, and to a few times the stated size (grid tiles may
+  // overhang the picture a little).
+  const CodedSize coded = LargestCodedSize(whole.Data, whole.Size);
+  if (coded.Width && coded.Height) {
+    if (!CheckImageSize(static_cast<LONG>(std::min<std::uint32_t>(coded.Width, 0x7fffffff)),
+                        static_cast<LONG>(std::min<std::uint32_t>(coded.Height, 0x7fffffff)), report))
+      throw ReadFailed{};
+    const unsigned long long stated = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
+    if (static_cast<unsigned long long>(coded.Width) * coded.Height > 4 * stated + (1ull << 20)) {
+      report.Message(MessageKind::Error, WithReason(form.Invalid, HeifCodedTooLarge));
+      throw ReadFailed{};
+    }
+  }
   report.Recognized();
 
   const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;

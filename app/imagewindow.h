@@ -252,6 +252,8 @@ constexpr const char* AppName = "Paxim 1.5";
 
 // Window timer 3 hides the pointer in full screen after it rests this long.
 constexpr UINT PointerTimerId = 3;
+// Window timer 2: the frames of an animation.
+constexpr UINT AnimationTimerId = 2;
 constexpr UINT PointerHideMs = 3000;
 
 // The custom message that opens the command-line file once the window is visible.

@@ -163,6 +163,16 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMAutoOrient(RTMessage msg);
   void CMColorManage(RTMessage msg);
   void CMPictureProperties(RTMessage msg);
+  // An animation in the window (app/view/animationview.cpp): started after a file is
+  // opened, its frames on timer 2; stopping keeps the frame shown as the picture.
+  void StartAnimation(const std::string& path, int format);
+  void StopAnimation();
+  void PauseAnimation();
+  void AnimationTick();
+  bool AnimationPlaying() const;
+  void CMPlayAnimation(RTMessage msg);
+  void CMAnimationBack(RTMessage msg);
+  void CMAnimationForward(RTMessage msg);
   void CMDropSlideshow(RTMessage msg);
   void CMDropCompress(RTMessage msg);
   void CMDropContactSheet(RTMessage msg);

@@ -25,7 +25,10 @@ void TImageWindow::StopTimer() { KillTimer(HWindow, WindowTimerId); }
 void TImageWindow::WMTimer(RTMessage msg) {
   // The animation's frames run on a timer of their own: a frame tick never ends a
   // slideshow's hold or moves a drag.
-  if (msg.WParam == AnimationTimerId) return;
+  if (msg.WParam == AnimationTimerId) {
+    AnimationTick();
+    return;
+  }
   if (msg.WParam == PointerTimerId) {
     KillTimer(HWindow, PointerTimerId);
     HidePointer();

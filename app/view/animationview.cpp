@@ -1,5 +1,6 @@
-// An animation in the window. After a file with several frames is opened, the image
-// record holds the frame shown: a 24-bit picture of the logical screen, its
+// An animation in the window. A file with several frames opens as its still (what its
+// reader gives) and plays from there: once the first frame's time is up the image
+// record holds the frame shown, a 24-bit picture of the logical screen, its
 // transparent parts over the window's light gray background. Each tick of timer 2
 // composites the next frame into the record's rows in place, so zoom, fit and full
 // screen work as for any picture. An edit, a copy or a save stops the animation: the
@@ -41,17 +42,7 @@ void TImageWindow::StartAnimation(const std::string& path, int format) {
   SilentReport quiet;
   std::unique_ptr<AnimationSource> animation = OpenGifAnimation(ImageSource::File(path), quiet);
   if (!animation || !animation->Next(quiet)) return;
-  LONG rowBytes = 0;
-  DWORD imageSize = 0;
-  if (!ImageSizeFor(animation->Width(), animation->Height(), 24, rowBytes, imageSize)) return;
-  Picture frame;
-  frame.Bits.reset(AllocImageBits(imageSize));
-  // Without the memory for the frames the still stays, as it was read.
-  if (!frame.Bits) return;
-  InitDibHeader(frame.Header, animation->Width(), animation->Height(), 24, 0);
-  ComposeFrame(*animation, frame.Bits.get());
-  frame.Metadata = std::move(Metadata);
-  InstallImage(*this, std::move(frame));
+  View.FrameShown = false;
   View.Playback.emplace(animation->FrameCount(), animation->Plays());
   View.Animation = std::move(animation);
   SetTimer(HWindow, AnimationTimerId, static_cast<UINT>(ShownDelayMs(View.Animation->DelayMs(0))), nullptr);
@@ -75,11 +66,29 @@ void TImageWindow::PauseAnimation() {
 
 namespace {
 
+// The record becomes the logical screen's 24-bit picture; false (the still stays)
+// without the memory for it.
+bool InstallScreen(TImageWindow& w) {
+  const AnimationSource& a = *w.View.Animation;
+  LONG rowBytes = 0;
+  DWORD imageSize = 0;
+  if (!ImageSizeFor(a.Width(), a.Height(), 24, rowBytes, imageSize)) return false;
+  Picture frame;
+  frame.Bits.reset(AllocImageBits(imageSize));
+  if (!frame.Bits) return false;
+  InitDibHeader(frame.Header, a.Width(), a.Height(), 24, 0);
+  frame.Metadata = std::move(w.Metadata);
+  InstallImage(w, std::move(frame));
+  w.View.FrameShown = true;
+  w.FitWindow();
+  return true;
+}
+
 // The playback's frame onto the screen and into the record; false (the animation
 // stopped) when it could not be read.
 bool ShowPlaybackFrame(TImageWindow& w) {
   SilentReport quiet;
-  if (!w.View.Animation->Seek(w.View.Playback->Frame(), quiet)) {
+  if (!w.View.Animation->Seek(w.View.Playback->Frame(), quiet) || (!w.View.FrameShown && !InstallScreen(w))) {
     w.StopAnimation();
     return false;
   }

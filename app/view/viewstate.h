@@ -40,6 +40,8 @@ struct ViewState {
   // image record holds the frame shown.
   std::unique_ptr<AnimationSource> Animation;
   std::optional<AnimationPlayback> Playback;
+  // Whether the record holds the screen yet (before the first tick: the still).
+  bool FrameShown = false;
 
   ZoomScratch Scratch;
   // The transform to the display's colors (Color Management).

@@ -27,13 +27,16 @@ class AnimationWindowTest : public viewtest::ViewTest {
 // keep.gif: 8x6, delays 200, 300 and 0 ms, played forever.
 TEST_F(AnimationWindowTest, FramesFollowAtTheirDelays) {
   Open(Fixture("keep.gif"));
-  EXPECT_EQ(Window().Width, 8);
-  EXPECT_FALSE(Window().Is8Bit);
+  // The still first, as read; the screen once playing goes on.
+  EXPECT_TRUE(Window().Is8Bit);
   EXPECT_TRUE(CaptionEndsWith(" frame 1/3")) << Caption();
   Wait(199);
   EXPECT_TRUE(CaptionEndsWith(" frame 1/3")) << Caption();
   Wait(1);
   EXPECT_TRUE(CaptionEndsWith(" frame 2/3")) << Caption();
+  EXPECT_FALSE(Window().Is8Bit);
+  EXPECT_EQ(Window().Width, 8);
+  EXPECT_EQ(Window().Height, 6);
   Wait(300);
   EXPECT_TRUE(CaptionEndsWith(" frame 3/3")) << Caption();
   // A delay of 0 shows for 100 ms; then the first frame again.
@@ -110,6 +113,18 @@ TEST_F(AnimationWindowTest, AFrameTickNeverEndsASlideshowHold) {
   EXPECT_EQ(Window().Batch.WaitingForNext, 1);
   SendMessage(Hwnd(), WM_TIMER, 1, 0);
   EXPECT_EQ(Window().Batch.WaitingForNext, 0);
+}
+
+// transparent_first.gif: a 5x5 first image at (1, 1) on a 7x7 screen. An edit before
+// playing goes on acts on the still, which stays as read.
+TEST_F(AnimationWindowTest, AnEditBeforeTheFirstTickActsOnTheStill) {
+  Open(Fixture("transparent_first.gif"));
+  EXPECT_EQ(Window().Width, 5);
+  Command(CM_FLIPVERTICAL);
+  EXPECT_FALSE(Window().AnimationPlaying());
+  Wait(1000);
+  EXPECT_EQ(Window().Width, 5);
+  EXPECT_TRUE(Window().Is8Bit);
 }
 
 }  // namespace

@@ -170,6 +170,10 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void PauseAnimation();
   void AnimationTick();
   bool AnimationPlaying() const;
+  // The frames of the file shown (1 for a still), and one of them (0-based) made the
+  // picture, the animation stopped; false when it could not be read.
+  int AnimationFrames() const;
+  bool ShowAnimationFrame(int frame);
   void CMPlayAnimation(RTMessage msg);
   void CMAnimationBack(RTMessage msg);
   void CMAnimationForward(RTMessage msg);

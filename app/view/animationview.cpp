@@ -105,6 +105,19 @@ void ScheduleNextFrame(TImageWindow& w) {
 
 }  // namespace
 
+int TImageWindow::AnimationFrames() const { return View.Animation ? View.Animation->FrameCount() : 1; }
+
+bool TImageWindow::ShowAnimationFrame(int frame) {
+  if (!View.Animation || frame < 0 || frame >= View.Animation->FrameCount()) return false;
+  while (View.Playback->Frame() != frame) {
+    if (View.Playback->Playing()) View.Playback->TogglePause();
+    View.Playback->Step(+1);
+  }
+  const bool shown = ShowPlaybackFrame(*this);
+  StopAnimation();
+  return shown;
+}
+
 void TImageWindow::AnimationTick() {
   if (!View.Animation || !View.Playback) {
     KillTimer(HWindow, AnimationTimerId);

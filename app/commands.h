@@ -47,6 +47,11 @@ enum : UINT {
   CM_PREVIOUSPICTURE = 1106,
   CM_FOLDERSLIDESHOW = 1107,
   CM_PICTUREPROPERTIES = 1108,
+  // Play and pause an animation; a frame back and forward while paused (the keys
+  // `,` and `.`, no menu items).
+  CM_PLAYANIMATION = 1109,
+  CM_ANIMATIONBACK = 1110,
+  CM_ANIMATIONFORWARD = 1111,
   CM_SHRINKLARGE = 1140,
   CM_AUTOORIENT = 1141,
   CM_COLORMANAGE = 1142,

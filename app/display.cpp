@@ -132,6 +132,8 @@ void TImageWindow::UpdateCaption() {
       FormatText("%s - %s%s: %ldx%ldx%s", GetAppName(), File.Title.c_str(), History.Changed() ? "*" : "",
                  static_cast<long>(Width), static_cast<long>(Height), colors.c_str());
   if (const int percent = ZoomPercent(View.Factor); percent != 100) caption += FormatText(" (%d%%)", percent);
+  if (View.Animation && View.Playback)
+    caption += FormatText(" frame %d/%d", View.Playback->Frame() + 1, View.Animation->FrameCount());
   SetCaption(caption.c_str());
 }
 

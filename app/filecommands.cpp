@@ -145,6 +145,8 @@ void TImageWindow::CMFileSaveAs(RTMessage) { SaveDocumentAs(); }
 
 bool TImageWindow::SaveDocumentAs() {
   if (!ImageLoaded) return false;
+  // The frame shown is what is saved.
+  StopAnimation();
   const FileFormatEntry* entry = FindFileFormat(FormatOfSavePosition(File.SaveFilterIndex));
   std::string file = entry ? entry->savePattern : "*.*";
   std::string title = File.Title;
@@ -190,6 +192,7 @@ void TImageWindow::CMFileSave(RTMessage) { SaveDocument(); }
 bool TImageWindow::SaveDocument() {
   if (File.LastPath.empty()) return SaveDocumentAs();
   if (!ImageLoaded) return false;
+  StopAnimation();
   WaitCursor();
   AssignMenu("SAVE_MENU");
   const bool written = RunWriter(*this, File.Format, File.Path) != 0;
@@ -222,6 +225,7 @@ namespace {
 int LoadNamedFile(TImageWindow& w, const std::string& given) {
   const int remembered = w.Operation.Code();
   const std::string oldTitle = w.File.Title;
+  w.StopAnimation();
   w.Selection.Active = 0;
   w.File.Title = GetFileTitleString(given.c_str());
 
@@ -236,6 +240,8 @@ int LoadNamedFile(TImageWindow& w, const std::string& given) {
     w.File.Path = AbsolutePath(given);
     w.SetCurrentDir(w.File.Path.c_str());
     w.File.LastPath = w.File.Path;
+    // A file of several frames plays (not during a batch of dropped files).
+    if (!w.Batch.Running) w.StartAnimation(w.File.Path, code);
     ShowNewPalette(w);
     w.ImageLoaded = 1;
     w.StartHistory();

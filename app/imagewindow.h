@@ -163,6 +163,20 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void CMAutoOrient(RTMessage msg);
   void CMColorManage(RTMessage msg);
   void CMPictureProperties(RTMessage msg);
+  // An animation in the window (app/view/animationview.cpp): started after a file is
+  // opened, its frames on timer 2; stopping keeps the frame shown as the picture.
+  void StartAnimation(const std::string& path, int format);
+  void StopAnimation();
+  void PauseAnimation();
+  void AnimationTick();
+  bool AnimationPlaying() const;
+  // The frames of the file shown (1 for a still), and one of them (0-based) made the
+  // picture, the animation stopped; false when it could not be read.
+  int AnimationFrames() const;
+  bool ShowAnimationFrame(int frame);
+  void CMPlayAnimation(RTMessage msg);
+  void CMAnimationBack(RTMessage msg);
+  void CMAnimationForward(RTMessage msg);
   void CMDropSlideshow(RTMessage msg);
   void CMDropCompress(RTMessage msg);
   void CMDropContactSheet(RTMessage msg);
@@ -252,6 +266,8 @@ constexpr const char* AppName = "Paxim 1.5";
 
 // Window timer 3 hides the pointer in full screen after it rests this long.
 constexpr UINT PointerTimerId = 3;
+// Window timer 2: the frames of an animation.
+constexpr UINT AnimationTimerId = 2;
 constexpr UINT PointerHideMs = 3000;
 
 // The custom message that opens the command-line file once the window is visible.

@@ -51,6 +51,8 @@ void TImageWindow::WMInitMenu(RTMessage msg) {
   CheckMenuItem(bar, CM_FITTOWINDOW, CheckedIf(FitMode()));
   CheckMenuItem(bar, CM_SHRINKLARGE, CheckedIf(FitMode()));
   CheckMenuItem(bar, CM_FULLSCREEN, CheckedIf(View.FullScreen));
+  CheckMenuItem(bar, CM_PLAYANIMATION, CheckedIf(AnimationPlaying()));
+  EnableMenuItem(bar, CM_PLAYANIMATION, EnabledIf(View.Animation != nullptr));
 
   bool image = ImageLoaded != 0;
   EnableMenuItem(bar, CM_CROP, EnabledIf(image && Selection.Active));

@@ -23,6 +23,12 @@ int TImageWindow::StartTimer(UINT periodMs) {
 void TImageWindow::StopTimer() { KillTimer(HWindow, WindowTimerId); }
 
 void TImageWindow::WMTimer(RTMessage msg) {
+  // The animation's frames run on a timer of their own: a frame tick never ends a
+  // slideshow's hold or moves a drag.
+  if (msg.WParam == AnimationTimerId) {
+    AnimationTick();
+    return;
+  }
   if (msg.WParam == PointerTimerId) {
     KillTimer(HWindow, PointerTimerId);
     HidePointer();

@@ -171,6 +171,7 @@ RunSettings SettingsOf(const CommandLineRequest& r) {
   s.quiet = r.quiet;
   s.strip = r.strip;
   s.toSrgb = r.toSrgb;
+  s.frame = r.frame;
   return s;
 }
 

@@ -92,6 +92,7 @@ constexpr const char* ValueOptions[] = {"--quality",
                                         "--columns",
                                         "--contact-sheet",
                                         "--max-pixels",
+                                        "--frame",
                                         "--avif-quality",
                                         "--jxl-quality",
                                         "--webp-quality",
@@ -287,6 +288,14 @@ class Parser {
       std::optional<long long> v = ParsePixels(value);
       if (!v) return Fail("invalid value '" + value + "' for --max-pixels: a number of pixels (0: no limit) is needed");
       R_.maxPixels = *v;
+      return true;
+    }
+    if (name == "--frame") {
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end || n < 1 || n > 1000000)
+        return Fail("invalid value '" + value + "' for --frame: a frame number from 1 on is needed");
+      R_.frame = static_cast<int>(n);
       return true;
     }
     if (name == "--files-from") {

@@ -122,6 +122,16 @@ bool Session::Load(const NamedFile& file) {
     Window_->File.ShrinkOnLoad.Upright = Window_->AutoOrient != 0;
   }
   if (!Window_->OpenNamedFile(file.path.c_str())) return ReportFailure();
+  if (Settings_.frame > 0) {
+    const int frames = Window_->AnimationFrames();
+    if (Settings_.frame > frames) {
+      Report(FormatText("There is no frame %d in %s (it has %d)", Settings_.frame, file.shown.c_str(), frames));
+      return ReportFailure();
+    }
+    if (Settings_.frame > 1 && !Window_->ShowAnimationFrame(Settings_.frame - 1)) return ReportFailure();
+  }
+  // The converter works on the picture read: no animation plays on.
+  Window_->StopAnimation();
   if (Settings_.toSrgb && !ConvertToSrgb(*Window_))
     ReportMessage(false, "its color profile cannot be used; its colors were taken as sRGB");
   if (Settings_.strip) Window_->Metadata = PictureMetadata{};

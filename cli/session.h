@@ -28,6 +28,7 @@ struct RunSettings {
   bool quiet = false;
   bool strip = false;   // the pictures' metadata is dropped after loading
   bool toSrgb = false;  // the pictures' pixels are converted to sRGB after loading
+  int frame = 0;        // the frame of an animation read (1-based); 0: the still
 };
 
 // A file as the user named it (for messages) and its absolute path (the program

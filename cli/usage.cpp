@@ -69,6 +69,8 @@ constexpr const char* HelpText =
     "                       keep them as stored (and the tag as it is)\n"
     "  --max-pixels N       refuse pictures of more than N pixels (0: no limit;\n"
     "                       default $PAXIM_MAX_PIXELS, else 268435456)\n"
+    "  --frame N            read frame N (from 1) of an animated picture, composited\n"
+    "                       on its screen (transparent parts light gray)\n"
     "\n"
     "Saving:\n"
     "  --quality N          JPEG quality (20 to 95)\n"

@@ -229,7 +229,9 @@ void TImageWindow::CMEditPaste(RTMessage) {
 }
 
 void TImageWindow::CMEditCopy(RTMessage) {
-  if (ImageLoaded) CopyToClipboard();
+  if (!ImageLoaded) return;
+  StopAnimation();
+  CopyToClipboard();
 }
 
 void TImageWindow::CMEditCut(RTMessage) {

@@ -67,6 +67,7 @@ void RunColorCommand(TImageWindow& w, StepKind step, TDialog* (*makeDialog)(TIma
   // A color dialog is already open when there is a saved copy; its menu is out of
   // reach then, but a second frame must never take the first one's copy.
   if (!w.ImageLoaded || w.SavedCopy) return;
+  w.StopAnimation();
   w.WaitCursor();
   const DWORD size = SavedColorBytes(w);
   w.SavedCopy.reset(AllocImageBits(size));

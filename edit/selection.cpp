@@ -144,6 +144,8 @@ void TImageWindow::WMLButtonDown(RTMessage msg) {
     return;
   }
   if (Selection.Dragging) return;
+  // A selection drag pauses an animation.
+  PauseAnimation();
   SetCapture(HWindow);
   if (Selection.Active) DrawSelection();  // the old outline goes; the flag stays until the release
   Selection.Dragging = 1;

@@ -55,6 +55,8 @@ void RestoreEditState(TImageWindow& w, const EditState& s) {
 }
 
 HistoryStep StepBefore(TImageWindow& w, StepKind kind) {
+  // An edit acts on the frame shown, which stays as the picture.
+  w.StopAnimation();
   HistoryStep step;
   step.Kind = kind;
   step.State = CaptureEditState(w);

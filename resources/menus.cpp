@@ -55,6 +55,8 @@ void RegisterMenus() {
                                                        MenuCommand("&Previous Picture\tBackSpace", CM_PREVIOUSPICTURE),
                                                        MenuCommand("&Slideshow of Folder", CM_FOLDERSLIDESHOW),
                                                        MenuSeparator(),
+                                                       MenuCommand("Pla&y Animation\tP", CM_PLAYANIMATION),
+                                                       MenuSeparator(),
                                                        MenuCommand(PropertiesItem, CM_PICTUREPROPERTIES),
                                                    }),
                                          MenuPopup("&Options",

@@ -49,6 +49,9 @@ constexpr KeyBinding MenuKeys[] = {
     {VK_F11, Modifiers::None, CM_FULLSCREEN},
     {VK_SPACE, Modifiers::None, CM_NEXTPICTURE},
     {VK_BACK, Modifiers::None, CM_PREVIOUSPICTURE},
+    {'P', Modifiers::None, CM_PLAYANIMATION},
+    {VK_OEM_COMMA, Modifiers::None, CM_ANIMATIONBACK},
+    {VK_OEM_PERIOD, Modifiers::None, CM_ANIMATIONFORWARD},
 };
 
 bool Matches(Modifiers m, bool control, bool shift) {

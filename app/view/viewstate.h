@@ -3,7 +3,12 @@
 // it (app/view/).
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "app/view/animationplayback.h"
+#include "formats/animation/animation.h"
 
 #include "app/view/displaycolors.h"
 #include "app/view/zoomedview.h"
@@ -30,6 +35,13 @@ struct ViewState {
   // the file shown then: the next step goes on from it while that file is shown.
   std::string FailedAt;
   std::string FailedFrom;
+
+  // An animation being shown: its frames, and which one is shown for how long. The
+  // image record holds the frame shown.
+  std::unique_ptr<AnimationSource> Animation;
+  std::optional<AnimationPlayback> Playback;
+  // Whether the record holds the screen yet (before the first tick: the still).
+  bool FrameShown = false;
 
   ZoomScratch Scratch;
   // The transform to the display's colors (Color Management).

@@ -29,8 +29,9 @@ const Ids ImageCommands = {CM_FILESAVEAS,   CM_EDITCUT,  CM_EDITCOPY,     CM_EDI
                            CM_FLIPVERTICAL, CM_ROTATECW, CM_ROTATECCW,    CM_PICTUREPROPERTIES};
 // The commands that need a file: the one opened or saved last.
 const Ids FileCommands = {CM_FILESAVE, CM_FILEDELETE, CM_FILEDELETEPERMANENTLY};
-// Undo and Redo, grayed with no step to take.
-const Ids HistoryCommands = {CM_UNDO, CM_REDO};
+// Undo and Redo, grayed with no step to take, and Play Animation, grayed without an
+// animation (no test here opens one).
+const Ids HistoryCommands = {CM_UNDO, CM_REDO, CM_PLAYANIMATION};
 // Every command of the main menu.
 const Ids MainMenuCommands = Join(Join(Join(ImageCommands, FileCommands), HistoryCommands), {CM_ASKSAVECHANGES,
                                                                                              CM_COLORMANAGE,
@@ -270,15 +271,15 @@ TEST_F(MenuStateTest, SaveFollowsThePictureAndFileDeleteTheFile) {
   Command(CM_EDITDELETE);
   ASSERT_FALSE(Window().ImageLoaded);
   // The delete can be undone; nothing can be redone.
-  EXPECT_EQ(Grayed(), Join(ImageCommands, {CM_FILESAVE, CM_CROP, CM_REDO, CM_EDITPASTE}));
+  EXPECT_EQ(Grayed(), Join(ImageCommands, {CM_FILESAVE, CM_CROP, CM_REDO, CM_PLAYANIMATION, CM_EDITPASTE}));
   // A cut leaves the picture on the clipboard.
   OpenPicture();
   Command(CM_EDITCUT);
-  EXPECT_EQ(Grayed(), Join(ImageCommands, {CM_FILESAVE, CM_CROP, CM_REDO}));
+  EXPECT_EQ(Grayed(), Join(ImageCommands, {CM_FILESAVE, CM_CROP, CM_REDO, CM_PLAYANIMATION}));
   // The pasted picture is no file's: Save asks for a name, File Delete has none.
   Command(CM_EDITPASTE);
   ASSERT_TRUE(Window().ImageLoaded);
-  EXPECT_EQ(Grayed(), (Ids{CM_FILEDELETE, CM_FILEDELETEPERMANENTLY, CM_CROP, CM_REDO}));
+  EXPECT_EQ(Grayed(), (Ids{CM_FILEDELETE, CM_FILEDELETEPERMANENTLY, CM_CROP, CM_REDO, CM_PLAYANIMATION}));
 }
 
 TEST_F(MenuStateTest, DuringALoadTheBarHoldsOnlyTheLoadingItem) {
@@ -289,7 +290,7 @@ TEST_F(MenuStateTest, DuringALoadTheBarHoldsOnlyTheLoadingItem) {
   // The main menu comes back with the picture's state.
   const MenuSeen after = EnterMenuBar();
   EXPECT_EQ(after.bar, MainBar);
-  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_UNDO, CM_REDO, CM_EDITPASTE}));
+  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_UNDO, CM_REDO, CM_PLAYANIMATION, CM_EDITPASTE}));
 }
 
 TEST_F(MenuStateTest, DuringASaveTheBarHoldsOnlyTheSavingItem) {
@@ -302,7 +303,7 @@ TEST_F(MenuStateTest, DuringASaveTheBarHoldsOnlyTheSavingItem) {
   ExpectOnlyTheCancelItem();
   const MenuSeen after = EnterMenuBar();
   EXPECT_EQ(after.bar, MainBar);
-  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_UNDO, CM_REDO, CM_EDITPASTE}));
+  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_UNDO, CM_REDO, CM_PLAYANIMATION, CM_EDITPASTE}));
 }
 
 TEST_F(MenuStateTest, WhileAColorDialogIsUpTheMainWindowTakesNoInputAndItsMenuStaysAsItWas) {
@@ -337,7 +338,7 @@ TEST_F(MenuStateTest, ACompressBatchShowsTheLoadingThenTheCompressingItem) {
   // The last file's picture stays, and it is that file's.
   const MenuSeen after = EnterMenuBar();
   EXPECT_EQ(after.bar, MainBar);
-  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_UNDO, CM_REDO, CM_EDITPASTE}));
+  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_UNDO, CM_REDO, CM_PLAYANIMATION, CM_EDITPASTE}));
 }
 
 TEST_F(MenuStateTest, ASlideshowHoldShowsThePausingItem) {
@@ -354,7 +355,7 @@ TEST_F(MenuStateTest, ASlideshowHoldShowsThePausingItem) {
   ExpectOnlyTheCancelItem();
   const MenuSeen after = EnterMenuBar();
   EXPECT_EQ(after.bar, MainBar);
-  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_UNDO, CM_REDO, CM_EDITPASTE}));
+  EXPECT_EQ(after.grayed, (Ids{CM_CROP, CM_UNDO, CM_REDO, CM_PLAYANIMATION, CM_EDITPASTE}));
 }
 
 TEST_F(MenuStateTest, AContactSheetIsNoFilesPictureSoFileDeleteIsGrayedAndSaveAsks) {
@@ -368,7 +369,8 @@ TEST_F(MenuStateTest, AContactSheetIsNoFilesPictureSoFileDeleteIsGrayedAndSaveAs
   const MenuSeen after = EnterMenuBar();
   EXPECT_EQ(after.bar, MainBar);
   // The sheet is a step that can be undone.
-  EXPECT_EQ(after.grayed, (Ids{CM_FILEDELETE, CM_CROP, CM_REDO, CM_FILEDELETEPERMANENTLY, CM_EDITPASTE}));
+  EXPECT_EQ(after.grayed,
+            (Ids{CM_FILEDELETE, CM_CROP, CM_REDO, CM_PLAYANIMATION, CM_FILEDELETEPERMANENTLY, CM_EDITPASTE}));
 }
 
 TEST_F(MenuStateTest, CheckMarksFollowTheOptions) {

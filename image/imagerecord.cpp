@@ -14,7 +14,10 @@
 #include "platform/win/palettes.h"
 #include "platform/win/text.h"
 
-LONG DibRowBytes(LONG width, LONG bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
+// In 64 bits: a row the size checks allow may still overflow width * bits in 32.
+LONG DibRowBytes(LONG width, LONG bitsPerPixel) {
+  return static_cast<LONG>(((static_cast<long long>(width) * bitsPerPixel + 31) / 32) * 4);
+}
 
 void InitDibHeader(BITMAPINFOHEADER& header, LONG width, LONG height, WORD bits, WORD colors) {
   header.biSize = sizeof(BITMAPINFOHEADER);

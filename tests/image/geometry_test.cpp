@@ -200,3 +200,12 @@ TEST(GeometryTest, BlocksWhoseSizeCannotBeFormedAreRefused) {
 }
 
 }  // namespace
+
+// Rows wider than a 32-bit width times bits can hold (a one-row picture within the
+// size limit) are still measured right.
+TEST(DibRowBytesTest, WideRowsDoNotOverflow) {
+  EXPECT_EQ(DibRowBytes(268435456, 8), 268435456);
+  EXPECT_EQ(DibRowBytes(100000000, 24), 300000000);
+  EXPECT_EQ(DibRowBytes(3, 24), 12);
+  EXPECT_EQ(DibRowBytes(1, 1), 4);
+}

@@ -104,35 +104,35 @@ ContentMatch TargaContent(const std::uint8_t* head, std::size_t size) {
 
 const FileFormatEntry Formats[] = {
     {FormatJpeg, "JPEG", "jpg;jpeg", "JPEG (*.jpg)", "*.jpg", "JPEG (*.jpg)", "*.jpg", ReadJPEG, WriteJPEG, OpReadJpeg,
-     OpWriteJpeg, true, FormatOptions::Jpeg, "JPEG", JpegContent, true},
+     OpWriteJpeg, true, FormatOptions::Jpeg, "JPEG", JpegContent, true, nullptr, nullptr},
     {FormatWindowsBmp, "Windows BMP", "bmp;dib", "Windows (*.bmp,*.dib)", "*.bmp;*.dib", "Windows (*.bmp,*.dib)",
      "*.bmp;*.dib", ReadBMP, WriteWindowsBmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "Windows BMP",
-     BmpContent, true},
+     BmpContent, true, nullptr, nullptr},
     {FormatOs2Bmp, "OS/2 BMP", "bmp;dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib",
-     ReadBMP, WriteOs2Bmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "OS/2 BMP", BmpContent, true},
+     ReadBMP, WriteOs2Bmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "OS/2 BMP", BmpContent, true, nullptr, nullptr},
     {FormatGif, "GIF", "gif", "GIF 87a/89a (*.gif)", "*.gif", "GIF 87a (*.gif)", "*.gif", ReadGIF, WriteGIF, OpReadGif,
-     OpWriteGif, true, FormatOptions::None, "GIF (87a)", GifContent, true},
+     OpWriteGif, true, FormatOptions::None, "GIF (87a)", GifContent, true, OpenGifAnimation, nullptr},
     {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", ReadTarga, WriteTarga,
-     OpReadTarga, OpWriteTarga, true, FormatOptions::None, "Targa", TargaContent, false},
+     OpReadTarga, OpWriteTarga, true, FormatOptions::None, "Targa", TargaContent, false, nullptr, nullptr},
     {FormatPng, "PNG", "png", "PNG (*.png)", "*.png", "PNG (*.png)", "*.png", ReadPNG, WritePNG, OpReadPng, OpWritePng,
-     true, FormatOptions::Png, "PNG", PngContent, true},
+     true, FormatOptions::Png, "PNG", PngContent, true, nullptr, nullptr},
 #ifdef PAXIM_WITH_WEBP
     {FormatWebp, "WebP", "webp", "WebP (*.webp)", "*.webp", "WebP (*.webp)", "*.webp", ReadWEBP, WriteWEBP, OpReadWebp,
-     OpWriteWebp, true, FormatOptions::Webp, "WebP", WebpContent, true},
+     OpWriteWebp, true, FormatOptions::Webp, "WebP", WebpContent, true, nullptr, nullptr},
 #endif
 #ifdef PAXIM_WITH_TIFF
     {FormatTiff, "TIFF", "tif;tiff", "TIFF (*.tif,*.tiff)", "*.tif;*.tiff", "TIFF (*.tif,*.tiff)", "*.tif;*.tiff",
-     ReadTIFF, WriteTIFF, OpReadTiff, OpWriteTiff, true, FormatOptions::Tiff, "TIFF", TiffContent, true},
+     ReadTIFF, WriteTIFF, OpReadTiff, OpWriteTiff, true, FormatOptions::Tiff, "TIFF", TiffContent, true, nullptr, nullptr},
 #endif
 #ifdef PAXIM_HAVE_LIBHEIF
     {FormatAvif, "AVIF", "avif", "AVIF (*.avif)", "*.avif", "AVIF (*.avif)", "*.avif", ReadAVIF, WriteAVIF, OpReadAvif,
-     OpWriteAvif, false, FormatOptions::Avif, "AVIF", AvifContent, true},
+     OpWriteAvif, false, FormatOptions::Avif, "AVIF", AvifContent, true, nullptr, nullptr},
     {FormatHeic, "HEIC", "heic;heif;hif", "HEIC (*.heic,*.heif)", "*.heic;*.heif;*.hif", nullptr, nullptr, ReadHEIC,
-     nullptr, OpReadHeic, OpNone, false, FormatOptions::None, "HEIC", HeicContent, true},
+     nullptr, OpReadHeic, OpNone, false, FormatOptions::None, "HEIC", HeicContent, true, nullptr, nullptr},
 #endif
 #ifdef PAXIM_HAVE_LIBJXL
     {FormatJxl, "JPEG XL", "jxl", "JPEG XL (*.jxl)", "*.jxl", "JPEG XL (*.jxl)", "*.jxl", ReadJXL, WriteJXL, OpReadJxl,
-     OpWriteJxl, false, FormatOptions::Jxl, "JPEG XL", JxlContent, true},
+     OpWriteJxl, false, FormatOptions::Jxl, "JPEG XL", JxlContent, true, nullptr, nullptr},
 #endif
 };
 

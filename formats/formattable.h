@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/animation/animation.h"
 #include "formats/codec.h"
 
 enum FormatCode : int {
@@ -82,6 +83,8 @@ struct FileFormatEntry {
   const char* writtenName;  // how the converter's help names the files it writes ("GIF (87a)")
   ContentTest content;      // the test of a file's first bytes (at most ContentHeadBytes)
   bool hasSignature;        // false: the test checks a header, tried after every signature
+  AnimationOpener openAnimation;           // null: the format's files are stills
+  AnimationWriterFunction writeAnimation;  // null: the format cannot hold several frames
 };
 
 // The most bytes of a file's start that a content test looks at.

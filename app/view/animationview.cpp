@@ -38,9 +38,10 @@ void ComposeFrame(const AnimationSource& a, BYTE* bits) {
 
 void TImageWindow::StartAnimation(const std::string& path, int format) {
   StopAnimation();
-  if (format != FormatGif) return;
+  const FileFormatEntry* row = FindFileFormat(format);
+  if (!row || !row->openAnimation) return;
   SilentReport quiet;
-  std::unique_ptr<AnimationSource> animation = OpenGifAnimation(ImageSource::File(path), quiet);
+  std::unique_ptr<AnimationSource> animation = row->openAnimation(ImageSource::File(path), quiet);
   if (!animation || !animation->Next(quiet)) return;
   View.FrameShown = false;
   View.Playback.emplace(animation->FrameCount(), animation->Plays());

@@ -102,6 +102,13 @@ class QuietReport : public CodecReport {
   CodecReport* Inner_ = nullptr;
 };
 
+// Opens a file's animation; empty when the file has one frame or cannot be read as an
+// animation (the report was told why in the second case).
+using AnimationOpener = std::unique_ptr<AnimationSource> (*)(const ImageSource& source, CodecReport& report);
+// Writes every frame of an animation, with its delays and number of plays.
+using AnimationWriterFunction = WriteResult (*)(AnimationSource& frames, const WriteOptions& options,
+                                                const std::string& path, CodecReport& report);
+
 // The animation of a GIF file; empty when the file has one image or cannot be read
 // as an animation (the report was told why in the second case).
 std::unique_ptr<AnimationSource> OpenGifAnimation(const ImageSource& source, CodecReport& report);

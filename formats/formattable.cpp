@@ -109,7 +109,8 @@ const FileFormatEntry Formats[] = {
      "*.bmp;*.dib", ReadBMP, WriteWindowsBmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "Windows BMP",
      BmpContent, true, nullptr, nullptr},
     {FormatOs2Bmp, "OS/2 BMP", "bmp;dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib",
-     ReadBMP, WriteOs2Bmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "OS/2 BMP", BmpContent, true, nullptr, nullptr},
+     ReadBMP, WriteOs2Bmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "OS/2 BMP", BmpContent, true, nullptr,
+     nullptr},
     {FormatGif, "GIF", "gif", "GIF 87a/89a (*.gif)", "*.gif", "GIF 87a (*.gif)", "*.gif", ReadGIF, WriteGIF, OpReadGif,
      OpWriteGif, true, FormatOptions::None, "GIF (87a)", GifContent, true, OpenGifAnimation, nullptr},
     {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", ReadTarga, WriteTarga,
@@ -122,7 +123,8 @@ const FileFormatEntry Formats[] = {
 #endif
 #ifdef PAXIM_WITH_TIFF
     {FormatTiff, "TIFF", "tif;tiff", "TIFF (*.tif,*.tiff)", "*.tif;*.tiff", "TIFF (*.tif,*.tiff)", "*.tif;*.tiff",
-     ReadTIFF, WriteTIFF, OpReadTiff, OpWriteTiff, true, FormatOptions::Tiff, "TIFF", TiffContent, true, nullptr, nullptr},
+     ReadTIFF, WriteTIFF, OpReadTiff, OpWriteTiff, true, FormatOptions::Tiff, "TIFF", TiffContent, true, nullptr,
+     nullptr},
 #endif
 #ifdef PAXIM_HAVE_LIBHEIF
     {FormatAvif, "AVIF", "avif", "AVIF (*.avif)", "*.avif", "AVIF (*.avif)", "*.avif", ReadAVIF, WriteAVIF, OpReadAvif,

@@ -80,9 +80,9 @@ struct FileFormatEntry {
   int writeOperation;
   bool writeCancellable;  // the writer reports progress, so a cancel can stop it
   FormatOptions options;
-  const char* writtenName;  // how the converter's help names the files it writes ("GIF (87a)")
-  ContentTest content;      // the test of a file's first bytes (at most ContentHeadBytes)
-  bool hasSignature;        // false: the test checks a header, tried after every signature
+  const char* writtenName;                 // how the converter's help names the files it writes ("GIF (87a)")
+  ContentTest content;                     // the test of a file's first bytes (at most ContentHeadBytes)
+  bool hasSignature;                       // false: the test checks a header, tried after every signature
   AnimationOpener openAnimation;           // null: the format's files are stills
   AnimationWriterFunction writeAnimation;  // null: the format cannot hold several frames
 };

@@ -132,7 +132,7 @@ Bytes SizedUnit(const Bytes& unit) {
 struct ItemLayout {
   const char* Brand = "avif";
   const char* Type = "av01";
-  Bytes Payload;
+  Bytes Payload = {};
   Bytes Configuration = MakeBox("av1C", {0x81, 0x00, 0x0C, 0x00});
   bool InIdat = false;          // in the meta box's idat (construction method 1), not in mdat
   std::int64_t OffsetShift = 0;  // added to the data's true offset
@@ -318,7 +318,7 @@ TEST(HeifCodedSize, AnItemDescribedTwiceOrLocatedPastItsDataIsRefused) {
     ASSERT_FALSE(report.Events.empty());
     const bool heic = std::string(c.Name).rfind("HEIC", 0) == 0;
     EXPECT_EQ(report.Events.back(),
-              std::string("error: Invalid or unsupported ") + (heic ? "HEIC" : "AVIF") + " file\n" + c.Reason);
+              std::string("error: Invalid or unsupported ") + (heic ? "HEIC" : "AVIF") + " file\n" + c.Reason + ".");
   }
 }
 

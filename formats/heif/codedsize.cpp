@@ -179,8 +179,8 @@ bool ReadSequenceParameterSet(const std::uint8_t* unit, std::size_t size, CodedS
   Bits bits{payload, length};
   bits.Read(4);  // sps_video_parameter_set_id
   const int subLayers = static_cast<int>(bits.Read(3));
-  bits.Read(1);    // sps_temporal_id_nesting_flag
-  bits.Skip(96);   // the general profile, tier and level
+  bits.Read(1);   // sps_temporal_id_nesting_flag
+  bits.Skip(96);  // the general profile, tier and level
   bool profile[8] = {}, level[8] = {};
   for (int i = 0; i < subLayers; ++i) {
     profile[i] = bits.Read(1);
@@ -188,7 +188,7 @@ bool ReadSequenceParameterSet(const std::uint8_t* unit, std::size_t size, CodedS
   }
   if (subLayers > 0) bits.Skip(2 * (8 - subLayers));
   for (int i = 0; i < subLayers; ++i) bits.Skip((profile[i] ? 88 : 0) + (level[i] ? 8 : 0));
-  bits.Golomb();  // sps_seq_parameter_set_id
+  bits.Golomb();                         // sps_seq_parameter_set_id
   if (bits.Golomb() == 3) bits.Read(1);  // chroma_format_idc, separate_colour_plane_flag
   const std::uint32_t width = bits.Golomb();
   const std::uint32_t height = bits.Golomb();
@@ -205,7 +205,6 @@ void KeepLarger(const CodedSize& frame, CodedSize& largest) {
     largest.Height = frame.Height;
   }
 }
-
 
 // The sequence headers among a run of open bitstream units.
 void ScanUnits(const std::uint8_t* data, std::size_t size, CodedSize& largest) {
@@ -309,8 +308,7 @@ void ReadItemInfo(const Box& iinf, Items& items) {
     Item* item = entry.Failed ? nullptr : ItemOf(items, id);
     if (!item) continue;
     // Entries before version 2 carry no item type.
-    if (++item->Infos == 1 && entryVersion >= 2 && entry.Left() >= 4)
-      std::memcpy(item->Type, entry.Data + entry.At, 4);
+    if (++item->Infos == 1 && entryVersion >= 2 && entry.Left() >= 4) std::memcpy(item->Type, entry.Data + entry.At, 4);
   }
 }
 

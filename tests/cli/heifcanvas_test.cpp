@@ -54,8 +54,7 @@ TEST_F(HeifCanvasTest, ItemsReadOtherwiseThanCheckedAreRefusedByTheirLayout) {
   };
   const Case cases[] = {
       {"avif/oversized-item.avif", "Invalid or unsupported AVIF file An item of the picture is described twice"},
-      {"heic/oversized-item.heic",
-       "Invalid or unsupported HEIC file An item's data runs past the end of its data box"},
+      {"heic/oversized-item.heic", "Invalid or unsupported HEIC file An item's data runs past the end of its data box"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.File);

@@ -134,19 +134,19 @@ struct ItemLayout {
   const char* Type = "av01";
   Bytes Payload = {};
   Bytes Configuration = MakeBox("av1C", {0x81, 0x00, 0x0C, 0x00});
-  bool InIdat = false;          // in the meta box's idat (construction method 1), not in mdat
+  bool InIdat = false;           // in the meta box's idat (construction method 1), not in mdat
   std::int64_t OffsetShift = 0;  // added to the data's true offset
   std::int64_t LengthShift = 0;  // added to its true length (minus the length: zero, the rest)
-  int Extents = 1;              // the same extent this many times
-  bool InfoTwice = false;       // a second entry of another type for the same item
+  int Extents = 1;               // the same extent this many times
+  bool InfoTwice = false;        // a second entry of another type for the same item
   bool LocationTwice = false;
 };
 
 Bytes ItemFile(const ItemLayout& layout) {
   const char* brand = layout.Brand;
   const Bytes ftyp = MakeBox("ftyp", {static_cast<std::uint8_t>(brand[0]), static_cast<std::uint8_t>(brand[1]),
-                                      static_cast<std::uint8_t>(brand[2]), static_cast<std::uint8_t>(brand[3]), 0, 0,
-                                      0, 0, 'm', 'i', 'f', '1'});
+                                      static_cast<std::uint8_t>(brand[2]), static_cast<std::uint8_t>(brand[3]), 0, 0, 0,
+                                      0, 'm', 'i', 'f', '1'});
   const Bytes hdlr = {0, 0, 0, 0, 'p', 'i', 'c', 't', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   Bytes pitm;
   Put16(pitm, 1);
@@ -194,8 +194,8 @@ Bytes ItemFile(const ItemLayout& layout) {
     Bytes ilocBox = MakeBox("iloc", iloc, true);
     ilocBox[8] = 1;  // version 1: the construction method is given
     return MakeBox("meta",
-                   Join({MakeBox("hdlr", hdlr, true), MakeBox("pitm", pitm, true), ilocBox,
-                         MakeBox("iinf", iinf, true), iprp, idat}),
+                   Join({MakeBox("hdlr", hdlr, true), MakeBox("pitm", pitm, true), ilocBox, MakeBox("iinf", iinf, true),
+                         iprp, idat}),
                    true);
   };
   if (layout.InIdat) return Join({ftyp, meta(0)});
@@ -249,8 +249,8 @@ TEST(HeifCodedSize, FindsTheLargestFrameOrCanvasOfThePrimaryImage) {
       {"in the idat box, length zero", Located({.InIdat = true, .LengthShift = -10}), 640, 480},
       {"HEVC parameter set in the configuration",
        HeicFile(HevcConfiguration({SequenceParameterSet(16000, 12000)}), SizedUnit({0x26, 0x01})), 16000, 12000},
-      {"HEVC parameter set in the item's data", HeicFile(HevcConfiguration({}), SizedUnit(SequenceParameterSet(20000, 9))),
-       20000, 9},
+      {"HEVC parameter set in the item's data",
+       HeicFile(HevcConfiguration({}), SizedUnit(SequenceParameterSet(20000, 9))), 20000, 9},
       {"HEVC, the larger of two",
        HeicFile(HevcConfiguration({SequenceParameterSet(64, 64)}), SizedUnit(SequenceParameterSet(4096, 4096))), 4096,
        4096},
@@ -263,9 +263,9 @@ TEST(HeifCodedSize, FindsTheLargestFrameOrCanvasOfThePrimaryImage) {
     EXPECT_EQ(size.Flaw, nullptr) << size.Flaw;
   }
   // Cut anywhere, the walk stays within the bytes it has.
-  for (const Bytes& whole : {AvifFile("av01", SequenceHeader(16000, 16000)),
-                             HeicFile(HevcConfiguration({SequenceParameterSet(4000, 3000)}),
-                                      SizedUnit(SequenceParameterSet(4000, 3000)))})
+  for (const Bytes& whole :
+       {AvifFile("av01", SequenceHeader(16000, 16000)),
+        HeicFile(HevcConfiguration({SequenceParameterSet(4000, 3000)}), SizedUnit(SequenceParameterSet(4000, 3000)))})
     for (std::size_t cut = 0; cut < whole.size(); ++cut) LargestCodedSize(whole.data(), cut);
 }
 
@@ -338,7 +338,8 @@ TEST(HeifCodedSize, AFileCodedFarLargerThanItStatesIsRefusedBeforeDecoding) {
        "error: Image too large: 40000 x 30000 pixels"},
       {"HEVC picture within the limit",
        HeicFile(HevcConfiguration({SequenceParameterSet(16000, 12000)}), SizedUnit({0x26, 0x01})),
-       DefaultMaxImagePixels, "error: Invalid or unsupported HEIC file\nThe picture is coded far larger than its stated size"},
+       DefaultMaxImagePixels,
+       "error: Invalid or unsupported HEIC file\nThe picture is coded far larger than its stated size"},
       {"HEVC picture beyond the limit",
        HeicFile(HevcConfiguration({SequenceParameterSet(64, 64)}), SizedUnit(SequenceParameterSet(4096, 4096))),
        1u << 22, "error: Image too large: 4096 x 4096 pixels"},

@@ -81,9 +81,9 @@ Bytes SequenceParameterSet(std::uint32_t width, std::uint32_t height) {
   put(0, 4);  // video parameter set
   put(0, 3);  // one sub-layer
   put(1, 1);
-  put(0, 96);  // profile, tier and level: all zero, so that escapes are needed
-  golomb(0);   // sequence parameter set id
-  golomb(1);   // 4:2:0
+  for (int i = 0; i < 3; ++i) put(0, 32);  // profile, tier and level: all zero, so that escapes are needed
+  golomb(0);                               // sequence parameter set id
+  golomb(1);                               // 4:2:0
   golomb(width);
   golomb(height);
   put(1, 1);

@@ -11,6 +11,11 @@ inline constexpr const char* AvifInvalid = "Invalid or unsupported AVIF file";
 inline constexpr const char* HeicInvalid = "Invalid or unsupported HEIC file";
 // The reason given when a canvas or coded frame is far larger than the picture it makes.
 inline constexpr const char* HeifCodedTooLarge = "The picture is coded far larger than its stated size";
+// The reasons given when an item the picture is made from cannot be read as located.
+inline constexpr const char* HeifItemTwice = "An item of the picture is described twice";
+inline constexpr const char* HeifItemPastFile = "An item's data runs past the end of the file";
+inline constexpr const char* HeifItemPastIdat = "An item's data runs past the end of its data box";
+inline constexpr const char* HeifItemTooLong = "An item claims more data than the file holds";
 
 inline constexpr const char* AvifNoEncoder = "AVIF files cannot be written on this system (no AV1 encoder).";
 inline constexpr const char* AvifCantEncode = "Can't encode the AVIF image";

@@ -88,6 +88,14 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
     throw ReadFailed{};
   }
 
+  // Items the library would read past their bounds (or pick differently from the size
+  // check below) are refused before it reads anything.
+  const CodedSize coded = LargestCodedSize(whole.Data, whole.Size);
+  if (coded.Flaw) {
+    report.Message(MessageKind::Error, WithReason(form.Invalid, coded.Flaw));
+    throw ReadFailed{};
+  }
+
   std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
   if (!context) throw std::bad_alloc();
   heif_error e = heif_context_read_from_memory_without_copy(context.get(), whole.Data, whole.Size, nullptr);
@@ -105,11 +113,10 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
     throw ReadFailed{};
   }
   if (!CheckImageSize(width, height, report)) throw ReadFailed{};
-  // The library allocates a grid's or overlay's canvas and the AV1 decoder its
-  // frames from sizes of their own, which the stated size does not bound: those are
+  // The library allocates a grid's or overlay's canvas and the AV1 and HEVC decoders
+  // their frames from sizes of their own, which the stated size does not bound: those are
   // held to the same limit, and to a few times the stated size (grid tiles may
   // overhang the picture a little).
-  const CodedSize coded = LargestCodedSize(whole.Data, whole.Size);
   if (coded.Width && coded.Height) {
     if (!CheckImageSize(static_cast<LONG>(std::min<std::uint32_t>(coded.Width, 0x7fffffff)),
                         static_cast<LONG>(std::min<std::uint32_t>(coded.Height, 0x7fffffff)), report))

@@ -1,7 +1,7 @@
-// An AVIF file of 37 x 23 pixels whose primary item is an overlay with a canvas of
-// 12609 x 27760 (a fuzzer's find): the library would fill three planes of 350 MB
-// before decoding anything. Through the converter with its memory bounded, the file
-// is refused by its canvas size, before that memory is asked for.
+// Small AVIF and HEIC files (fuzzers' finds) that would make the library fill planes
+// of hundreds of megabytes before decoding anything, such as a 37 x 23 AVIF picture
+// whose primary item is an overlay with a canvas of 12609 x 27760. Through the
+// converter with its memory bounded, each is refused before that memory is asked for.
 #include <unistd.h>
 
 #include <string>
@@ -40,6 +40,30 @@ TEST_F(HeifCanvasTest, AnOverlayCanvasWithinTheLimitButFarBeyondTheStatedSizeIsI
   EXPECT_NE(r.err.find("Invalid or unsupported AVIF file"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("The picture is coded far larger than its stated size"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("memory"), std::string::npos) << r.err;
+}
+
+// Two files of a few hundred bytes (fuzzers' finds, kept as their seeds) whose items
+// the library would read otherwise than they are checked: an AVIF file describing its
+// primary item twice (an overlay of 4208 x 27000 first, an AV1 picture second), and a
+// HEIC file whose grid description lies one byte past the end of its idat box (read
+// on, a canvas of 9472 x 5888). Each is refused by its layout, with no memory asked.
+TEST_F(HeifCanvasTest, ItemsReadOtherwiseThanCheckedAreRefusedByTheirLayout) {
+  struct Case {
+    const char* File;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"avif/oversized-item.avif", "Invalid or unsupported AVIF file An item of the picture is described twice"},
+      {"heic/oversized-item.heic", "Invalid or unsupported HEIC file An item's data runs past the end of its data box"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    RunResult r = Run({"--max-pixels", "400000000", ProjectRoot() + "/tests/fuzz/seeds/" + c.File, "out.bmp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.Message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("memory"), std::string::npos) << r.err;
+    EXPECT_NE(access(TempPath("out.bmp").c_str(), F_OK), 0);
+  }
 }
 
 }  // namespace

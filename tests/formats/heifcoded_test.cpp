@@ -64,26 +64,110 @@ Bytes SequenceHeader(std::uint32_t width, std::uint32_t height) {
   return unit;
 }
 
-// One 37 x 23 item of this type whose data is payload, the primary image.
-Bytes AvifFile(const char* itemType, const Bytes& payload) {
-  const Bytes ftyp = MakeBox("ftyp", {'a', 'v', 'i', 'f', 0, 0, 0, 0, 'a', 'v', 'i', 'f', 'm', 'i', 'f', '1'});
-  Bytes hdlr = {0, 0, 0, 0, 'p', 'i', 'c', 't', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+// An HEVC sequence parameter set of this picture size (one layer, 4:2:0), its
+// emulation prevention bytes in place.
+Bytes SequenceParameterSet(std::uint32_t width, std::uint32_t height) {
+  std::vector<bool> bits;
+  auto put = [&](std::uint64_t value, int n) {
+    for (int i = n - 1; i >= 0; --i) bits.push_back((value >> i) & 1);
+  };
+  auto golomb = [&](std::uint32_t value) {
+    const std::uint64_t v = std::uint64_t{value} + 1;
+    int n = 0;
+    while ((v >> n) > 1) ++n;
+    put(0, n);
+    put(v, n + 1);
+  };
+  put(0, 4);  // video parameter set
+  put(0, 3);  // one sub-layer
+  put(1, 1);
+  for (int i = 0; i < 3; ++i) put(0, 32);  // profile, tier and level: all zero, so that escapes are needed
+  golomb(0);                               // sequence parameter set id
+  golomb(1);                               // 4:2:0
+  golomb(width);
+  golomb(height);
+  put(1, 1);
+  while (bits.size() % 8) bits.push_back(false);
+  Bytes unit = {0x42, 0x01};
+  int zeros = 0;
+  for (std::size_t i = 0; i < bits.size(); i += 8) {
+    std::uint8_t byte = 0;
+    for (int b = 0; b < 8; ++b) byte = static_cast<std::uint8_t>(byte << 1 | bits[i + b]);
+    if (zeros >= 2 && byte <= 3) {
+      unit.push_back(3);
+      zeros = 0;
+    }
+    zeros = byte == 0 ? zeros + 1 : 0;
+    unit.push_back(byte);
+  }
+  return unit;
+}
+
+// An HEVC configuration box holding these parameter sets.
+Bytes HevcConfiguration(const std::vector<Bytes>& units) {
+  Bytes body(21, 0);
+  body[0] = 1;
+  body.push_back(0x0F | 3);  // 4-byte lengths
+  body.push_back(units.empty() ? 0 : 1);
+  if (!units.empty()) {
+    body.push_back(33);
+    Put16(body, static_cast<std::uint32_t>(units.size()));
+    for (const Bytes& unit : units) {
+      Put16(body, static_cast<std::uint32_t>(unit.size()));
+      body.insert(body.end(), unit.begin(), unit.end());
+    }
+  }
+  return MakeBox("hvcC", body);
+}
+
+// NAL units as an HEVC item's data holds them: each after its 4-byte length.
+Bytes SizedUnit(const Bytes& unit) {
+  Bytes b;
+  Put32(b, static_cast<std::uint32_t>(unit.size()));
+  return Join({b, unit});
+}
+
+// How a test file's one item (item 1, the primary image, 37 x 23) is described and
+// located.
+struct ItemLayout {
+  const char* Brand = "avif";
+  const char* Type = "av01";
+  Bytes Payload = {};
+  Bytes Configuration = MakeBox("av1C", {0x81, 0x00, 0x0C, 0x00});
+  bool InIdat = false;           // in the meta box's idat (construction method 1), not in mdat
+  std::int64_t OffsetShift = 0;  // added to the data's true offset
+  std::int64_t LengthShift = 0;  // added to its true length (minus the length: zero, the rest)
+  int Extents = 1;               // the same extent this many times
+  bool InfoTwice = false;        // a second entry of another type for the same item
+  bool LocationTwice = false;
+};
+
+Bytes ItemFile(const ItemLayout& layout) {
+  const char* brand = layout.Brand;
+  const Bytes ftyp = MakeBox("ftyp", {static_cast<std::uint8_t>(brand[0]), static_cast<std::uint8_t>(brand[1]),
+                                      static_cast<std::uint8_t>(brand[2]), static_cast<std::uint8_t>(brand[3]), 0, 0, 0,
+                                      0, 'm', 'i', 'f', '1'});
+  const Bytes hdlr = {0, 0, 0, 0, 'p', 'i', 'c', 't', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   Bytes pitm;
   Put16(pitm, 1);
-  Bytes infe;
-  Put16(infe, 1);
-  Put16(infe, 0);
-  infe.insert(infe.end(), itemType, itemType + 4);
-  infe.push_back(0);
-  Bytes infeBox = MakeBox("infe", infe, true);
-  infeBox[8] = 2;  // version 2
+  auto infe = [](const char* type) {
+    Bytes entry;
+    Put16(entry, 1);
+    Put16(entry, 0);
+    entry.insert(entry.end(), type, type + 4);
+    entry.push_back(0);
+    Bytes box = MakeBox("infe", entry, true);
+    box[8] = 2;  // version 2
+    return box;
+  };
   Bytes iinf;
-  Put16(iinf, 1);
-  iinf = Join({iinf, infeBox});
+  Put16(iinf, layout.InfoTwice ? 2 : 1);
+  iinf = Join({iinf, infe(layout.Type)});
+  if (layout.InfoTwice) iinf = Join({iinf, infe("grid")});
   Bytes ispe;
   Put32(ispe, 37);
   Put32(ispe, 23);
-  const Bytes ipco = MakeBox("ipco", Join({MakeBox("ispe", ispe, true), MakeBox("av1C", {0x81, 0x00, 0x0C, 0x00})}));
+  const Bytes ipco = MakeBox("ipco", Join({MakeBox("ispe", ispe, true), layout.Configuration}));
   Bytes ipma;
   Put32(ipma, 1);
   Put16(ipma, 1);
@@ -91,22 +175,55 @@ Bytes AvifFile(const char* itemType, const Bytes& payload) {
   ipma.push_back(0x01);
   ipma.push_back(0x82);
   const Bytes iprp = MakeBox("iprp", Join({ipco, MakeBox("ipma", ipma, true)}));
+  const Bytes idat = layout.InIdat ? MakeBox("idat", layout.Payload) : Bytes{};
   // The location's offset is known once the rest of the meta box is.
   auto meta = [&](std::uint32_t offset) {
     Bytes iloc = {0x44, 0x00};
-    Put16(iloc, 1);
-    Put16(iloc, 1);
-    Put16(iloc, 0);
-    Put16(iloc, 1);
-    Put32(iloc, offset);
-    Put32(iloc, static_cast<std::uint32_t>(payload.size()));
+    const int items = layout.LocationTwice ? 2 : 1;
+    Put16(iloc, static_cast<std::uint32_t>(items));
+    for (int i = 0; i < items; ++i) {
+      Put16(iloc, 1);
+      Put16(iloc, layout.InIdat ? 1 : 0);
+      Put16(iloc, 0);
+      Put16(iloc, static_cast<std::uint32_t>(layout.Extents));
+      for (int e = 0; e < layout.Extents; ++e) {
+        Put32(iloc, static_cast<std::uint32_t>(offset + layout.OffsetShift));
+        Put32(iloc, static_cast<std::uint32_t>(static_cast<std::int64_t>(layout.Payload.size()) + layout.LengthShift));
+      }
+    }
+    Bytes ilocBox = MakeBox("iloc", iloc, true);
+    ilocBox[8] = 1;  // version 1: the construction method is given
     return MakeBox("meta",
-                   Join({MakeBox("hdlr", hdlr, true), MakeBox("pitm", pitm, true), MakeBox("iloc", iloc, true),
-                         MakeBox("iinf", iinf, true), iprp}),
+                   Join({MakeBox("hdlr", hdlr, true), MakeBox("pitm", pitm, true), ilocBox, MakeBox("iinf", iinf, true),
+                         iprp, idat}),
                    true);
   };
+  if (layout.InIdat) return Join({ftyp, meta(0)});
   const std::size_t head = ftyp.size() + meta(0).size() + 8;
-  return Join({ftyp, meta(static_cast<std::uint32_t>(head)), MakeBox("mdat", payload)});
+  return Join({ftyp, meta(static_cast<std::uint32_t>(head)), MakeBox("mdat", layout.Payload)});
+}
+
+// One sound item of this type whose data is payload.
+Bytes AvifFile(const char* itemType, const Bytes& payload) {
+  ItemLayout layout;
+  layout.Type = itemType;
+  layout.Payload = payload;
+  return ItemFile(layout);
+}
+
+Bytes HeicFile(const Bytes& configuration, const Bytes& payload) {
+  ItemLayout layout;
+  layout.Brand = "heic";
+  layout.Type = "hvc1";
+  layout.Configuration = configuration;
+  layout.Payload = payload;
+  return ItemFile(layout);
+}
+
+// An AV1 item of 640 x 480 frames in 10 bytes, laid out as given.
+Bytes Located(ItemLayout layout) {
+  layout.Payload = SequenceHeader(640, 480);
+  return ItemFile(layout);
 }
 
 Bytes GridDescription(std::uint32_t width, std::uint32_t height) {
@@ -127,16 +244,82 @@ TEST(HeifCodedSize, FindsTheLargestFrameOrCanvasOfThePrimaryImage) {
       {"temporal delimiter first", AvifFile("av01", Join({{0x12, 0x00}, SequenceHeader(640, 480)})), 640, 480},
       {"grid canvas", AvifFile("grid", GridDescription(40000, 30000)), 40000, 30000},
       {"no sequence header", AvifFile("av01", {0x12, 0x00}), 0, 0},
+      {"length zero: to the end of the file", Located({.LengthShift = -10}), 640, 480},
+      {"in the idat box", Located({.InIdat = true}), 640, 480},
+      {"in the idat box, length zero", Located({.InIdat = true, .LengthShift = -10}), 640, 480},
+      {"HEVC parameter set in the configuration",
+       HeicFile(HevcConfiguration({SequenceParameterSet(16000, 12000)}), SizedUnit({0x26, 0x01})), 16000, 12000},
+      {"HEVC parameter set in the item's data",
+       HeicFile(HevcConfiguration({}), SizedUnit(SequenceParameterSet(20000, 9))), 20000, 9},
+      {"HEVC, the larger of two",
+       HeicFile(HevcConfiguration({SequenceParameterSet(64, 64)}), SizedUnit(SequenceParameterSet(4096, 4096))), 4096,
+       4096},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const CodedSize size = LargestCodedSize(c.File.data(), c.File.size());
     EXPECT_EQ(size.Width, c.Width);
     EXPECT_EQ(size.Height, c.Height);
+    EXPECT_EQ(size.Flaw, nullptr) << size.Flaw;
   }
   // Cut anywhere, the walk stays within the bytes it has.
-  const Bytes whole = AvifFile("av01", SequenceHeader(16000, 16000));
-  for (std::size_t cut = 0; cut < whole.size(); ++cut) LargestCodedSize(whole.data(), cut);
+  for (const Bytes& whole :
+       {AvifFile("av01", SequenceHeader(16000, 16000)),
+        HeicFile(HevcConfiguration({SequenceParameterSet(4000, 3000)}), SizedUnit(SequenceParameterSet(4000, 3000)))})
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) LargestCodedSize(whole.data(), cut);
+}
+
+ReadResult ReadBuilt(const Bytes& file, CodecReport& report) {
+  const bool heic = file.size() > 12 && std::string(file.begin() + 8, file.begin() + 12) == "heic";
+  const ImageSource source = ImageSource::Memory(file.data(), file.size(), heic ? "built.heic" : "built.avif");
+  return heic ? ReadHEIC(source, ReadOptions{}, report) : ReadAVIF(source, ReadOptions{}, report);
+}
+
+// The library reads an item's extents as given, past the end of an idat box into the
+// boxes after it, and takes the first of two descriptions of one item: such items are
+// refused before it reads them.
+TEST(HeifCodedSize, AnItemDescribedTwiceOrLocatedPastItsDataIsRefused) {
+  struct Case {
+    const char* Name;
+    Bytes File;
+    const char* Reason;
+  };
+  const Case cases[] = {
+      {"two item infos", Located({.InfoTwice = true}), "An item of the picture is described twice"},
+      {"two item locations", Located({.LocationTwice = true}), "An item of the picture is described twice"},
+      {"one byte past the file", Located({.LengthShift = 1}), "An item's data runs past the end of the file"},
+      {"starting past the file", Located({.OffsetShift = 1000}), "An item's data runs past the end of the file"},
+      {"at an offset of 2 GB", Located({.OffsetShift = 0x7FFFFF00}), "An item's data runs past the end of the file"},
+      {"one byte past the idat", Located({.InIdat = true, .LengthShift = 1}),
+       "An item's data runs past the end of its data box"},
+      {"shifted one byte in the idat", Located({.InIdat = true, .OffsetShift = 1}),
+       "An item's data runs past the end of its data box"},
+      {"starting past the idat, length zero", Located({.InIdat = true, .OffsetShift = 11, .LengthShift = -10}),
+       "An item's data runs past the end of its data box"},
+      {"the same bytes twice", ItemFile({.Payload = Join({SequenceHeader(640, 480), Bytes(990, 0)}), .Extents = 2}),
+       "An item claims more data than the file holds"},
+      {"HEIC, past the idat",
+       [] {
+         ItemLayout layout{.Brand = "heic", .Type = "hvc1", .Payload = SizedUnit({0x26, 0x01})};
+         layout.Configuration = HevcConfiguration({SequenceParameterSet(64, 64)});
+         layout.InIdat = true;
+         layout.OffsetShift = 1;
+         return ItemFile(layout);
+       }(),
+       "An item's data runs past the end of its data box"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_STREQ(LargestCodedSize(c.File.data(), c.File.size()).Flaw, c.Reason);
+    RecordingReport report;
+    const ReadResult r = ReadBuilt(c.File, report);
+    EXPECT_EQ(r.Status, CodecStatus::Failed);
+    EXPECT_FALSE(r.Image.Bits);
+    ASSERT_FALSE(report.Events.empty());
+    const bool heic = std::string(c.Name).rfind("HEIC", 0) == 0;
+    EXPECT_EQ(report.Events.back(),
+              std::string("error: Invalid or unsupported ") + (heic ? "HEIC" : "AVIF") + " file\n" + c.Reason + ".");
+  }
 }
 
 TEST(HeifCodedSize, AFileCodedFarLargerThanItStatesIsRefusedBeforeDecoding) {
@@ -153,13 +336,19 @@ TEST(HeifCodedSize, AFileCodedFarLargerThanItStatesIsRefusedBeforeDecoding) {
        "error: Image too large: 16000 x 16000 pixels"},
       {"grid canvas beyond the limit", AvifFile("grid", GridDescription(40000, 30000)), DefaultMaxImagePixels,
        "error: Image too large: 40000 x 30000 pixels"},
+      {"HEVC picture within the limit",
+       HeicFile(HevcConfiguration({SequenceParameterSet(16000, 12000)}), SizedUnit({0x26, 0x01})),
+       DefaultMaxImagePixels,
+       "error: Invalid or unsupported HEIC file\nThe picture is coded far larger than its stated size"},
+      {"HEVC picture beyond the limit",
+       HeicFile(HevcConfiguration({SequenceParameterSet(64, 64)}), SizedUnit(SequenceParameterSet(4096, 4096))),
+       1u << 22, "error: Image too large: 4096 x 4096 pixels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     SetMaxImagePixels(c.Limit);
     RecordingReport report;
-    const ReadResult r =
-        ReadAVIF(ImageSource::Memory(c.File.data(), c.File.size(), "coded.avif"), ReadOptions{}, report);
+    const ReadResult r = ReadBuilt(c.File, report);
     SetMaxImagePixels(DefaultMaxImagePixels);
     EXPECT_EQ(r.Status, CodecStatus::Failed);
     EXPECT_FALSE(r.Image.Bits);

@@ -87,5 +87,7 @@ int InChildWithFileSizeLimit(long limitBytes, const std::function<int()>& body);
 
 // Reads a whole file; empty when it cannot be read.
 std::vector<BYTE> ReadFileBytes(const std::string& path);
+// The same as text.
+std::string ReadFileText(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<BYTE>& bytes);
 bool FileExists(const std::string& path);

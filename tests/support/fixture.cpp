@@ -15,6 +15,7 @@
 
 #include "app/imageapp.h"
 #include "image/imagerecord.h"
+#include "platform/win/input.h"
 #include "platform/win/model.h"
 #include "resources/resources.h"
 
@@ -99,6 +100,15 @@ void ProgramTest::RunUntilIdle() {
 
 void ProgramTest::Command(UINT id) {
   PostMessage(Hwnd(), WM_COMMAND, id, 0);
+  RunUntilIdle();
+}
+
+void ProgramTest::DragLeftButton(int x0, int y0, int x1, int y1) {
+  win::input::MouseButton(Hwnd(), WM_LBUTTONDOWN, x0, y0);
+  RunUntilIdle();
+  win::input::MouseMove(Hwnd(), x1, y1);
+  RunUntilIdle();
+  win::input::MouseButton(Hwnd(), WM_LBUTTONUP, x1, y1);
   RunUntilIdle();
 }
 

@@ -19,9 +19,8 @@ class BatchListTest : public ConvertTest {
  protected:
   RunResult Run(const std::vector<std::string>& args, const std::string& standardInput = {}) {
     RunOptions here;
-    here.workingDir = TempDir();
     here.standardInput = standardInput;
-    return RunConvert(args, here);
+    return ConvertTest::Run(args, here);
   }
   void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 };

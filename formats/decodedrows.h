@@ -1,7 +1,8 @@
 // Pictures from the rows a decoding library gives: top row first, 8-bit samples,
 // gray, gray and alpha, RGB or RGBA. Alpha is composited over white (as PNG files
 // are), color rows go through the color cube on an 8-bit read, gray rows become an
-// 8-bit picture with a gray table. Used by the readers whose library decodes the
+// 8-bit picture with a gray table; the block, the cube and the color rows are
+// PictureBuilder's and RgbRowToBgr's. Used by the readers whose library decodes the
 // whole picture (AVIF and HEIC, JPEG XL).
 #pragma once
 #include <cstddef>
@@ -9,7 +10,7 @@
 #include <memory>
 
 #include "formats/codec.h"
-#include "formats/quantizer/colorcube.h"
+#include "formats/picturebuilder.h"
 
 class DecodedRows {
  public:
@@ -29,12 +30,10 @@ class DecodedRows {
   LONG Height() const { return Height_; }
 
  private:
-  Picture Picture_;
-  ColorCube Cube_;
+  PictureBuilder Builder_;
   std::unique_ptr<BYTE[]> Row_;  // one BGR row for the cube
   LONG Width_ = 0;
   LONG Height_ = 0;
-  LONG RowBytes_ = 0;
   int Channels_ = 3;
   bool Quantize_ = false;
 };

@@ -171,15 +171,6 @@ class MenuStateTest : public ProgramTest {
     Command(CM_FILEOPEN);
     ASSERT_TRUE(Window().ImageLoaded) << name;
   }
-  // A selection dragged with the left button in the client area.
-  void DragSelection(int x0, int y0, int x1, int y1) {
-    win::input::MouseButton(Hwnd(), WM_LBUTTONDOWN, x0, y0);
-    RunUntilIdle();
-    win::input::MouseMove(Hwnd(), x1, y1);
-    RunUntilIdle();
-    win::input::MouseButton(Hwnd(), WM_LBUTTONUP, x1, y1);
-    RunUntilIdle();
-  }
   void Drop(const std::vector<std::string>& paths) {
     win::input::DropFiles(Hwnd(), paths);
     RunUntilIdle();
@@ -254,14 +245,14 @@ TEST_F(MenuStateTest, PasteFollowsTheClipboard) {
 TEST_F(MenuStateTest, AnOpenedImageEnablesEverythingButCropUntilASelectionIsDragged) {
   OpenPicture();
   EXPECT_EQ(Grayed(), Join(HistoryCommands, {CM_CROP, CM_EDITPASTE}));
-  DragSelection(5, 5, 20, 15);
+  DragLeftButton(5, 5, 20, 15);
   ASSERT_TRUE(Window().Selection.Active);
   EXPECT_EQ(Grayed(), Join(HistoryCommands, {CM_EDITPASTE}));
   // A click without a drag takes the selection away.
-  DragSelection(8, 8, 8, 8);
+  DragLeftButton(8, 8, 8, 8);
   EXPECT_EQ(Grayed(), Join(HistoryCommands, {CM_CROP, CM_EDITPASTE}));
   // So does opening another picture.
-  DragSelection(5, 5, 20, 15);
+  DragLeftButton(5, 5, 20, 15);
   OpenPicture("other.tga");
   EXPECT_EQ(Grayed(), Join(HistoryCommands, {CM_CROP, CM_EDITPASTE}));
 }

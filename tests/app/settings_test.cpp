@@ -1,20 +1,12 @@
 // The settings file: first start, foreign files, missing keys, saving and defaults.
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "app/commands.h"
 #include "app/settings.h"
 #include "tests/support/fixture.h"
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteText(const std::string& path, const std::string& text) {
   std::string dir = path.substr(0, path.find_last_of('/'));
@@ -37,7 +29,7 @@ const char* const Keys[] = {"Read8Bit",       "Write14Bmps",    "AutoResize",   
 class FirstStartTest : public ProgramTest {};
 
 TEST_F(FirstStartTest, WritesTheIdentityAndEveryKeyInOrder) {
-  std::string ini = ReadText(IniPath());
+  std::string ini = ReadFileText(IniPath());
   EXPECT_NE(ini.find(Identity()), std::string::npos) << ini;
   std::size_t at = ini.find("[Options]");
   ASSERT_NE(at, std::string::npos);
@@ -62,24 +54,24 @@ class ForeignVersionTest : public ProgramTest {
 TEST_F(ForeignVersionTest, IsReplacedByTheDefaults) {
   EXPECT_EQ(Window().JpegQuality, 75);
   EXPECT_EQ(Window().DropMode, 0);
-  std::string ini = ReadText(IniPath());
+  std::string ini = ReadFileText(IniPath());
   EXPECT_NE(ini.find("Version=1.5"), std::string::npos);
   EXPECT_NE(ini.find("JpegQuality=75"), std::string::npos);
   EXPECT_EQ(ini.find("JpegQuality=33"), std::string::npos);
 }
 
 TEST_F(ForeignVersionTest, IsKeptAsTheOldFileFirst) {
-  EXPECT_EQ(ReadText(IniPath() + ".old"), Identity("1.4") + "[Options]\nJpegQuality=33\nDropMode=1\n");
+  EXPECT_EQ(ReadFileText(IniPath() + ".old"), Identity("1.4") + "[Options]\nJpegQuality=33\nDropMode=1\n");
   // A later foreign file replaces the older copy.
   WriteText(IniPath(), Identity("2.0") + "[Other]\nKey=1\n");
   Command(CM_LOADOPTIONS);
-  EXPECT_EQ(ReadText(IniPath() + ".old"), Identity("2.0") + "[Other]\nKey=1\n");
-  EXPECT_NE(ReadText(IniPath()).find("Version=1.5"), std::string::npos);
+  EXPECT_EQ(ReadFileText(IniPath() + ".old"), Identity("2.0") + "[Other]\nKey=1\n");
+  EXPECT_NE(ReadFileText(IniPath()).find("Version=1.5"), std::string::npos);
   // The program's own file is not copied when it is loaded.
   WriteText(IniPath(), Identity() + "[Options]\nJpegQuality=40\n");
   Command(CM_LOADOPTIONS);
   EXPECT_EQ(Window().JpegQuality, 40);
-  EXPECT_EQ(ReadText(IniPath() + ".old"), Identity("2.0") + "[Other]\nKey=1\n");
+  EXPECT_EQ(ReadFileText(IniPath() + ".old"), Identity("2.0") + "[Other]\nKey=1\n");
 }
 
 // A missing file leaves no copy behind.
@@ -111,7 +103,7 @@ TEST_F(ValueRangesTest, ValuesTheProgramAcceptsSurviveASave) {
   EXPECT_EQ(static_cast<std::uint16_t>(Window().UndoMemoryMB), 65535);
   EXPECT_TRUE(SettingsCorrections.empty());
   Command(CM_SAVEOPTIONS);
-  const std::string ini = ReadText(IniPath());
+  const std::string ini = ReadFileText(IniPath());
   for (const auto& c : cases)
     EXPECT_NE(ini.find(std::string("\n") + c.key + "=" + std::to_string(c.kept) + "\n"), std::string::npos) << c.key;
   EXPECT_NE(ini.find("\nUndoMemoryMB=65535\n"), std::string::npos);
@@ -176,19 +168,19 @@ TEST_F(OnlyQualityTest, GivesThatValueAndDefaultsElsewhere) {
 TEST_F(FirstStartTest, SaveThenDefaultsLeavesTheFileAsSaved) {
   Window().JpegQuality = 90;
   Command(CM_SAVEOPTIONS);
-  std::string saved = ReadText(IniPath());
+  std::string saved = ReadFileText(IniPath());
   EXPECT_NE(saved.find("JpegQuality=90"), std::string::npos);
   Command(CM_DEFAULTOPTIONS);
   EXPECT_EQ(Window().JpegQuality, 75);
-  EXPECT_EQ(ReadText(IniPath()), saved);
+  EXPECT_EQ(ReadFileText(IniPath()), saved);
   Command(CM_LOADOPTIONS);
   EXPECT_EQ(Window().JpegQuality, 90);
 }
 
 TEST_F(FirstStartTest, SavingReplacesWhateverElseTheFileHeld) {
-  WriteText(IniPath(), ReadText(IniPath()) + "[Stray]\nKey=1\n");
+  WriteText(IniPath(), ReadFileText(IniPath()) + "[Stray]\nKey=1\n");
   Command(CM_SAVEOPTIONS);
-  EXPECT_EQ(ReadText(IniPath()).find("Stray"), std::string::npos);
+  EXPECT_EQ(ReadFileText(IniPath()).find("Stray"), std::string::npos);
 }
 
 // A display of 256 colors: the second start (the first wrote a valid file) knows it.

@@ -9,19 +9,11 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "app/commands.h"
 #include "support/fixture.h"
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class TrashTest : public ProgramTest {
  protected:
@@ -69,7 +61,7 @@ TEST_F(TrashTest, FileDeleteMovesTheFileToTheHomeTrashFromWhichItComesBackWhole)
   EXPECT_FALSE(FileExists(path));
   const std::string trashed = DataHome + "/Trash/files/my picture.bmp";
   ASSERT_TRUE(FileExists(trashed));
-  const std::string info = ReadText(DataHome + "/Trash/info/my picture.bmp.trashinfo");
+  const std::string info = ReadFileText(DataHome + "/Trash/info/my picture.bmp.trashinfo");
   EXPECT_EQ(info.find("[Trash Info]\nPath=" + TrashInfoPathText(path) + "\nDeletionDate="), 0u) << info;
   EXPECT_NE(info.find("%20picture.bmp"), std::string::npos);
   // The date as the trash has it: YYYY-MM-DDThh:mm:ss.
@@ -163,7 +155,7 @@ TEST_F(TrashTest, AFilesystemsTrashIsItsStickyTrashFolderOrItsOwnTrashFolder) {
   const TrashOutcome moved = MoveToTrashDir(file, TopdirTrashDir(top, uid), "sub dir/a.png");
   ASSERT_EQ(moved.result, TrashOutcome::Trashed);
   EXPECT_EQ(ReadFileBytes(moved.trashedAs), std::vector<BYTE>{5});
-  EXPECT_NE(ReadText(moved.infoPath).find("\nPath=sub%20dir/a.png\n"), std::string::npos);
+  EXPECT_NE(ReadFileText(moved.infoPath).find("\nPath=sub%20dir/a.png\n"), std::string::npos);
 }
 
 // On a filesystem of its own (a tmpfs at /dev/shm, where there is one), a file goes

@@ -45,12 +45,6 @@ class BatchTest : public ConvertTest {
     }
     return names;
   }
-
-  RunResult Run(std::vector<std::string> args) {
-    RunOptions here;
-    here.workingDir = TempDir();
-    return RunConvert(args, here);
-  }
 };
 
 TEST_F(BatchTest, FailingFilesAreReportedAndTheOthersGoOn) {

@@ -19,15 +19,10 @@ class BatchListTest : public ConvertTest {
  protected:
   RunResult Run(const std::vector<std::string>& args, const std::string& standardInput = {}) {
     RunOptions here;
-    here.workingDir = TempDir();
     here.standardInput = standardInput;
-    return RunConvert(args, here);
+    return ConvertTest::Run(args, here);
   }
   void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-  std::string ReadText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
 };
 
 TEST_F(BatchListTest, NamesComeFromTheListByLinesOrNulBytes) {
@@ -90,16 +85,16 @@ TEST_F(BatchListTest, SkipExistingLeavesNewerOutputs) {
   fs::last_write_time(TempPath("old.png"), now - std::chrono::seconds(5));
   const RunResult r = Run({"--to", "png", "--skip-existing", "--report", "r.json", "new.bmp", "old.bmp", "none.bmp"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadText(TempPath("new.png")), "kept");
-  EXPECT_NE(ReadText(TempPath("old.png")), "stale");
+  EXPECT_EQ(ReadFileText(TempPath("new.png")), "kept");
+  EXPECT_NE(ReadFileText(TempPath("old.png")), "stale");
   EXPECT_TRUE(fs::exists(TempPath("none.png")));
-  const std::string report = ReadText(TempPath("r.json"));
+  const std::string report = ReadFileText(TempPath("r.json"));
   EXPECT_NE(report.find(R"({"name":"new.bmp","output":"new.png","status":"skipped")"), std::string::npos) << report;
   EXPECT_NE(report.find(R"({"name":"old.bmp","output":"old.png","status":"converted")"), std::string::npos) << report;
   // The two-file form too.
   const RunResult one = Run({"--skip-existing", "new.bmp", "new.png"});
   EXPECT_EQ(one.status, 0) << one.err;
-  EXPECT_EQ(ReadText(TempPath("new.png")), "kept");
+  EXPECT_EQ(ReadFileText(TempPath("new.png")), "kept");
 }
 
 // One line per input, appended: converted, failed (with its message) and refused
@@ -111,7 +106,7 @@ TEST_F(BatchListTest, ReportHasALinePerInput) {
   EXPECT_EQ(r.status, 1);
   r = Run({"--report", "r.json", "a.bmp", "single.png"});
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> lines = Lines(ReadText(TempPath("r.json")));
+  const std::vector<std::string> lines = Lines(ReadFileText(TempPath("r.json")));
   ASSERT_EQ(lines.size(), 4u);
   int converted = 0, failed = 0;
   for (const std::string& line : lines) {
@@ -147,7 +142,7 @@ TEST_F(BatchListTest, ReportEscapesNamesThatJsonCannotHold) {
     fs::remove(TempPath("r.json"));
     const RunResult r = Run({"--to", "png", "--report", "r.json", c.name + ".bmp"});
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string report = ReadText(TempPath("r.json"));
+    const std::string report = ReadFileText(TempPath("r.json"));
     EXPECT_EQ(report.rfind("{\"name\":" + c.json + ".bmp\",\"output\":" + c.json + ".png\",", 0), 0u) << report;
   }
 }

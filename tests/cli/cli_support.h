@@ -46,6 +46,11 @@ std::vector<std::string> OptionsForFormat(int code);
 
 class ConvertTest : public ProgramTest {
  protected:
+  // Runs the converter in the test's folder, with the options' other fields.
+  RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) {
+    options.workingDir = TempDir();
+    return RunConvert(args, options);
+  }
   // A 24-bit picture of width x height: smooth gradients with a few sharp edges.
   void PlacePicture(LONG width, LONG height);
   // An 8-bit picture of that size with `colors` colors.

@@ -16,11 +16,6 @@ namespace {
 
 class EditOptionsTest : public ConvertTest {
  protected:
-  RunResult Run(std::vector<std::string> args) {
-    RunOptions here;
-    here.workingDir = TempDir();
-    return RunConvert(args, here);
-  }
   // "WIDTHxHEIGHT" of a file as --info reads it after the options.
   std::string SizeAfter(std::vector<std::string> options, const std::string& file) {
     options.push_back("--info");

@@ -19,9 +19,8 @@ class HeifCanvasTest : public ConvertTest {
  protected:
   RunResult Run(const std::vector<std::string>& args) {
     RunOptions options;
-    options.workingDir = TempDir();
     options.memoryBytes = MemoryBound;
-    return RunConvert(args, options);
+    return ConvertTest::Run(args, options);
   }
 };
 

@@ -24,11 +24,6 @@ namespace {
 
 class ConvertHostileTest : public ConvertTest {
  protected:
-  RunResult Run(std::vector<std::string> args, RunOptions options = {}) {
-    options.workingDir = TempDir();
-    return RunConvert(args, options);
-  }
-
   // Starts the converter in the test's folder with its standard error into errFile,
   // and returns its process id (negative when it could not start).
   pid_t StartConvert(const std::vector<std::string>& args, const std::string& errFile) {

@@ -48,9 +48,8 @@ class ShortFilesTest : public ConvertTest {
  protected:
   RunResult Run(const std::vector<std::string>& args) {
     RunOptions options;
-    options.workingDir = TempDir();
     options.memoryBytes = MemoryBound;
-    return RunConvert(args, options);
+    return ConvertTest::Run(args, options);
   }
   bool Exists(const std::string& name) { return access(TempPath(name).c_str(), F_OK) == 0; }
 };

@@ -11,19 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "fnv1a.h"
 #include "formats/animation/animation.h"
 #include "support/fixture.h"
 
 namespace {
-
-std::uint64_t Fnv1a64(const BYTE* data, std::size_t size) {
-  std::uint64_t h = 0xCBF29CE484222325ull;
-  for (std::size_t i = 0; i < size; ++i) {
-    h ^= data[i];
-    h *= 0x100000001B3ull;
-  }
-  return h;
-}
 
 // The screen's hash with every fully transparent pixel as four zero bytes, as the
 // reference writes it.

@@ -166,13 +166,4 @@ std::vector<ReadCode> ReadCodes(int codeSize, const Bytes& subBlocks) {
   return codes;
 }
 
-std::uint64_t Fnv1a64(const BYTE* data, std::size_t size) {
-  std::uint64_t h = 0xCBF29CE484222325ull;
-  for (std::size_t i = 0; i < size; ++i) {
-    h ^= data[i];
-    h *= 0x100000001B3ull;
-  }
-  return h;
-}
-
 }  // namespace giftest

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fnv1a.h"
 #include "platform/win/types.h"
 
 namespace giftest {
@@ -78,8 +79,5 @@ struct ReadCode {
   int Width;
 };
 std::vector<ReadCode> ReadCodes(int codeSize, const Bytes& subBlocks);
-
-// FNV-1a, 64 bits.
-std::uint64_t Fnv1a64(const BYTE* data, std::size_t size);
 
 }  // namespace giftest

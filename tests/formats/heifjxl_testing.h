@@ -40,18 +40,25 @@ inline void ColorAt(const Picture& p, LONG x, LONG y, int bgr[3]) {
   }
 }
 
-// The largest difference of a sample between two pictures of one size (1000 when the
-// sizes differ).
-inline int LargestDifference(const Picture& a, const Picture& b) {
-  if (a.Header.biWidth != b.Header.biWidth || a.Header.biHeight != b.Header.biHeight) return 1000;
-  int largest = 0;
+// Calls visit(p, q) with each blue, green and red sample of a and the same sample of
+// b, two pictures of one size.
+template <class Visit>
+void ForEachSamplePair(const Picture& a, const Picture& b, Visit visit) {
   for (LONG y = 0; y < a.Header.biHeight; ++y)
     for (LONG x = 0; x < a.Header.biWidth; ++x) {
       int p[3], q[3];
       ColorAt(a, x, y, p);
       ColorAt(b, x, y, q);
-      for (int k = 0; k < 3; ++k) largest = std::max(largest, std::abs(p[k] - q[k]));
+      for (int k = 0; k < 3; ++k) visit(p[k], q[k]);
     }
+}
+
+// The largest difference of a sample between two pictures of one size (1000 when the
+// sizes differ).
+inline int LargestDifference(const Picture& a, const Picture& b) {
+  if (a.Header.biWidth != b.Header.biWidth || a.Header.biHeight != b.Header.biHeight) return 1000;
+  int largest = 0;
+  ForEachSamplePair(a, b, [&](int p, int q) { largest = std::max(largest, std::abs(p - q)); });
   return largest;
 }
 
@@ -59,13 +66,7 @@ inline int LargestDifference(const Picture& a, const Picture& b) {
 inline double Psnr(const Picture& a, const Picture& b) {
   if (a.Header.biWidth != b.Header.biWidth || a.Header.biHeight != b.Header.biHeight) return 0;
   double sum = 0;
-  for (LONG y = 0; y < a.Header.biHeight; ++y)
-    for (LONG x = 0; x < a.Header.biWidth; ++x) {
-      int p[3], q[3];
-      ColorAt(a, x, y, p);
-      ColorAt(b, x, y, q);
-      for (int k = 0; k < 3; ++k) sum += double(p[k] - q[k]) * (p[k] - q[k]);
-    }
+  ForEachSamplePair(a, b, [&](int p, int q) { sum += double(p - q) * (p - q); });
   if (sum == 0) return 1000;
   const double mse = sum / (3.0 * a.Header.biWidth * a.Header.biHeight);
   return 10 * std::log10(255.0 * 255.0 / mse);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,33 @@ class HeifJxlWrite : public ProgramTest {
     std::copy(record.Bits, record.Bits + record.ImageSize, p.Bits.get());
     return p;
   }
+  // A lossy quality and the least PSNR its file must read back with.
+  struct LossyCase {
+    int quality;
+    double least;  // dB
+  };
+  // The gradient written at each case's quality (the options' member named by
+  // quality) reads back within its error; where the format's own decoder (tool) is
+  // installed, it gives the same pixels as the program's read.
+  void ExpectWithinQualitysError(WriterFunction writer, ReaderFunction reader, int WriteOptions::*quality,
+                                 const std::string& name, const char* tool, std::initializer_list<LossyCase> cases) {
+    ImageRecord record;
+    LoadSource(record);
+    const Picture source = Source(record);
+    for (const LossyCase& c : cases) {
+      WriteOptions options;
+      options.*quality = c.quality;
+      SilentReport report;
+      const std::string file = TempPath(name);
+      ASSERT_EQ(writer(record, options, file, report).Status, CodecStatus::Done);
+      const ReadResult back = reader(ImageSource::File(file), ReadOptions{}, report);
+      ASSERT_EQ(back.Status, CodecStatus::Done);
+      const double psnr = Psnr(back.Image, source);
+      EXPECT_GE(psnr, c.least) << "quality " << c.quality << ": PSNR " << psnr << " dB";
+      if (!HaveTool(tool)) continue;
+      EXPECT_EQ(heifjxltest::LargestDifference(DecodedByTool(tool, file).Image, back.Image), 0) << c.quality;
+    }
+  }
 };
 
 #ifdef PAXIM_HAVE_LIBJXL
@@ -88,27 +116,8 @@ TEST_F(HeifJxlWrite, LosslessJpegXlKeepsEveryPixel) {
 }
 
 TEST_F(HeifJxlWrite, LossyJpegXlIsWithinItsQualitysError) {
-  ImageRecord record;
-  LoadSource(record);
-  const Picture source = Source(record);
-  const struct {
-    int quality;
-    double least;  // dB
-  } cases[] = {{95, 36}, {75, 30}, {20, 20}};
-  for (const auto& c : cases) {
-    WriteOptions options;
-    options.JxlQuality = c.quality;
-    SilentReport report;
-    const std::string file = TempPath("lossy.jxl");
-    ASSERT_EQ(WriteJXL(record, options, file, report).Status, CodecStatus::Done);
-    const ReadResult back = ReadJXL(ImageSource::File(file), ReadOptions{}, report);
-    ASSERT_EQ(back.Status, CodecStatus::Done);
-    const double psnr = Psnr(back.Image, source);
-    EXPECT_GE(psnr, c.least) << "quality " << c.quality << ": PSNR " << psnr << " dB";
-    if (!HaveTool("djxl")) continue;
-    // The format's own decoder gives the same pixels as the program's read.
-    EXPECT_EQ(heifjxltest::LargestDifference(DecodedByTool("djxl", file).Image, back.Image), 0) << c.quality;
-  }
+  ExpectWithinQualitysError(WriteJXL, ReadJXL, &WriteOptions::JxlQuality, "lossy.jxl", "djxl",
+                            {{95, 36}, {75, 30}, {20, 20}});
 }
 
 // The program's file at a quality decodes as the format's own encoder's file at that
@@ -147,27 +156,8 @@ TEST_F(HeifJxlWrite, JxlQualityGivesTheEncodersOwnFileAtThatQuality) {
 
 TEST_F(HeifJxlWrite, AvifIsWithinItsQualitysErrorAndReadsBackInTheFormatsOwnDecoder) {
   if (!AvifWritable()) GTEST_SKIP() << "no AV1 encoder";
-  ImageRecord record;
-  LoadSource(record);
-  const Picture source = Source(record);
-  const struct {
-    int quality;
-    double least;  // dB
-  } cases[] = {{90, 34}, {60, 28}, {10, 16}};
-  for (const auto& c : cases) {
-    WriteOptions options;
-    options.AvifQuality = c.quality;
-    RecordingReport report;
-    const std::string file = TempPath("out.avif");
-    ASSERT_EQ(WriteAVIF(record, options, file, report).Status, CodecStatus::Done);
-    SilentReport silent;
-    const ReadResult back = ReadAVIF(ImageSource::File(file), ReadOptions{}, silent);
-    ASSERT_EQ(back.Status, CodecStatus::Done);
-    const double psnr = Psnr(back.Image, source);
-    EXPECT_GE(psnr, c.least) << "quality " << c.quality << ": PSNR " << psnr << " dB";
-    if (!HaveTool("heif-convert")) continue;
-    EXPECT_EQ(heifjxltest::LargestDifference(DecodedByTool("heif-convert", file).Image, back.Image), 0) << c.quality;
-  }
+  ExpectWithinQualitysError(WriteAVIF, ReadAVIF, &WriteOptions::AvifQuality, "out.avif", "heif-convert",
+                            {{90, 34}, {60, 28}, {10, 16}});
 }
 
 TEST_F(HeifJxlWrite, EightBitPicturesAreWrittenThroughTheirColors) {

@@ -193,26 +193,24 @@ TEST_F(JpegOptionsTest, DefaultSetupThenOkWritesTheDefaults) {
   EXPECT_TRUE(Options() == DefaultJpegOptions);
 }
 
-TEST_F(JpegOptionsTest, NoSubsamplingShowsItsButtonAndStays) {
-  Window().SamplingFactors = 157;
-  RunDialog([](HWND d) {
-    EXPECT_TRUE(Checked(d, IdSampling1h1v));
-    EXPECT_FALSE(Checked(d, IdSampling2h2v));
-    EXPECT_FALSE(Checked(d, IdSampling2h1v));
-    Click(d, IDOK);
-  });
-  EXPECT_EQ(Window().SamplingFactors, 157);
-}
-
-TEST_F(JpegOptionsTest, UnknownSamplingShowsNoButtonAndStays) {
-  Window().SamplingFactors = 158;
-  RunDialog([](HWND d) {
-    EXPECT_FALSE(Checked(d, IdSampling2h2v));
-    EXPECT_FALSE(Checked(d, IdSampling2h1v));
-    EXPECT_FALSE(Checked(d, IdSampling1h1v));
-    Click(d, IDOK);
-  });
-  EXPECT_EQ(Window().SamplingFactors, 158);
+// No subsampling (157) shows its button; an unknown value (158) shows none. Either
+// stays as it was after OK.
+TEST_F(JpegOptionsTest, SamplingShowsItsButtonOrNoneAndStays) {
+  const struct {
+    int factors;
+    bool noSubsampling;  // the "1h1v" button checked
+  } cases[] = {{157, true}, {158, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.factors);
+    Window().SamplingFactors = c.factors;
+    RunDialog([&](HWND d) {
+      EXPECT_EQ(Checked(d, IdSampling1h1v), c.noSubsampling);
+      EXPECT_FALSE(Checked(d, IdSampling2h2v));
+      EXPECT_FALSE(Checked(d, IdSampling2h1v));
+      Click(d, IDOK);
+    });
+    EXPECT_EQ(Window().SamplingFactors, c.factors);
+  }
 }
 
 // Values outside a bar's range show clamped, and stay as they were unless moved.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/longops.h"
+#include "fnv1a.h"
 #include "formats/png/png.h"
 #include "targa_testfiles.h"
 
@@ -82,14 +83,7 @@ Bytes Rows(int width, int height, int bytesPerPixel, F value) {
   return raw;
 }
 
-inline std::uint64_t Fnv1a64(const std::vector<BYTE>& data) {
-  std::uint64_t h = 0xCBF29CE484222325ull;
-  for (BYTE b : data) {
-    h ^= b;
-    h *= 0x100000001B3ull;
-  }
-  return h;
-}
+inline std::uint64_t Fnv1a64(const std::vector<BYTE>& data) { return ::Fnv1a64(data.data(), data.size()); }
 
 // One line of a reference file of tests/formats/pngref (make_reference.py): a file's
 // name, bits in memory, colors, size and the hash of its picture as Pillow reads it.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +46,30 @@ class PngThreadsTest : public PngTest {
     for (const auto& e : std::filesystem::directory_iterator(TempDir()))
       if (e.path().filename() != "windir") names.insert(e.path().filename());
     return names;
+  }
+
+  // The large picture saved in a child process under the limit that limitChild sets
+  // there: the save writes, says nothing and leaves no other file, and the file reads
+  // back with the picture's pixels.
+  void ExpectASaveWritesUnder(const std::function<void()>& limitChild) {
+    PlaceLargePicture();
+    const std::string path = TempPath("limited.png");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      limitChild();
+      Headless().ClearLogs();
+      const int saved = SavePng(path);
+      _exit(saved == 1 && Messages().empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the save ended the process";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed or said something";
+    EXPECT_EQ(FilesInTempDir(), std::set<std::string>{"limited.png"});
+    const Rgb picture = Picture();
+    ASSERT_EQ(LoadPng(path), 1);
+    EXPECT_EQ(Picture(), picture);
   }
 
   static constexpr LONG Width = 1500;
@@ -96,52 +121,22 @@ TEST_F(PngThreadsTest, UnderAMemoryLimitASaveStillWrites) {
   GTEST_SKIP() << "a sanitizer cannot run under an address-space limit";
 #endif
 #endif
-  PlaceLargePicture();
-  const std::string path = TempPath("limited.png");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  ExpectASaveWritesUnder([] {
     long long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
     const rlim_t bound = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (40LL << 20));
     rlimit limit{bound, bound};
     setrlimit(RLIMIT_AS, &limit);
-    Headless().ClearLogs();
-    const int saved = SavePng(path);
-    _exit(saved == 1 && Messages().empty() ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the save ended the process";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed or said something";
-  EXPECT_EQ(FilesInTempDir(), std::set<std::string>{"limited.png"});
-  const Rgb picture = Picture();
-  ASSERT_EQ(LoadPng(path), 1);
-  EXPECT_EQ(Picture(), picture);
+  });
 }
 
 // The real limit: no new process or thread for this user (root is not held to it).
 TEST_F(PngThreadsTest, UnderAProcessLimitASaveStillWrites) {
   if (geteuid() == 0) GTEST_SKIP() << "the process limit does not hold root";
-  PlaceLargePicture();
-  const std::string path = TempPath("limited.png");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  ExpectASaveWritesUnder([] {
     rlimit limit{1, 1};
     setrlimit(RLIMIT_NPROC, &limit);
-    Headless().ClearLogs();
-    const int saved = SavePng(path);
-    _exit(saved == 1 && Messages().empty() ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the save ended the process";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed or said something";
-  EXPECT_EQ(FilesInTempDir(), std::set<std::string>{"limited.png"});
-  const Rgb picture = Picture();
-  ASSERT_EQ(LoadPng(path), 1);
-  EXPECT_EQ(Picture(), picture);
+  });
 }
 
 }  // namespace

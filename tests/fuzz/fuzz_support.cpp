@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 // Allocations above 64 MB fail (the reader then reports "Not enough memory") instead
 // of counting as a crash: a 16-bit width and height may ask for 4 GB legitimately.
@@ -81,10 +82,53 @@ void CheckPicture(const char* harness, const Picture& p) {
           why = "an index past the colors whose entry is not clear";
           break;
         }
-  if (why) {
-    std::fprintf(stderr, "%s: %s\n", harness, why);
-    std::abort();
+  if (why) Fail(harness, why);
+}
+
+void Fail(const char* harness, const char* why) {
+  std::fprintf(stderr, "%s: %s\n", harness, why);
+  std::abort();
+}
+
+ReadResult ReadInput(const char* harness, ReaderFunction reader, const char* name, const std::uint8_t* data,
+                     std::size_t size) {
+  ReadOptions options;
+  options.Read8Bit = size && (data[size - 1] & 1);
+  AnsweringReport report(size >= 2 ? data[size - 2] : 0);
+  // Null data would make the source a file.
+  static const std::uint8_t none = 0;
+  ReadResult read = reader(ImageSource::Memory(data ? data : &none, size, name), options, report);
+  if (read.Status != CodecStatus::Done) {
+    if (read.Image.Bits) Fail(harness, "a failed read returned pixels");
+    if (read.Status == CodecStatus::Failed && !report.ErrorSeen) Fail(harness, "a failed read reported no error");
+    return read;
   }
+  if (!report.RecognizedSeen) Fail(harness, "a picture came without its file recognized");
+  CheckPicture(harness, read.Image);
+  return read;
+}
+
+Picture SaveAndReadBack(const char* harness, const ImageRecord& record, WriterFunction writer,
+                        const WriteOptions& options, ReaderFunction reader, const std::string& path) {
+  SilentReport silent;
+  if (writer(record, options, path, silent).Status != CodecStatus::Done)
+    Fail(harness, "a read picture could not be saved");
+  ReadResult back = reader(ImageSource::File(path), ReadOptions{}, silent);
+  if (back.Status != CodecStatus::Done) Fail(harness, "a file the writer made does not read back");
+  CheckPicture(harness, back.Image);
+  return std::move(back.Image);
+}
+
+void CheckLosslessRoundTrip(const char* harness, Picture&& picture, WriterFunction writer, ReaderFunction reader,
+                            const std::string& path) {
+  ImageRecord record;
+  InstallImage(record, std::move(picture));
+  record.ImageLoaded = 1;
+  WriteOptions write;
+  write.WebpLossless = true;
+  write.WebpEffort = 0;
+  const Picture back = SaveAndReadBack(harness, record, writer, write, reader, path);
+  if (back.Header.biWidth != record.Width || back.Header.biHeight != record.Height) Fail(harness, "the size changed");
 }
 
 }  // namespace fuzz

@@ -22,27 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
 #ifdef PAXIM_HAVE_LIBJXL
-  ReadOptions options;
-  options.Read8Bit = size && (data[size - 1] & 1);
-  fuzz::AnsweringReport report(size >= 2 ? data[size - 2] : 0);
-  static const std::uint8_t none = 0;
-  const ReadResult read = ReadJXL(ImageSource::Memory(data ? data : &none, size, "input.jxl"), options, report);
-  if (read.Status != CodecStatus::Done) {
-    if (read.Image.Bits) {
-      std::fprintf(stderr, "jxl_fuzz: a failed read returned pixels\n");
-      std::abort();
-    }
-    if (read.Status == CodecStatus::Failed && !report.ErrorSeen) {
-      std::fprintf(stderr, "jxl_fuzz: a failed read reported no error\n");
-      std::abort();
-    }
-    return 0;
-  }
-  if (!report.RecognizedSeen) {
-    std::fprintf(stderr, "jxl_fuzz: a picture came without its file recognized\n");
-    std::abort();
-  }
-  fuzz::CheckPicture("jxl_fuzz", read.Image);
+  fuzz::ReadInput("jxl_fuzz", ReadJXL, "input.jxl", data, size);
 #else
   (void)data;
   (void)size;

@@ -17,10 +17,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* why) {
-  std::fprintf(stderr, "png_fuzz: %s\n", why);
-  std::abort();
-}
+constexpr const char* Harness = "png_fuzz";
 
 std::uint32_t Be32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -40,46 +37,24 @@ const std::string& OutputPath() {
   return path;
 }
 
-// A failed read returns no picture, and says why unless it was abandoned.
-void CheckRefusal(const ReadResult& r, const fuzz::AnsweringReport& report) {
-  if (r.Image.Bits) Fail("a failed read returned pixels");
-  if (r.Status == CodecStatus::Failed && !report.ErrorSeen) Fail("a failed read reported no error");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size >= 24 && std::uint64_t{Be32(data + 16)} * Be32(data + 20) > MaxPixels) return 0;
-  ReadOptions options;
-  options.Read8Bit = size && (data[size - 1] & 1);
-  fuzz::AnsweringReport report(size >= 2 ? data[size - 2] : 0);
-  // Null data would make the source a file.
-  static const std::uint8_t none = 0;
-  ReadResult read = ReadPNG(ImageSource::Memory(data ? data : &none, size, "input.png"), options, report);
-  if (read.Status != CodecStatus::Done) {
-    CheckRefusal(read, report);
-    return 0;
-  }
-  if (!report.RecognizedSeen) Fail("a picture came without its file recognized");
-  fuzz::CheckPicture("png_fuzz", read.Image);
+  ReadResult read = fuzz::ReadInput(Harness, ReadPNG, "input.png", data, size);
+  if (read.Status != CodecStatus::Done) return 0;
 
   LocalRecord record;
   InstallImage(record, std::move(read.Image));
   record.ImageLoaded = 1;
-  SilentReport silent;
-  if (WritePNG(record, WriteOptions{}, OutputPath(), silent).Status != CodecStatus::Done)
-    Fail("a read picture could not be saved");
-
-  ReadResult back = ReadPNG(ImageSource::File(OutputPath()), ReadOptions{}, silent);
-  if (back.Status != CodecStatus::Done) Fail("a file the writer made does not read back");
-  fuzz::CheckPicture("png_fuzz", back.Image);
-  const BITMAPINFOHEADER& h = back.Image.Header;
+  const Picture back = fuzz::SaveAndReadBack(Harness, record, WritePNG, WriteOptions{}, ReadPNG, OutputPath());
+  const BITMAPINFOHEADER& h = back.Header;
   if (h.biWidth != record.Width || h.biHeight != record.Height || (h.biBitCount == 8) != (record.Is8Bit != 0))
-    Fail("the form changed");
-  if (std::memcmp(back.Image.Bits.get(), record.Bits, record.ImageSize) != 0)
-    Fail("the pixels changed on the way through the writer");
-  if (record.Is8Bit && (back.Image.NumColors != record.NumColors ||
-                        std::memcmp(back.Image.Colors, record.ColorTable, record.NumColors * sizeof(RGBQUAD)) != 0))
-    Fail("the colors changed on the way through the writer");
+    fuzz::Fail(Harness, "the form changed");
+  if (std::memcmp(back.Bits.get(), record.Bits, record.ImageSize) != 0)
+    fuzz::Fail(Harness, "the pixels changed on the way through the writer");
+  if (record.Is8Bit && (back.NumColors != record.NumColors ||
+                        std::memcmp(back.Colors, record.ColorTable, record.NumColors * sizeof(RGBQUAD)) != 0))
+    fuzz::Fail(Harness, "the colors changed on the way through the writer");
   return 0;
 }

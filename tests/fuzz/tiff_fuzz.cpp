@@ -3,22 +3,16 @@
 // before; when it reads, the picture is saved losslessly with the TIFF writer and
 // read back, and must come back with the same pixels. No application object runs.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <utility>
 
 #include "formats/codec.h"
 #include "formats/tiff/tiff.h"
 #include "fuzz_support.h"
-#include "image/imagerecord.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* why) {
-  std::fprintf(stderr, "tiff_fuzz: %s\n", why);
-  std::abort();
-}
+constexpr const char* Harness = "tiff_fuzz";
 
 // Pictures beyond this many pixels are passed over: a cut file keeps its size on
 // Yes, so a few bytes could keep one run busy for long.
@@ -33,32 +27,9 @@ const std::string& OutputPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SetMaxImagePixels(MaxPixels);
-  ReadOptions options;
-  options.Read8Bit = size && (data[size - 1] & 1);
-  fuzz::AnsweringReport report(size >= 2 ? data[size - 2] : 0);
-  static const std::uint8_t none = 0;
-  ReadResult read = ReadTIFF(ImageSource::Memory(data ? data : &none, size, "input.tif"), options, report);
-  if (read.Status != CodecStatus::Done) {
-    if (read.Image.Bits) Fail("a failed read returned pixels");
-    if (read.Status == CodecStatus::Failed && !report.ErrorSeen) Fail("a failed read reported no error");
-    return 0;
-  }
-  if (!report.RecognizedSeen) Fail("a picture came without its file recognized");
-  fuzz::CheckPicture("tiff_fuzz", read.Image);
+  ReadResult read = fuzz::ReadInput(Harness, ReadTIFF, "input.tif", data, size);
+  if (read.Status != CodecStatus::Done) return 0;
 
-  ImageRecord record;
-  InstallImage(record, std::move(read.Image));
-  record.ImageLoaded = 1;
-  SilentReport silent;
-  WriteOptions write;
-  write.WebpLossless = true;
-  write.WebpEffort = 0;
-  if (WriteTIFF(record, write, OutputPath(), silent).Status != CodecStatus::Done)
-    Fail("a read picture could not be saved");
-  ReadResult back = ReadTIFF(ImageSource::File(OutputPath()), ReadOptions{}, silent);
-  if (back.Status != CodecStatus::Done) Fail("a file the writer made does not read back");
-  fuzz::CheckPicture("tiff_fuzz", back.Image);
-  const BITMAPINFOHEADER& h = back.Image.Header;
-  if (h.biWidth != record.Width || h.biHeight != record.Height) Fail("the size changed");
+  fuzz::CheckLosslessRoundTrip(Harness, std::move(read.Image), WriteTIFF, ReadTIFF, OutputPath());
   return 0;
 }

@@ -63,20 +63,24 @@ class JpegOptionsGui : public ::testing::Test {
     H.Key("j");
     return H.WaitForWindow("Jpeg Options");
   }
+  // The dialog opened and up, its buttons painted: the shot shows ink in "&Ok".
+  void OpenPainted(gui::WindowId& dialog, QImage& shot) {
+    dialog = OpenDialog();
+    ASSERT_NE(dialog, 0u) << H.ProgramOutput();
+    ASSERT_TRUE(gui::WaitFor([&] {
+      shot = H.Screenshot(dialog);
+      return gui::ShowsInk(shot, Layout, Ok());
+    }));
+  }
+  static const Control& Ok() { return Layout.controls[Layout.controls.size() - 3]; }
   gui::Harness H;
   gui::WindowId Main = 0;
 };
 
 TEST_F(JpegOptionsGui, DialogShowsEveryControlReadably) {
-  const gui::WindowId dialog = OpenDialog();
-  ASSERT_NE(dialog, 0u) << H.ProgramOutput();
-  // The dialog is up once its buttons are painted: wait for ink in the "&Ok" button.
+  gui::WindowId dialog = 0;
   QImage shot;
-  const Control& ok = Layout.controls[Layout.controls.size() - 3];
-  ASSERT_TRUE(gui::WaitFor([&] {
-    shot = H.Screenshot(dialog);
-    return gui::ShowsInk(shot, Layout, ok);
-  }));
+  ASSERT_NO_FATAL_FAILURE(OpenPainted(dialog, shot));
   if (const char* dir = std::getenv("PAXIM_GUI_SHOTS"))
     shot.save(QString::fromStdString(std::string(dir) + "/jpegoptions.png"));
 
@@ -97,14 +101,9 @@ TEST_F(JpegOptionsGui, DialogShowsEveryControlReadably) {
 // a click on the bar's arrow); "Save a&ll Options", reached by pressing its letter
 // twice ("&Load all Options" shares it) and Enter, writes it.
 TEST_F(JpegOptionsGui, TheWheelStepsTheQualityAndASharedMnemonicReachesSaveAllOptions) {
-  const gui::WindowId dialog = OpenDialog();
-  ASSERT_NE(dialog, 0u) << H.ProgramOutput();
+  gui::WindowId dialog = 0;
   QImage shot;
-  const Control& ok = Layout.controls[Layout.controls.size() - 3];
-  ASSERT_TRUE(gui::WaitFor([&] {
-    shot = H.Screenshot(dialog);
-    return gui::ShowsInk(shot, Layout, ok);
-  }));
+  ASSERT_NO_FATAL_FAILURE(OpenPainted(dialog, shot));
   gui::DialogCheck check(Layout);
   ASSERT_TRUE(check.FindBaseUnits(shot));
   const gui::Box label = check.Pixels(Layout.controls[11]);  // "75"
@@ -121,7 +120,7 @@ TEST_F(JpegOptionsGui, TheWheelStepsTheQualityAndASharedMnemonicReachesSaveAllOp
     H.ButtonUp(5);
   }
   EXPECT_TRUE(gui::WaitFor([&] { return !gui::SamePixels(labelImage(), before); }));
-  const gui::Box okBox = check.Pixels(ok);
+  const gui::Box okBox = check.Pixels(Ok());
   H.Click(where.x + (okBox.left + okBox.right) / 2, where.y + (okBox.top + okBox.bottom) / 2);
   ASSERT_TRUE(H.WaitForWindowGone("Jpeg Options"));
 

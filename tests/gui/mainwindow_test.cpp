@@ -136,22 +136,17 @@ TEST_F(MainWindowGui, AboutBoxClosesWithClickToContinue) {
   EXPECT_TRUE(WaitUntilOnly({Main}));
 }
 
-TEST_F(MainWindowGui, AboutBoxClosesWithItsButtonsMnemonic) {
-  const gui::WindowId about = OpenAbout();
-  ASSERT_NE(about, 0u) << H.ProgramOutput();
-  H.Focus(about);
-  H.Key("alt+c");
-  EXPECT_TRUE(H.WaitForWindowGone("About Paxim"));
-  EXPECT_TRUE(H.ProgramRunning());
-}
-
-TEST_F(MainWindowGui, AboutBoxClosesWithEscape) {
-  const gui::WindowId about = OpenAbout();
-  ASSERT_NE(about, 0u) << H.ProgramOutput();
-  H.Focus(about);
-  H.Key("Escape");
-  EXPECT_TRUE(H.WaitForWindowGone("About Paxim"));
-  EXPECT_TRUE(H.ProgramRunning());
+// Its button's mnemonic, then Escape.
+TEST_F(MainWindowGui, AboutBoxClosesWithItsButtonsMnemonicAndWithEscape) {
+  for (const char* keys : {"alt+c", "Escape"}) {
+    SCOPED_TRACE(keys);
+    const gui::WindowId about = OpenAbout();
+    ASSERT_NE(about, 0u) << H.ProgramOutput();
+    H.Focus(about);
+    H.Key(keys);
+    EXPECT_TRUE(H.WaitForWindowGone("About Paxim"));
+    EXPECT_TRUE(H.ProgramRunning());
+  }
 }
 
 TEST_F(MainWindowGui, HelpViewerClosesWithEscapeAndWithCtrlW) {

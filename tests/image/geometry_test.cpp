@@ -9,17 +9,9 @@
 
 #include "image/geometry.h"
 #include "image/imagerecord.h"
+#include "ownedblock.h"
 
 namespace {
-
-// A block that frees its rows.
-struct OwnedBlock {
-  PixelBlock b;
-  explicit OwnedBlock(const PixelBlock& block) : b(block) {}
-  ~OwnedBlock() { FreeImageBits(b.Bits); }
-  OwnedBlock(const OwnedBlock&) = delete;
-  OwnedBlock& operator=(const OwnedBlock&) = delete;
-};
 
 // The byte k (0..p-1) of the pixel at column x, displayed row y: it tells where it is.
 BYTE PatternByte(LONG x, LONG y, int k) { return static_cast<BYTE>(x * 7 + y * 31 + k * 101 + 1); }

@@ -15,16 +15,9 @@
 #include "image/geometry.h"
 #include "image/imagerecord.h"
 #include "image/resample.h"
+#include "ownedblock.h"
 
 namespace {
-
-struct OwnedBlock {
-  PixelBlock b;
-  explicit OwnedBlock(const PixelBlock& block) : b(block) {}
-  ~OwnedBlock() { FreeImageBits(b.Bits); }
-  OwnedBlock(const OwnedBlock&) = delete;
-  OwnedBlock& operator=(const OwnedBlock&) = delete;
-};
 
 // Noise over a gradient, with hard edges: every filter's overshoot and clipping show.
 PixelBlock TestPicture(LONG width, LONG height) {

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +14,7 @@
 
 namespace {
 
+using qttest::RunUntil;
 using qttest::Widget;
 
 constexpr UINT kOpen = 101, kExit = 102, kAuto = 201, kGray = 202, kSlideshow = 301, kCompress = 302, kCancel = 1058;
@@ -46,17 +46,6 @@ QStringList Texts(const QWidget* owner) {
   QStringList out;
   for (const QAction* a : owner->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
   return out;
-}
-
-// Lets Qt run until the condition holds (a few seconds at most).
-bool RunUntil(const std::function<bool()>& condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
 }
 
 class MenuBarTest : public qttest::QtBackendTest {

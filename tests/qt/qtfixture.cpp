@@ -1,6 +1,8 @@
 #include "qt/qtfixture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include "platform/win/model.h"
 
@@ -91,6 +93,17 @@ std::vector<MSG> QtBackendTest::TakeMessages(UINT message) {
     if (m.message == message) out.push_back(m);
   }
   return out;
+}
+
+// Lets Qt run until the condition holds (a few seconds at most).
+bool RunUntil(const std::function<bool()>& condition) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > 5000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
 }
 
 }  // namespace qttest

@@ -43,6 +43,9 @@ class QtBackendTest : public ::testing::Test {
   std::function<void(HWND, UINT, WPARAM, LPARAM)> OnMessage;
 };
 
+// Lets Qt run until the condition holds (a few seconds at most).
+bool RunUntil(const std::function<bool()>& condition);
+
 // The widget that shows a window record, cast to the expected class.
 template <typename W>
 W* Widget(HWND hwnd);

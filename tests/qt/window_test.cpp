@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
@@ -25,18 +24,8 @@
 
 namespace {
 
+using qttest::RunUntil;
 using qttest::Widget;
-
-// Lets Qt run until the condition holds (a few seconds at most).
-bool RunUntil(const std::function<bool()>& condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 class WindowTest : public qttest::QtBackendTest {
  protected:

@@ -15,6 +15,7 @@
 
 #include "app/imageapp.h"
 #include "image/imagerecord.h"
+#include "platform/win/input.h"
 #include "platform/win/model.h"
 #include "resources/resources.h"
 
@@ -102,6 +103,15 @@ void ProgramTest::Command(UINT id) {
   RunUntilIdle();
 }
 
+void ProgramTest::DragLeftButton(int x0, int y0, int x1, int y1) {
+  win::input::MouseButton(Hwnd(), WM_LBUTTONDOWN, x0, y0);
+  RunUntilIdle();
+  win::input::MouseMove(Hwnd(), x1, y1);
+  RunUntilIdle();
+  win::input::MouseButton(Hwnd(), WM_LBUTTONUP, x1, y1);
+  RunUntilIdle();
+}
+
 std::string ProgramTest::Caption() { return GetWindowTextString(Hwnd()); }
 
 int ProgramTest::ClientWidth() {
@@ -158,6 +168,11 @@ std::vector<BYTE> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
   return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<BYTE>& bytes) {

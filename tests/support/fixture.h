@@ -34,6 +34,9 @@ class ProgramTest : public ::testing::Test {
   bool QuitRequested() const { return QuitRequested_; }
   // Chooses a menu command and dispatches until idle.
   void Command(UINT id);
+  // A drag with the left button in the client area, from (x0, y0) to (x1, y1):
+  // down, move, up, each dispatched until idle.
+  void DragLeftButton(int x0, int y0, int x1, int y1);
   std::string Caption();
   // The client area's size.
   int ClientWidth();
@@ -87,5 +90,7 @@ int InChildWithFileSizeLimit(long limitBytes, const std::function<int()>& body);
 
 // Reads a whole file; empty when it cannot be read.
 std::vector<BYTE> ReadFileBytes(const std::string& path);
+// The same as text.
+std::string ReadFileText(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<BYTE>& bytes);
 bool FileExists(const std::string& path);

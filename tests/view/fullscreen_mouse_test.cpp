@@ -150,7 +150,7 @@ TEST_F(FullScreenTest, TheMiddleButtonDragsTheViewAndTheLeftDragStillSelects) {
   RunUntilIdle();
   EXPECT_EQ(Window().Scroller->XPos, 120);
   EXPECT_EQ(Window().Scroller->YPos, 50);
-  Drag(30, 30, 90, 60);
+  DragLeftButton(30, 30, 90, 60);
   EXPECT_TRUE(Window().Selection.Active);
   EXPECT_EQ(Window().Scroller->XPos, 120);
 }

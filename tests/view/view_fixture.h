@@ -51,14 +51,6 @@ class ViewTest : public ProgramTest {
     win::input::KeyDown(Hwnd(), key, shift, control);
     RunUntilIdle();
   }
-  void Drag(int x0, int y0, int x1, int y1) {
-    win::input::MouseButton(Hwnd(), WM_LBUTTONDOWN, x0, y0);
-    RunUntilIdle();
-    win::input::MouseMove(Hwnd(), x1, y1);
-    RunUntilIdle();
-    win::input::MouseButton(Hwnd(), WM_LBUTTONUP, x1, y1);
-    RunUntilIdle();
-  }
   // The blue and green of the picture's pixel: its x and y.
   std::pair<int, int> ImagePixel(LONG x, LONG y) {
     const TImageWindow& w = Window();

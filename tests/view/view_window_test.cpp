@@ -85,7 +85,7 @@ TEST_F(ViewTest, ASelectionInAZoomedViewCropsTheImagePixelsItCovers) {
     SCOPED_TRACE(c.factor);
     Open(MakePicture("sel.tga", 200, 160));
     while (Window().View.Factor != c.factor) Command(c.zoom);
-    Drag(c.x0, c.y0, c.x1, c.y1);
+    DragLeftButton(c.x0, c.y0, c.x1, c.y1);
     ASSERT_TRUE(Window().Selection.Active);
     Command(CM_CROP);
     EXPECT_EQ(Window().Width, c.w);

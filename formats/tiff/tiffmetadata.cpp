@@ -5,13 +5,17 @@
 
 namespace {
 
-// A tag of bytes (UNDEFINED or BYTE values) as the library holds it.
-std::vector<std::uint8_t> BytesOf(TIFF* tif, ttag_t tag) {
+// A tag of bytes (UNDEFINED or BYTE values) as the library holds it, into out; false
+// when it is larger than what is left of the budget.
+bool BytesOf(TIFF* tif, ttag_t tag, std::size_t& budget, std::vector<std::uint8_t>& out) {
   std::uint32_t count = 0;
   void* data = nullptr;
-  if (!TIFFGetField(tif, tag, &count, &data) || !data || count == 0 || count > MaxMetadataBytes) return {};
+  if (!TIFFGetField(tif, tag, &count, &data) || !data || count == 0) return true;
+  if (count > budget) return false;
+  budget -= count;
   const auto* p = static_cast<const std::uint8_t*>(data);
-  return std::vector<std::uint8_t>(p, p + count);
+  out.assign(p, p + count);
+  return true;
 }
 
 }  // namespace
@@ -21,10 +25,14 @@ PictureMetadata TiffMetadataOf(TIFF* tif) {
   std::uint16_t orientation = 0;
   if (TIFFGetField(tif, TIFFTAG_ORIENTATION, &orientation) && orientation >= 1 && orientation <= 8)
     m.Orientation = orientation;
-  m.Icc = BytesOf(tif, TIFFTAG_ICCPROFILE);
-  if (!IccProfileSound(m.Icc)) m.Icc.clear();
-  m.Xmp = BytesOf(tif, TIFFTAG_XMLPACKET);
-  if (m.Bytes() > MaxMetadataBytes) return {};
+  // An unsound profile, or more than the budget, drops the rest with it; the
+  // orientation says how the rows are laid out and stays.
+  PictureMetadata orientationAlone;
+  orientationAlone.Orientation = m.Orientation;
+  std::size_t budget = MaxMetadataBytes;
+  if (!BytesOf(tif, TIFFTAG_ICCPROFILE, budget, m.Icc) || (!m.Icc.empty() && !IccProfileSound(m.Icc)) ||
+      !BytesOf(tif, TIFFTAG_XMLPACKET, budget, m.Xmp))
+    return orientationAlone;
   return m;
 }
 

@@ -5,8 +5,8 @@
 
 #include "formats/codec.h"
 
-// The page's metadata; the profile is left out when it is unsound, and all of it
-// when it comes to more than MaxMetadataBytes.
+// The page's metadata; the orientation alone when the profile is unsound or the
+// profile and packet come to more than MaxMetadataBytes.
 PictureMetadata TiffMetadataOf(TIFF* tif);
 // Sets the page's profile (an RGB one, or the one PNG's color chunks describe) and
 // XMP packet; false when the library refuses them.

@@ -105,21 +105,69 @@ void ReadJxlBoxes(const std::uint8_t* data, std::size_t size, PictureMetadata& m
   if (size < 8 || std::memcmp(data, "\0\0\0\x0CJXL ", 8) != 0) return;
   PictureMetadata found;
   const std::size_t budget = MaxMetadataBytes - std::min(MaxMetadataBytes, m.Bytes());
-  if (!GatherBoxes(data, size, budget, found)) return;
+  if (!GatherBoxes(data, size, budget, found)) {
+    m = {};
+    return;
+  }
   // The Exif box starts with the offset from its end to the TIFF header.
   if (!found.Exif.empty()) {
     const std::vector<std::uint8_t>& e = found.Exif;
     const std::size_t offset =
         e.size() < 4 ? e.size() : (std::size_t{e[0]} << 24 | std::size_t{e[1]} << 16 | std::size_t{e[2]} << 8 | e[3]);
-    if (e.size() < 4 || offset > e.size() - 4) return;
+    if (e.size() < 4 || offset > e.size() - 4) {
+      m = {};
+      return;
+    }
     m.Exif.assign(e.begin() + 4 + static_cast<std::ptrdiff_t>(offset), e.end());
     if (!ExifSound(m.Exif)) {
-      m.Exif.clear();
+      m = {};
       return;
     }
     SetExifOrientation(m.Exif, 1);
   }
   m.Xmp = std::move(found.Xmp);
+}
+
+namespace {
+
+double PngFixed(const std::uint8_t* p) {
+  return static_cast<double>(std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3]) /
+         100000.0;
+}
+
+// The encoding of PNG's gAMA and cHRM chunks: sRGB's curve or primaries where one
+// is missing.
+JxlColorEncoding ChunkEncoding(const PictureMetadata& m) {
+  JxlColorEncoding c;
+  JxlColorEncodingSetToSRGB(&c, JXL_FALSE);
+  if (m.Gamma.size() == 4) {
+    c.transfer_function = JXL_TRANSFER_FUNCTION_GAMMA;
+    c.gamma = PngFixed(m.Gamma.data());
+  }
+  if (m.Chromaticities.size() == 32) {
+    const std::uint8_t* p = m.Chromaticities.data();
+    c.white_point = JXL_WHITE_POINT_CUSTOM;
+    c.primaries = JXL_PRIMARIES_CUSTOM;
+    double* targets[4] = {c.white_point_xy, c.primaries_red_xy, c.primaries_green_xy, c.primaries_blue_xy};
+    for (int i = 0; i < 4; ++i) {
+      targets[i][0] = PngFixed(p + 8 * i);
+      targets[i][1] = PngFixed(p + 8 * i + 4);
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
+bool SetJxlColors(JxlEncoder* e, const PictureMetadata& m) {
+  if (IccProfileIsRgb(m.Icc)) return JxlEncoderSetICCProfile(e, m.Icc.data(), m.Icc.size()) == JXL_ENC_SUCCESS;
+  if (m.SrgbIntent < 0 && (m.Gamma.size() == 4 || m.Chromaticities.size() == 32)) {
+    const JxlColorEncoding chunks = ChunkEncoding(m);
+    if (JxlEncoderSetColorEncoding(e, &chunks) == JXL_ENC_SUCCESS) return true;
+  }
+  JxlColorEncoding srgb;
+  JxlColorEncodingSetToSRGB(&srgb, JXL_FALSE);
+  return JxlEncoderSetColorEncoding(e, &srgb) == JXL_ENC_SUCCESS;
 }
 
 bool HasJxlBoxes(const ImageRecord& w) { return !w.Metadata.Exif.empty() || !w.Metadata.Xmp.empty(); }

@@ -1,4 +1,5 @@
-// WriteJXL: the image record as a JPEG XL codestream in its color profile (else sRGB),
+// WriteJXL: the image record as a JPEG XL codestream in its colors (its profile, PNG's
+// color chunks, else sRGB),
 // lossless at quality 100, else lossy at the distance JxlDistanceOfQuality gives;
 // 8-bit images are written through their colors as RGB. EXIF and XMP make it a
 // container with boxes for them.
@@ -13,10 +14,10 @@
 #include <vector>
 
 #include "formats/codec.h"
-#include "formats/color/colorprofile.h"
 #include "formats/jxl/jxl.h"
 #include "formats/jxl/jxlmessages.h"
 #include "formats/jxl/jxlmetadata.h"
+#include "formats/metadata/icc.h"
 #include "formats/safesave.h"
 #include "platform/win/text.h"
 
@@ -88,17 +89,10 @@ void Save(const ImageRecord& w, const WriteOptions& options, const std::string& 
   info.ysize = static_cast<std::uint32_t>(w.Height);
   info.bits_per_sample = 8;
   info.num_color_channels = 3;
-  info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
+  // A profile keeps the original color space (see SetJxlColors).
+  info.uses_original_profile = lossless || IccProfileIsRgb(w.Metadata.Icc) ? JXL_TRUE : JXL_FALSE;
   if (JxlEncoderSetBasicInfo(e, &info) != JXL_ENC_SUCCESS) SaveError(report, JxlCantEncode);
-  // The pixels are in the picture's profile, else sRGB.
-  const std::vector<std::uint8_t> icc = RgbProfileForSave(w.Metadata);
-  if (!icc.empty()) {
-    if (JxlEncoderSetICCProfile(e, icc.data(), icc.size()) != JXL_ENC_SUCCESS) SaveError(report, JxlCantEncode);
-  } else {
-    JxlColorEncoding color;
-    JxlColorEncodingSetToSRGB(&color, JXL_FALSE);
-    if (JxlEncoderSetColorEncoding(e, &color) != JXL_ENC_SUCCESS) SaveError(report, JxlCantEncode);
-  }
+  if (!SetJxlColors(e, w.Metadata)) SaveError(report, JxlCantEncode);
   JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(e, nullptr);
   if (!settings) SaveError(report, JxlCantEncode);
   const JxlEncoderStatus set =

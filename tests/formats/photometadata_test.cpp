@@ -75,8 +75,7 @@ std::vector<FormatCase> Cases() {
   if (AvifWritable()) cases.push_back({"out.avif", FormatAvif, true, true, true});
 #endif
 #ifdef PAXIM_HAVE_LIBJXL
-  // The sRGB profile goes in as the codestream's own sRGB and comes back as none.
-  cases.push_back({"out.jxl", FormatJxl, true, true, false});
+  cases.push_back({"out.jxl", FormatJxl, true, true, true});
 #endif
   return cases;
 }
@@ -100,6 +99,7 @@ class PhotoMetadataTest : public ProgramTest {
         ImageSource::File(ProjectRoot() + "/tests/formats/webpref/src_rgb.png"), ReadOptions{}, report);
     EXPECT_EQ(source.Status, CodecStatus::Done);
     libcodectest::Install(record, std::move(source.Image));
+    record.Metadata = PictureMetadata{};  // not the source's color chunks
     record.Metadata.Exif = ExifBlock();
     record.Metadata.Xmp = Xmp;
     record.Metadata.Icc = SrgbProfile();

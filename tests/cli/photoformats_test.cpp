@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "formats/heif/heif.h"
 #include "tests/cli/cli_support.h"
@@ -155,19 +156,25 @@ TEST_F(PhotoFormatsTest, TiffTurnsByItsOrientationTag) {
 #endif
 
 #ifdef PAXIM_HAVE_LIBHEIF
-// An AVIF file turned by its irot box, whose EXIF block says 6 as well: the library's
-// turn alone, once; the PNG saved says 1.
-TEST_F(PhotoFormatsTest, AvifTurnsOnceByItsOwnRotation) {
+// HEIF files whose EXIF block says 6: an AVIF file turned by its irot box and a HEIC
+// file with no turn of its own come out as the library decodes them, turned once or
+// not at all; the PNG saved says 1.
+TEST_F(PhotoFormatsTest, HeifFilesTurnByTheirOwnRotationAlone) {
   const std::string dir = ProjectRoot() + "/tests/formats/heifjxlref/";
-  const std::string avif = TempPath("irot.avif"), out = TempPath("out.png");
-  ASSERT_TRUE(Shell("cp '" + dir + "avif-irot.avif' '" + avif + "'"));
-  ASSERT_EQ(Script({"orient", avif, "6"}).status, 0);
-  ASSERT_EQ(Script({"tag", avif, "Orientation"}).out, "6\n");
-  ASSERT_EQ(Script({"pixels", dir + "avif-irot.ref.png", TempPath("ref.rgb")}).status, 0);
-  Convert({"-q", avif, out});
-  const photofiles::ScriptResult same = Script({"same", out, TempPath("ref.rgb"), "0"});
-  EXPECT_EQ(same.status, 0) << same.out;
-  EXPECT_EQ(Script({"tag", out, "Orientation"}).out, "1\n");
+  const std::pair<const char*, const char*> files[] = {{"avif-irot.avif", "avif-irot.ref.png"},
+                                                       {"heic-lossy.heic", "heic-lossy.ref.png"}};
+  for (const auto& [file, reference] : files) {
+    SCOPED_TRACE(file);
+    const std::string in = TempPath(file), out = TempPath("out.png");
+    ASSERT_TRUE(Shell("cp '" + dir + file + "' '" + in + "'"));
+    ASSERT_EQ(Script({"orient", in, "6"}).status, 0);
+    ASSERT_EQ(Script({"tag", in, "Orientation"}).out, "6\n");
+    ASSERT_EQ(Script({"pixels", dir + reference, TempPath("ref.rgb")}).status, 0);
+    Convert({"-q", in, out});
+    const photofiles::ScriptResult same = Script({"same", out, TempPath("ref.rgb"), "0"});
+    EXPECT_EQ(same.status, 0) << same.out;
+    EXPECT_EQ(Script({"tag", out, "Orientation"}).out, "1\n");
+  }
 }
 #endif
 

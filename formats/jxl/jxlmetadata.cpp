@@ -13,9 +13,11 @@ struct DecoderDestroy {
   void operator()(JxlDecoder* d) const { JxlDecoderDestroy(d); }
 };
 
+// sRGB, or gray of sRGB's white and curve: what a picture without a profile is taken as.
 bool IsSrgb(const JxlColorEncoding& c) {
-  return c.color_space == JXL_COLOR_SPACE_RGB && c.white_point == JXL_WHITE_POINT_D65 &&
-         c.primaries == JXL_PRIMARIES_SRGB && c.transfer_function == JXL_TRANSFER_FUNCTION_SRGB;
+  const bool space = (c.color_space == JXL_COLOR_SPACE_RGB && c.primaries == JXL_PRIMARIES_SRGB) ||
+                     c.color_space == JXL_COLOR_SPACE_GRAY;
+  return space && c.white_point == JXL_WHITE_POINT_D65 && c.transfer_function == JXL_TRANSFER_FUNCTION_SRGB;
 }
 
 // Box contents grow in pieces of this many bytes.

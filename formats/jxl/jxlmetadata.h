@@ -13,7 +13,7 @@
 #include "formats/codec.h"
 
 // At JXL_DEC_COLOR_ENCODING: the ICC profile the decoded pixels are in; empty when
-// they are sRGB, or the profile is unsound or larger than MaxMetadataBytes.
+// they are sRGB (or gray of sRGB's white and curve), or the profile is unsound or larger than MaxMetadataBytes.
 std::vector<std::uint8_t> JxlPixelProfile(const JxlDecoder* d);
 // The Exif and XMP boxes of the whole file (compressed ones decompressed) into m;
 // m is left with nothing (the profile too) when a box is malformed or they come to

@@ -161,6 +161,22 @@ TEST_F(PhotoMetadataTest, UnsoundMetadataIsDroppedWhole) {
   }
 }
 
+// Metadata of more than MaxMetadataBytes (an XMP packet of 8 MB and a byte) is kept
+// by no reader; the picture loads.
+TEST_F(PhotoMetadataTest, MetadataOverTheBudgetIsDropped) {
+  ImageRecord record;
+  Fill(record);
+  record.Metadata.Xmp.assign(MaxMetadataBytes + 1, 'x');
+  for (const FormatCase& c : Cases()) {
+    SCOPED_TRACE(c.Name);
+    const ReadResult back = ReadBack(c, Written(c, record));
+    ASSERT_EQ(back.Status, CodecStatus::Done);
+    EXPECT_TRUE(back.Image.Metadata.Xmp.empty());
+    EXPECT_TRUE(back.Image.Metadata.Exif.empty());
+    EXPECT_TRUE(back.Image.Metadata.Icc.empty());
+  }
+}
+
 // A gray profile does not describe the RGB pixels these writers write: it is left out.
 TEST_F(PhotoMetadataTest, AGrayProfileIsNotWrittenForRgbPixels) {
   ImageRecord record;

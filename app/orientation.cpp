@@ -27,7 +27,7 @@ UprightSteps UprightStepsFor(int orientation) {
 }
 
 void TurnUpright(TImageWindow& w) {
-  const int orientation = ExifOrientation(w.Metadata.Exif);
+  const int orientation = PictureOrientation(w.Metadata);
   if (orientation <= 1) return;
   const UprightSteps steps = UprightStepsFor(orientation);
   if (steps.QuarterTurns % 2 == 1) {
@@ -43,5 +43,5 @@ void TurnUpright(TImageWindow& w) {
     if (steps.FlipHorizontal != (steps.QuarterTurns == 2)) FlipBlockHorizontal(block);
     if (steps.FlipVertical != (steps.QuarterTurns == 2)) FlipBlockVertical(block);
   }
-  SetExifOrientation(w.Metadata.Exif, 1);
+  MarkUpright(w.Metadata);
 }

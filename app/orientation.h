@@ -1,4 +1,5 @@
-// Photos turned upright by their EXIF orientation tag when they are read.
+// Photos turned upright by their orientation (the EXIF tag, or the format's own) when
+// they are read.
 #pragma once
 
 class TImageWindow;
@@ -13,6 +14,6 @@ struct UprightSteps {
 UprightSteps UprightStepsFor(int orientation);
 
 // Turns the record's picture upright through the Edit commands' flips and turns
-// when its EXIF orientation says it is stored otherwise; the tag then says 1. With
+// when its orientation says it is stored otherwise; the tag then says 1. With
 // too little memory for the turn the picture stays as stored, its tag too.
 void TurnUpright(TImageWindow& w);

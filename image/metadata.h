@@ -22,10 +22,13 @@ struct PictureMetadata {
   int SrgbIntent = -1;
   std::vector<std::uint8_t> Gamma;
   std::vector<std::uint8_t> Chromaticities;
+  // The orientation a format keeps outside its EXIF block (TIFF's Orientation tag),
+  // 1 to 8; it comes before the EXIF block's. 0: the file has none of its own.
+  int Orientation = 0;
 
   bool Empty() const {
     return Exif.empty() && Xmp.empty() && Icc.empty() && Comment.empty() && SrgbIntent < 0 && Gamma.empty() &&
-           Chromaticities.empty();
+           Chromaticities.empty() && Orientation == 0;
   }
   std::size_t Bytes() const {
     return Exif.size() + Xmp.size() + Icc.size() + Comment.size() + Gamma.size() + Chromaticities.size();

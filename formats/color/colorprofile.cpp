@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/metadata/icc.h"
 #include "image/rowbands.h"
 
 namespace {
@@ -114,6 +115,12 @@ ProfileBytes SourceProfileOf(const PictureMetadata& m) {
   if (!m.Icc.empty()) return m.Icc;
   if (!HasOwnColors(m)) return {};
   return ProfileFromPngChunks(m);
+}
+
+ProfileBytes RgbProfileForSave(const PictureMetadata& m) {
+  ProfileBytes icc = m.Icc.empty() ? ProfileFromPngChunks(m) : m.Icc;
+  if (!IccProfileIsRgb(icc)) icc.clear();
+  return icc;
 }
 
 void ColorTransform::Release::operator()(void* handle) const {

@@ -22,6 +22,11 @@ const ProfileBytes& SrgbProfile();
 // nothing sound (a zero gamma, degenerate primaries).
 ProfileBytes ProfileFromPngChunks(const PictureMetadata& m, bool gray = false);
 
+// The profile a writer of RGB files with a place for an ICC profile alone saves: the
+// picture's RGB profile, else the one PNG's color chunks describe; empty for none
+// (or a gray profile, which does not describe RGB pixels).
+ProfileBytes RgbProfileForSave(const PictureMetadata& m);
+
 // Whether the picture says anything about its colors beyond "sRGB": an ICC profile,
 // a gAMA or a cHRM chunk. An sRGB chunk alone says sRGB.
 bool HasOwnColors(const PictureMetadata& m);

@@ -1,7 +1,7 @@
 // ReadAVIF and ReadHEIC: the primary image of an ISO media image file, decoded by
 // libheif to interleaved 8-bit RGB or RGBA (higher depths brought to 8 bits by the
 // library, the file's rotation and mirroring applied), into a picture of the read's
-// own.
+// own, with its EXIF, XMP and ICC profile.
 #include <libheif/heif.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "formats/heif/heif.h"
 #include "formats/heif/heifbrands.h"
 #include "formats/heif/heifmessages.h"
+#include "formats/heif/heifmetadata.h"
 #include "formats/wholefile.h"
 #include "platform/win/text.h"
 
@@ -172,7 +173,9 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
     }
     rows.PutRow(y, plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
   }
-  return rows.Take();
+  Picture read = rows.Take();
+  read.Metadata = HeifMetadataOf(handle.get());
+  return read;
 }
 
 ReadResult ReadHeif(const ImageSource& source, const ReadOptions& options, CodecReport& report, const HeifForm& form) {

@@ -1,6 +1,6 @@
 // WriteAVIF: the image record as an AVIF file through libheif's AV1 encoder, lossy at
 // the quality option AvifQuality (0 to 100); 8-bit images are written through their
-// colors as RGB.
+// colors as RGB, with the picture's EXIF block, XMP packet and color profile.
 #include <libheif/heif.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "formats/codec.h"
 #include "formats/heif/heif.h"
 #include "formats/heif/heifmessages.h"
+#include "formats/heif/heifmetadata.h"
 #include "formats/safesave.h"
 #include "platform/win/text.h"
 
@@ -98,10 +99,12 @@ void Save(const ImageRecord& w, const WriteOptions& options, const std::string& 
   heif_encoder_set_lossy_quality(encoder.get(), std::clamp(options.AvifQuality, 0, 100));
 
   std::unique_ptr<heif_image, ImageRelease> image = RgbImage(w, report);
+  if (!SetHeifProfile(image.get(), w)) SaveError(report, AvifCantEncode, "the color profile");
   heif_image_handle* rawHandle = nullptr;
   e = heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &rawHandle);
   std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
   if (e.code != heif_error_Ok) SaveError(report, AvifCantEncode, e.message ? e.message : "");
+  if (!AddHeifMetadata(context.get(), handle.get(), w)) SaveError(report, AvifCantEncode, "the metadata");
 
   SafeSave save(path);
   std::unique_ptr<std::FILE, CloseStream> stream(save.CreateStream());

@@ -59,7 +59,7 @@ void SelectJpegMethods(JpegReadSession& s, const ReadOptions& w) {
   if (!s.Quantize && !w.GrayScaleLoad) {
     ShrinkTarget target = w.Shrink;
     if (target.Upright && s.Metadata) {
-      const int orientation = ExifOrientation(s.Metadata->Exif);
+      const int orientation = PictureOrientation(*s.Metadata);
       if (orientation >= 5 && orientation <= 8) std::swap(target.Width, target.Height);
     }
     d.scale_num = ShrinkScale(d.image_width, d.image_height, target);

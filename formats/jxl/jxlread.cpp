@@ -1,7 +1,8 @@
 // ReadJXL: a JPEG XL file (bare codestream or container) decoded by libjxl to 8-bit
 // samples, fed to the decoder in pieces so that the read shows its progress and can
 // be cancelled between them; the first frame (an animation's composited first frame)
-// becomes a picture of the read's own.
+// becomes a picture of the read's own, with the pixels' color profile and the
+// container's Exif and XMP boxes.
 #include <jxl/decode.h>
 #include <jxl/thread_parallel_runner.h>
 
@@ -17,6 +18,7 @@
 #include "formats/decodedrows.h"
 #include "formats/jxl/jxl.h"
 #include "formats/jxl/jxlmessages.h"
+#include "formats/jxl/jxlmetadata.h"
 #include "formats/wholefile.h"
 #include "platform/win/text.h"
 
@@ -58,7 +60,8 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
   std::unique_ptr<void, RunnerDestroy> runner(
       JxlThreadParallelRunnerCreate(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads()));
   if (runner) JxlDecoderSetParallelRunner(d, JxlThreadParallelRunner, runner.get());
-  if (JxlDecoderSubscribeEvents(d, JXL_DEC_BASIC_INFO | JXL_DEC_FRAME | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS)
+  if (JxlDecoderSubscribeEvents(d, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FRAME | JXL_DEC_FULL_IMAGE) !=
+      JXL_DEC_SUCCESS)
     LoadError(report, JxlInvalid);
   JxlDecoderSetUnpremultiplyAlpha(d, JXL_TRUE);
 
@@ -74,6 +77,7 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
   LONG width = 0;
   LONG height = 0;
   std::vector<std::uint8_t> pixels;
+  PictureMetadata metadata;
   bool haveBuffer = false;
   ProgressState progress(report);
   progress.Row(0, 1);
@@ -110,6 +114,10 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
       format.num_channels = (info.num_color_channels == 1 ? 1 : 3) + (info.alpha_bits > 0 ? 1 : 0);
       continue;
     }
+    if (status == JXL_DEC_COLOR_ENCODING) {
+      metadata.Icc = JxlPixelProfile(d);
+      continue;
+    }
     if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
       std::size_t bytes = 0;
       if (JxlDecoderImageOutBufferSize(d, &format, &bytes) != JXL_DEC_SUCCESS ||
@@ -136,7 +144,10 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
     progress.Row(90LL * height + 10LL * y, 100LL * height);
     rows.PutRow(y, pixels.data() + static_cast<std::size_t>(y) * rowBytes);
   }
-  return rows.Take();
+  ReadJxlBoxes(whole.Data, whole.Size, metadata);
+  Picture read = rows.Take();
+  read.Metadata = std::move(metadata);
+  return read;
 }
 
 }  // namespace

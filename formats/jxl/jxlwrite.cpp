@@ -1,6 +1,8 @@
-// WriteJXL: the image record as a JPEG XL codestream in sRGB, lossless at quality
-// 100, else lossy at the distance JxlDistanceOfQuality gives; 8-bit images are
-// written through their colors as RGB.
+// WriteJXL: the image record as a JPEG XL codestream in its colors (its profile, PNG's
+// color chunks, else sRGB),
+// lossless at quality 100, else lossy at the distance JxlDistanceOfQuality gives;
+// 8-bit images are written through their colors as RGB. EXIF and XMP make it a
+// container with boxes for them.
 #include <jxl/encode.h>
 #include <jxl/thread_parallel_runner.h>
 
@@ -14,6 +16,8 @@
 #include "formats/codec.h"
 #include "formats/jxl/jxl.h"
 #include "formats/jxl/jxlmessages.h"
+#include "formats/jxl/jxlmetadata.h"
+#include "formats/metadata/icc.h"
 #include "formats/safesave.h"
 #include "platform/win/text.h"
 
@@ -73,6 +77,10 @@ void Save(const ImageRecord& w, const WriteOptions& options, const std::string& 
       JxlThreadParallelRunnerCreate(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads()));
   if (runner) JxlEncoderSetParallelRunner(e, JxlThreadParallelRunner, runner.get());
 
+  // EXIF and XMP go in boxes of the container.
+  const bool boxes = HasJxlBoxes(w);
+  if (boxes && (JxlEncoderUseContainer(e, JXL_TRUE) != JXL_ENC_SUCCESS || JxlEncoderUseBoxes(e) != JXL_ENC_SUCCESS))
+    SaveError(report, JxlCantEncode);
   const float distance = JxlDistanceOfQuality(options.JxlQuality);
   const bool lossless = distance == 0.0f;
   JxlBasicInfo info;
@@ -81,11 +89,10 @@ void Save(const ImageRecord& w, const WriteOptions& options, const std::string& 
   info.ysize = static_cast<std::uint32_t>(w.Height);
   info.bits_per_sample = 8;
   info.num_color_channels = 3;
-  info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
+  // A profile keeps the original color space (see SetJxlColors).
+  info.uses_original_profile = lossless || IccProfileIsRgb(w.Metadata.Icc) ? JXL_TRUE : JXL_FALSE;
   if (JxlEncoderSetBasicInfo(e, &info) != JXL_ENC_SUCCESS) SaveError(report, JxlCantEncode);
-  JxlColorEncoding color;
-  JxlColorEncodingSetToSRGB(&color, JXL_FALSE);
-  if (JxlEncoderSetColorEncoding(e, &color) != JXL_ENC_SUCCESS) SaveError(report, JxlCantEncode);
+  if (!SetJxlColors(e, w.Metadata)) SaveError(report, JxlCantEncode);
   JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(e, nullptr);
   if (!settings) SaveError(report, JxlCantEncode);
   const JxlEncoderStatus set =
@@ -94,6 +101,7 @@ void Save(const ImageRecord& w, const WriteOptions& options, const std::string& 
   const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
   if (JxlEncoderAddImageFrame(settings, &format, rgb.data(), rgb.size()) != JXL_ENC_SUCCESS)
     SaveError(report, JxlCantEncode);
+  if (boxes && !AddJxlBoxes(e, w)) SaveError(report, JxlCantEncode);
   JxlEncoderCloseInput(e);
 
   SafeSave save(path);

@@ -226,6 +226,16 @@ bool SetExifOrientation(std::vector<std::uint8_t>& exif, int orientation) {
   return true;
 }
 
+int PictureOrientation(const PictureMetadata& m) {
+  if (m.Orientation >= 1 && m.Orientation <= 8) return m.Orientation;
+  return ExifOrientation(m.Exif);
+}
+
+void MarkUpright(PictureMetadata& m) {
+  if (m.Orientation != 0) m.Orientation = 1;
+  SetExifOrientation(m.Exif, 1);
+}
+
 std::vector<std::uint8_t> ExifForSave(const std::vector<std::uint8_t>& exif, LONG width, LONG height) {
   // First pass: what the kept directories use, where IFD0 links on, and where the
   // thumbnail lies.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/metadata.h"
 #include "platform/win/types.h"
 
 // Whether every directory the block links (IFD0 and its chain, the EXIF, GPS and
@@ -19,6 +20,11 @@ bool ExifSound(const std::vector<std::uint8_t>& exif);
 int ExifOrientation(const std::vector<std::uint8_t>& exif);
 // Sets the orientation tag where the block has one; false when it has none.
 bool SetExifOrientation(std::vector<std::uint8_t>& exif, int orientation);
+// The orientation a picture is stored in, 1 to 8 (0: none recorded): the format's
+// own tag where it has one, else the EXIF block's.
+int PictureOrientation(const PictureMetadata& m);
+// The picture was turned upright: every orientation the metadata records says 1.
+void MarkUpright(PictureMetadata& m);
 
 // The block for a saved picture of width x height pixels: the thumbnail and its
 // directory (IFD1 and what follows it) dropped, so that no other program shows the

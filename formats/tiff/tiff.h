@@ -10,10 +10,11 @@
 // (CMYK, YCbCr, Lab, separate planes) through libtiff's RGBA interface, 24-bit ones,
 // or 8 bits through the color cube when "8-bit Bitmap" is on. 16-bit samples keep
 // their high byte; alpha is composited over white. The rows stay in the file's
-// order: the Orientation tag is not applied here.
+// order: the Orientation tag is kept in the metadata (turned upright after the read,
+// as EXIF's orientation is), with the ICC profile and the XMP packet.
 ReadResult ReadTIFF(const ImageSource& source, const ReadOptions& options, CodecReport& report);
 // WriteTIFF: 8-bit pictures as palette files, 24-bit ones as RGB, compressed as
-// TiffCompression says.
+// TiffCompression says; upright (Orientation 1), with the profile and the XMP packet.
 WriteResult WriteTIFF(const ImageRecord& image, const WriteOptions& options, const std::string& path,
                       CodecReport& report);
 

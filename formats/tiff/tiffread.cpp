@@ -17,6 +17,7 @@
 #include "formats/rgbrows.h"
 #include "formats/tiff/tiff.h"
 #include "formats/tiff/tiffmessages.h"
+#include "formats/tiff/tiffmetadata.h"
 #include "formats/tiff/tiffstream.h"
 #include "platform/win/text.h"
 
@@ -323,7 +324,9 @@ Picture Load(std::FILE* f, const ImageSource& source, const ReadOptions& options
     ReadThroughRgba(tif.get(), stream, page, picture, report);
   else
     ReadDirect(tif.get(), stream, page, route, picture, report);
-  return picture.Finish(colors);
+  Picture read = picture.Finish(colors);
+  read.Metadata = TiffMetadataOf(tif.get());
+  return read;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "formats/safesave.h"
 #include "formats/tiff/tiff.h"
 #include "formats/tiff/tiffmessages.h"
+#include "formats/tiff/tiffmetadata.h"
 #include "formats/tiff/tiffstream.h"
 #include "platform/win/text.h"
 
@@ -72,6 +73,7 @@ void Save(const ImageRecord& w, const WriteOptions& options, TIFF* tif, TiffStre
     }
     ok = TIFFSetField(tif, TIFFTAG_COLORMAP, red, green, blue);
   }
+  ok = ok && SetTiffMetadata(tif, w);
   if (!ok) LibraryError(report, stream);
 
   std::unique_ptr<BYTE[]> row(new (std::nothrow) BYTE[rowBytes]);

@@ -7,9 +7,11 @@
 // ReadWEBP: lossy, lossless and alpha files (alpha composited over white); an
 // animated file gives its first frame as composited. True color, or 8 bits through
 // the color cube when "8-bit Bitmap" is on. A cut file asks whether to keep the rows
-// decoded. The EXIF orientation is not applied here.
+// decoded. The EXIF block, ICC profile and XMP packet are kept; the EXIF orientation
+// is applied after the read, not here.
 ReadResult ReadWEBP(const ImageSource& source, const ReadOptions& options, CodecReport& report);
-// WriteWEBP: lossy at WebpQuality, or lossless, with the encoder's effort WebpEffort.
+// WriteWEBP: lossy at WebpQuality, or lossless, with the encoder's effort WebpEffort;
+// the picture's EXIF block, RGB profile and XMP packet in chunks of their own.
 WriteResult WriteWEBP(const ImageRecord& image, const WriteOptions& options, const std::string& path,
                       CodecReport& report);
 

@@ -1,7 +1,8 @@
 // ReadWEBP: the file is fed to libwebp's incremental decoder in pieces, and the rows
 // it has finished are converted into the picture as they come (progress follows the
 // rows). An animated file is decoded whole by the demuxing decoder, whose first frame
-// is already composited on its canvas.
+// is already composited on its canvas. The EXIF, ICCP and XMP chunks are read by the
+// demuxer from the whole file, when its VP8X flags say it has them.
 #include <webp/decode.h>
 #include <webp/demux.h>
 
@@ -18,6 +19,7 @@
 #include "formats/rgbrows.h"
 #include "formats/webp/webp.h"
 #include "formats/webp/webpmessages.h"
+#include "formats/webp/webpmetadata.h"
 #include "platform/win/text.h"
 
 namespace {
@@ -121,9 +123,10 @@ void DecodeAnimated(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>
   PutRows(picture, progress, canvas, static_cast<int>(width) * 4, RgbRowForm::Rgba, width, height, 0, height, bgr);
 }
 
-// A still picture, decoded as its bytes arrive.
+// A still picture, decoded as its bytes arrive; whole, when given, gathers every
+// byte given to the decoder.
 void DecodeStill(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>& data, PictureBuilder& picture,
-                 LONG width, LONG height, bool alpha, BYTE* bgr) {
+                 LONG width, LONG height, bool alpha, BYTE* bgr, std::vector<std::uint8_t>* whole) {
   // Without alpha the decoder writes blue-green-red, the record's own order.
   const RgbRowForm form = alpha ? RgbRowForm::Rgba : RgbRowForm::Rgb;
   const WEBP_CSP_MODE mode = alpha ? MODE_RGBA : (picture.Reduced() ? MODE_RGB : MODE_BGR);
@@ -135,6 +138,7 @@ void DecodeStill(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>& d
   for (;;) {
     if (data.empty() && ReadMore(report, f, data, PieceBytes) == 0) break;
     status = WebPIAppend(decoder.get(), data.data(), data.size());
+    if (whole) whole->insert(whole->end(), data.begin(), data.end());
     // The decoder keeps its own copy of what it was given.
     data.clear();
     int lastY = 0, w = 0, h = 0, stride = 0;
@@ -171,11 +175,25 @@ Picture Load(std::FILE* f, const ImageSource& source, const ReadOptions& options
   if (!picture.Start(width, height, form)) LoadNoMemory(report);
   std::unique_ptr<BYTE[]> bgr(new (std::nothrow) BYTE[static_cast<std::size_t>(width) * 3]);
   if (!bgr) LoadNoMemory(report);
-  if (features.has_animation)
+  // The metadata chunks may follow the image data: a file that has them is kept
+  // whole for the demuxer.
+  const bool metadata = WebpHasMetadata(data.data(), data.size());
+  std::vector<std::uint8_t> whole;
+  if (features.has_animation) {
     DecodeAnimated(report, f, data, picture, width, height, bgr.get());
-  else
-    DecodeStill(report, f, data, picture, width, height, features.has_alpha != 0, bgr.get());
-  return picture.Finish();
+    whole = std::move(data);
+  } else {
+    DecodeStill(report, f, data, picture, width, height, features.has_alpha != 0, bgr.get(),
+                metadata ? &whole : nullptr);
+    // What lies after the image data, as much as the metadata may take.
+    if (metadata) {
+      const std::size_t most = whole.size() + MaxMetadataBytes + PieceBytes;
+      while (whole.size() < most && ReadMore(report, f, whole, PieceBytes) == PieceBytes) report.TakingInput();
+    }
+  }
+  Picture read = picture.Finish();
+  if (metadata) read.Metadata = WebpMetadataOf(whole.data(), whole.size());
+  return read;
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "formats/safesave.h"
 #include "formats/webp/webp.h"
 #include "formats/webp/webpmessages.h"
+#include "formats/webp/webpmetadata.h"
 #include "platform/win/text.h"
 
 namespace {
@@ -38,13 +40,25 @@ struct FreePicture {
 struct EncodeState {
   CodecReport* Report = nullptr;
   std::FILE* File = nullptr;
+  // Where the bytes go instead when metadata is to be added to them.
+  std::vector<std::uint8_t>* Memory = nullptr;
   int WriteErrno = 0;  // set when a write failed
+  bool OutOfMemory = false;
   bool Abandoned = false;
   int LastPercent = -1;
 };
 
 int WriteBytes(const std::uint8_t* data, std::size_t size, const WebPPicture* picture) {
   auto* state = static_cast<EncodeState*>(picture->custom_ptr);
+  if (state->Memory) {
+    try {
+      state->Memory->insert(state->Memory->end(), data, data + size);
+    } catch (const std::bad_alloc&) {
+      state->OutOfMemory = true;
+      return 0;
+    }
+    return 1;
+  }
   if (size && std::fwrite(data, 1, size, state->File) != size) {
     state->WriteErrno = errno ? errno : EIO;
     return 0;
@@ -142,10 +156,20 @@ void Save(const ImageRecord& w, const WriteOptions& options, std::FILE* f, Codec
   picture.custom_ptr = &state;
   picture.progress_hook = EncodeProgress;
   picture.user_data = &state;
-  if (WebPEncode(&config, &picture)) return;
+  std::vector<std::uint8_t> encoded;
+  if (HasWebpMetadata(w)) state.Memory = &encoded;
+  if (WebPEncode(&config, &picture)) {
+    if (!state.Memory) return;
+    std::vector<std::uint8_t> file;
+    if (!AddWebpMetadata(encoded, w, file))
+      SaveError(report, FormatText(WebpEncodeError, "the metadata could not be added"));
+    if (std::fwrite(file.data(), 1, file.size(), f) != file.size())
+      SaveError(report, WebpWriteError, SystemReason(errno));
+    return;
+  }
   if (state.Abandoned) AbandonOperation();
   if (state.WriteErrno) SaveError(report, WebpWriteError, SystemReason(state.WriteErrno));
-  if (picture.error_code == VP8_ENC_ERROR_OUT_OF_MEMORY) {
+  if (picture.error_code == VP8_ENC_ERROR_OUT_OF_MEMORY || state.OutOfMemory) {
     report.OutOfMemory();
     throw SaveFailed{};
   }

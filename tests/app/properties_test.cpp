@@ -6,6 +6,10 @@
 
 #include <cstdlib>
 
+#include "formats/formattable.h"
+#ifdef PAXIM_HAVE_LIBHEIF
+#include "formats/heif/heif.h"
+#endif
 #include "tests/support/fixture.h"
 #include "tests/support/photofiles.h"
 
@@ -35,6 +39,50 @@ TEST_F(PropertiesTest, ThePhotosFieldsAsText) {
   EXPECT_EQ(v[7], "1/250 s, f/5.6, ISO 200, 50 mm");
   EXPECT_EQ(v[8], "2024:05:06 07:08:09");
   EXPECT_EQ(v[9], "48.858370 N, 2.294481 W");
+}
+
+// The same photo saved as WebP, TIFF, AVIF and JPEG XL and opened again shows the
+// same fields (TIFF keeps no EXIF).
+TEST_F(PropertiesTest, TheNewFormatsShowTheirPhotosFields) {
+  const std::string path = TempPath("photo.jpg");
+  ASSERT_EQ(photofiles::Script({"make", path, "6"}).status, 0);
+  ASSERT_TRUE(Window().OpenNamedFile(path.c_str()));
+  RunUntilIdle();
+  const std::vector<std::string> jpeg = PictureProperties(Window());
+  ASSERT_EQ(jpeg[5], "Paxim Test Camera 1");
+  struct Case {
+    const char* Name;
+    int Code;
+    bool Exif, Profile;
+  };
+  std::vector<Case> cases;
+#ifdef PAXIM_WITH_WEBP
+  cases.push_back({"photo.webp", FormatWebp, true, true});
+#endif
+#ifdef PAXIM_WITH_TIFF
+  cases.push_back({"photo.tif", FormatTiff, false, true});
+#endif
+#ifdef PAXIM_HAVE_LIBHEIF
+  if (AvifWritable()) cases.push_back({"photo.avif", FormatAvif, true, true});
+#endif
+#ifdef PAXIM_HAVE_LIBJXL
+  cases.push_back({"photo.jxl", FormatJxl, true, true});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(Window().OpenNamedFile(path.c_str()));
+    RunUntilIdle();
+    const std::string saved = TempPath(c.Name);
+    SilentReport report;
+    ASSERT_EQ(FindFileFormat(c.Code)->writer(Window(), WriteOptions{}, saved, report).Status, CodecStatus::Done);
+    ASSERT_TRUE(Window().OpenNamedFile(saved.c_str()));
+    RunUntilIdle();
+    const std::vector<std::string> v = PictureProperties(Window());
+    ASSERT_EQ(v.size(), jpeg.size());
+    EXPECT_EQ(v[1], jpeg[1]);  // upright once: 40 x 64
+    EXPECT_EQ(v[4], c.Profile ? jpeg[4] : std::string("none (taken as sRGB)"));
+    for (std::size_t i = 5; i < v.size(); ++i) EXPECT_EQ(v[i], c.Exif ? jpeg[i] : std::string("(not recorded)")) << i;
+  }
 }
 
 TEST_F(PropertiesTest, APictureWithoutMetadataSaysSo) {

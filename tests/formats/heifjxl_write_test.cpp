@@ -126,6 +126,8 @@ TEST_F(HeifJxlWrite, JxlQualityGivesTheEncodersOwnFileAtThatQuality) {
   if (!HaveTool("cjxl") || !HaveTool("djxl")) GTEST_SKIP() << "cjxl and djxl (libjxl-tools) missing";
   ImageRecord record;
   LoadSource(record);
+  // The source's gAMA and cHRM chunks left out: the program writes sRGB, as the PPM says.
+  record.Metadata = PictureMetadata{};
   // The encoder's input as a plain PPM file: sRGB, as the program writes.
   const std::string ppm = TempPath("source.ppm");
   {

@@ -10,10 +10,12 @@
 #                                              upright by ImageOps.exif_transpose when asked
 #   photofiles.py same FILE ORACLE TOLERANCE    whether FILE's pixels are ORACLE's within it
 #                                              (each sample, or "mean:N" on the mean)
-#   photofiles.py kept IN OUT                   whether OUT keeps IN's metadata: every EXIF
+#   photofiles.py kept IN OUT [LEFT]            whether OUT keeps IN's metadata: every EXIF
 #                                              tag but the thumbnail's, the orientation and
 #                                              the size tags; the XMP packet and the ICC
-#                                              profile byte for byte; the comment
+#                                              profile byte for byte; the comment. LEFT
+#                                              names the parts OUT's format has no place
+#                                              for, comma-separated: exif, icc, comment
 #   photofiles.py none FILE                     whether FILE carries no metadata
 #   photofiles.py tag FILE NAME                 one tag's value as exiftool -n reads it
 import json
@@ -92,15 +94,22 @@ def same(path, oracle, tolerance):
 
 # What a save may change: the file's own description, the thumbnail, the orientation
 # and the sizes, and the parts exiftool derives from them.
-IGNORED_GROUPS = {"ExifTool", "System", "File", "Composite", "JFIF", "PNG", "IFD1", "ICC-header"}
+IGNORED_GROUPS = {"ExifTool", "System", "File", "Composite", "JFIF", "PNG", "IFD1", "ICC-header",
+                  "RIFF", "QuickTime", "Meta", "Jpeg2000"}
 IGNORED_TAGS = {"Orientation", "ExifImageWidth", "ExifImageHeight", "ThumbnailImage"}
 
 
-def tags(path):
+def tags(path, left=()):
     data = json.loads(exiftool("-j", "-G1", "-a", "-n", "-b", path))[0]
     return {k: v for k, v in data.items()
             if k.split(":")[0] not in IGNORED_GROUPS and k.split(":")[-1] not in IGNORED_TAGS
-            and k != "SourceFile"}
+            and k != "SourceFile" and ("exif" not in left or k.startswith(("XMP", "ICC")))
+            and ("icc" not in left or not k.startswith("ICC"))}
+
+
+def profile(path):
+    # exiftool reads the profile of every format here but JPEG XL's codestream.
+    return exiftool("-b", "-ICC_Profile", path)
 
 
 def comment(path):
@@ -108,17 +117,18 @@ def comment(path):
     return data.get("Comment")
 
 
-def kept(before, after):
+def kept(before, after, left=""):
+    left = set(left.split(",")) if left else set()
     failures = []
-    a, b = tags(before), tags(after)
+    a, b = tags(before, left), tags(after, left)
     for k in sorted(set(a) | set(b)):
         if a.get(k) != b.get(k):
             failures.append("%s: %r became %r" % (k, str(a.get(k))[:60], str(b.get(k))[:60]))
     if exiftool("-b", "-XMP", before) != exiftool("-b", "-XMP", after):
         failures.append("the XMP packet changed")
-    if Image.open(before).info.get("icc_profile") != Image.open(after).info.get("icc_profile"):
+    if "icc" not in left and profile(before) != profile(after):
         failures.append("the ICC profile changed")
-    if comment(before) != comment(after):
+    if "comment" not in left and comment(before) != comment(after):
         failures.append("the comment changed")
     for f in failures:
         print(f)

@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "app/imagewindow.h"
+#include "app/longops.h"
 #include "formats/formattable.h"
 #include "image/imagerecord.h"
 
@@ -44,6 +45,7 @@ void TImageWindow::StartAnimation(const std::string& path, int format) {
   std::unique_ptr<AnimationSource> animation = row->openAnimation(ImageSource::File(path), quiet);
   if (!animation || !animation->Next(quiet)) return;
   View.FrameShown = false;
+  View.FileFrames = animation->FrameCount();
   View.Playback.emplace(animation->FrameCount(), animation->Plays());
   View.Animation = std::move(animation);
   SetTimer(HWindow, AnimationTimerId, static_cast<UINT>(ShownDelayMs(View.Animation->DelayMs(0))), nullptr);
@@ -117,6 +119,16 @@ bool TImageWindow::ShowAnimationFrame(int frame) {
   const bool shown = ShowPlaybackFrame(*this);
   StopAnimation();
   return shown;
+}
+
+int TImageWindow::WriteAnimation(int format, const std::string& path) {
+  if (!View.Animation) return 0;
+  const int written = RunAnimationWriter(*this, format, *View.Animation, path);
+  // The writer leaves its source at some frame: back to the one shown (the record
+  // still holds it).
+  SilentReport quiet;
+  if (View.Animation && View.Playback && !View.Animation->Seek(View.Playback->Frame(), quiet)) StopAnimation();
+  return written;
 }
 
 void TImageWindow::AnimationTick() {

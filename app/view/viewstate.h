@@ -42,6 +42,9 @@ struct ViewState {
   std::optional<AnimationPlayback> Playback;
   // Whether the record holds the screen yet (before the first tick: the still).
   bool FrameShown = false;
+  // The frames of the file the picture was read from (1: a still). It outlasts the
+  // animation an edit stops, so that a save knows when frames would be lost.
+  int FileFrames = 1;
 
   ZoomScratch Scratch;
   // The transform to the display's colors (Color Management).

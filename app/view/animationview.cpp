@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/imagewindow.h"
 #include "app/longops.h"
+#include "formats/animation/frameprogress.h"
 #include "formats/formattable.h"
 #include "image/imagerecord.h"
 
@@ -112,6 +113,21 @@ int TImageWindow::AnimationFrames() const { return View.Animation ? View.Animati
 
 bool TImageWindow::ShowAnimationFrame(int frame) {
   if (!View.Animation || frame < 0 || frame >= View.Animation->FrameCount()) return false;
+  // Reading up to a late frame can take long: a long operation with progress by frames,
+  // which a cancel stops.
+  const FileFormatEntry* row = FindFileFormat(File.Format);
+  const int remembered = Operation.Code();
+  Operation.Set(row ? row->readOperation : OpNone, true);
+  bool read = false;
+  try {
+    read = SeekWithProgress(*View.Animation, frame, Report());
+  } catch (const OperationAbandoned&) {
+  }
+  SetOperation(remembered);
+  if (!read) {
+    StopAnimation();
+    return false;
+  }
   while (View.Playback->Frame() != frame) {
     if (View.Playback->Playing()) View.Playback->TogglePause();
     View.Playback->Step(+1);

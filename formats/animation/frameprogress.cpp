@@ -21,6 +21,18 @@ void FrameProgress::Progress(int pass, int passes, int percent) {
   Report((static_cast<long long>(Frame_) * 10000 + within) / Frames_);
 }
 
+bool SeekWithProgress(AnimationSource& frames, int frame, CodecReport& report) {
+  if (frame < 0 || frame >= frames.FrameCount()) return false;
+  // A frame behind the one on the screen is reached from the start.
+  const int from = frame < frames.Current() ? -1 : frames.Current();
+  FrameProgress progress(report, frame - from);
+  for (int k = from + 1; k <= frame; ++k) {
+    progress.StartFrame(k - from - 1);
+    if (!frames.Seek(k, progress)) return false;
+  }
+  return true;
+}
+
 bool FrameProgress::ReadFrame(AnimationSource& frames, int index) {
   if (frames.Seek(index, *this)) return true;
   Outer_.Message(MessageKind::Error, FormatText("Frame %d of the animation could not be read", index + 1));

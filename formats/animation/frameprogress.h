@@ -34,3 +34,8 @@ class FrameProgress : public CodecReport {
   int Frame_ = 0;
   int Last_ = -1;
 };
+
+// Brings the source to frame (0-based), reading the frames on the way with progress by
+// frames (the frames read of those to read). False when a frame could not be read; a
+// cancel passes through as OperationAbandoned.
+bool SeekWithProgress(AnimationSource& frames, int frame, CodecReport& report);

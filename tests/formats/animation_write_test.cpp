@@ -332,6 +332,28 @@ TEST(FrameProgress, ThePercentageIsTheFramesDoneOfAll) {
   EXPECT_EQ(outer.Percents, (std::vector<int>{0, 12, 25, 37, 75, 99}));
 }
 
+// A seek reads the frames between; its percentage is the frames read of those to read.
+TEST(FrameProgress, ASeekReportsTheFramesReadOfThoseToRead) {
+  const LONG w = 2, h = 2;
+  MemoryFrames frames(w, h, {Few(w, h, 0, 0, 9), Few(w, h, 1, 0, 9), Few(w, h, 0, 1, 9), Few(w, h, 1, 1, 0)},
+                      {10, 10, 10, 10}, 0);
+  RecordingReport report;
+  ASSERT_TRUE(SeekWithProgress(frames, 3, report));
+  EXPECT_EQ(frames.Current(), 3);
+  EXPECT_EQ(report.Percents, (std::vector<int>{0, 25, 50, 75}));
+  // Back to frame 1: from the start, two frames.
+  report.Percents.clear();
+  ASSERT_TRUE(SeekWithProgress(frames, 1, report));
+  EXPECT_EQ(frames.Current(), 1);
+  EXPECT_EQ(report.Percents, (std::vector<int>{0, 50}));
+  // A cancel stops it where it is.
+  report.CancelAt = 50;
+  report.Percents.clear();
+  EXPECT_THROW(SeekWithProgress(frames, 3, report), OperationAbandoned);
+  EXPECT_EQ(frames.Current(), 2);
+  EXPECT_FALSE(SeekWithProgress(frames, 4, report));
+}
+
 TEST_F(AnimationWriteTest, EveryWriterReportsProgressByFrames) {
   const LONG w = 60, h = 40;
   for (int format : {FormatGif, FormatPng, FormatWebp}) {

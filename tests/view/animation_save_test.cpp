@@ -123,6 +123,38 @@ TEST_F(AnimationSaveTest, SaveAfterAnEditAsksFirst) {
   EXPECT_FALSE(FileExists(TempPath("edited.png")));
 }
 
+// previous.gif has four frames: the caption's percentage steps by a quarter.
+TEST_F(AnimationSaveTest, ASaveShowsProgressByFramesAndACancelLeavesNoFile) {
+  const std::string path = TempPath("four.gif");
+  std::filesystem::copy_file(ProjectRoot() + "/tests/formats/gifanim/previous.gif", path);
+  Open(path);
+  std::vector<std::string> captions;
+  bool saved = false;
+  Headless().When(
+      [&] {
+        captions.push_back(Caption());
+        return saved;
+      },
+      [] {});
+  SaveAs(TempPath("four.png"), FormatPng);
+  saved = true;
+  ASSERT_TRUE(FileExists(TempPath("four.png")));
+  for (const char* percent : {": 1/1   0%", ": 1/1  25%", ": 1/1  50%", ": 1/1  75%"}) {
+    bool seen = false;
+    for (const std::string& c : captions) seen = seen || c.find(percent) != std::string::npos;
+    EXPECT_TRUE(seen) << percent;
+  }
+  RunUntilIdle();
+
+  Headless().QueueMessageBoxAnswer(IDYES);
+  Headless().AtPump(2, [this] { win::input::ChooseMenuCommand(Hwnd(), CM_CANCEL); });
+  SaveAs(TempPath("cancelled.webp"), FormatWebp);
+  EXPECT_FALSE(FileExists(TempPath("cancelled.webp")));
+  for (const auto& entry : std::filesystem::directory_iterator(TempDir()))
+    EXPECT_EQ(entry.path().filename().string().find("cancelled"), std::string::npos) << entry.path();
+  EXPECT_EQ(Headless().MessageBoxes().back().text, "Are you sure you want to cancel ?");
+}
+
 TEST_F(AnimationSaveTest, AStillPictureSavesWithoutAQuestion) {
   Open(MakePicture("still.tga", 5, 4));
   SaveAs(TempPath("still.bmp"), FormatWindowsBmp);

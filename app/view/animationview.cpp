@@ -119,10 +119,12 @@ bool TImageWindow::ShowAnimationFrame(int frame) {
   const int remembered = Operation.Code();
   Operation.Set(row ? row->readOperation : OpNone, true);
   bool read = false;
+  View.SourceBusy = true;
   try {
     read = SeekWithProgress(*View.Animation, frame, Report());
   } catch (const OperationAbandoned&) {
   }
+  View.SourceBusy = false;
   SetOperation(remembered);
   if (!read) {
     StopAnimation();
@@ -139,7 +141,9 @@ bool TImageWindow::ShowAnimationFrame(int frame) {
 
 int TImageWindow::WriteAnimation(int format, const std::string& path) {
   if (!View.Animation) return 0;
+  View.SourceBusy = true;
   const int written = RunAnimationWriter(*this, format, *View.Animation, path);
+  View.SourceBusy = false;
   // The writer leaves its source at some frame: back to the one shown (the record
   // still holds it).
   SilentReport quiet;
@@ -153,7 +157,7 @@ void TImageWindow::AnimationTick() {
     return;
   }
   // A long operation or a drag holds the frame; the tick comes again.
-  if (Operation.Running() || Selection.Dragging) return;
+  if (Operation.Running() || Selection.Dragging || View.SourceBusy) return;
   if (!View.Playback->Advance()) {
     KillTimer(HWindow, AnimationTimerId);
     UpdateCaption();
@@ -163,7 +167,7 @@ void TImageWindow::AnimationTick() {
 }
 
 void TImageWindow::CMPlayAnimation(RTMessage) {
-  if (!View.Animation) return;
+  if (!View.Animation || View.SourceBusy) return;
   View.Playback->TogglePause();
   if (View.Playback->Playing()) {
     if (!ShowPlaybackFrame(*this)) return;
@@ -175,13 +179,13 @@ void TImageWindow::CMPlayAnimation(RTMessage) {
 }
 
 void TImageWindow::CMAnimationBack(RTMessage) {
-  if (!View.Animation || View.Playback->Playing()) return;
+  if (!View.Animation || View.SourceBusy || View.Playback->Playing()) return;
   View.Playback->Step(-1);
   ShowPlaybackFrame(*this);
 }
 
 void TImageWindow::CMAnimationForward(RTMessage) {
-  if (!View.Animation || View.Playback->Playing()) return;
+  if (!View.Animation || View.SourceBusy || View.Playback->Playing()) return;
   View.Playback->Step(+1);
   ShowPlaybackFrame(*this);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/animation/changedrect.h"
 #include "formats/animation/frameprogress.h"
 #include "formats/png/png.h"
 #include "formats/png/pngdeflate.h"
@@ -36,37 +37,12 @@ struct CloseStream {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-struct FrameRect {
-  std::uint32_t X = 0, Y = 0, Width = 0, Height = 0;
-};
-
-// The rectangle where two RGBA screens differ; a pixel at the corner when they do not.
-FrameRect ChangedRect(const std::vector<BYTE>& a, const std::vector<BYTE>& b, std::uint32_t width,
-                      std::uint32_t height) {
-  std::uint32_t x0 = width, y0 = height, x1 = 0, y1 = 0;
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    const BYTE* pa = a.data() + y * rowBytes;
-    const BYTE* pb = b.data() + y * rowBytes;
-    if (std::memcmp(pa, pb, rowBytes) == 0) continue;
-    std::uint32_t first = 0, last = width - 1;
-    while (std::memcmp(pa + first * 4, pb + first * 4, 4) == 0) ++first;
-    while (std::memcmp(pa + last * 4, pb + last * 4, 4) == 0) --last;
-    x0 = std::min(x0, first);
-    x1 = std::max(x1, last + 1);
-    y0 = std::min(y0, y);
-    y1 = y + 1;
-  }
-  if (x0 >= x1) return {0, 0, 1, 1};
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // The rectangle's rows of the screen, each with the adaptive filter.
 PngFilterRows RgbaRows(const std::vector<BYTE>& screen, std::uint32_t screenWidth, const FrameRect& r) {
   return [&screen, screenWidth, r](std::uint32_t first, std::uint32_t count, BYTE* out) {
     const std::size_t bytes = static_cast<std::size_t>(r.Width) * 4;
     auto row = [&](std::uint32_t y) {
-      return screen.data() + (static_cast<std::size_t>(r.Y + y) * screenWidth + r.X) * 4;
+      return screen.data() + (static_cast<std::size_t>(r.Y) + y) * screenWidth * 4 + static_cast<std::size_t>(r.X) * 4;
     };
     for (std::uint32_t y = first; y < first + count; ++y, out += bytes + 1)
       PngFilterRowAdaptive(row(y), y > 0 ? row(y - 1) : nullptr, bytes, 4, out);
@@ -104,7 +80,9 @@ void Save(AnimationSource& frames, const WriteOptions& options, std::FILE* f, Fr
     report.StartFrame(static_cast<int>(k));
     if (!report.ReadFrame(frames, static_cast<int>(k))) throw SaveFailed{};
     current.assign(frames.Screen(), frames.Screen() + screenBytes);
-    const FrameRect rect = k == 0 ? FrameRect{0, 0, width, height} : ChangedRect(previous, current, width, height);
+    const FrameRect rect = k == 0 ? FrameRect{0, 0, frames.Width(), frames.Height()}
+                                  : ChangedRect(previous.data(), current.data(), frames.Width(), frames.Height());
+    const std::uint32_t rectHeight = static_cast<std::uint32_t>(rect.Height);
 
     // The delay in milliseconds, or in hundredths where it does not fit 16 bits.
     const unsigned ms = static_cast<unsigned>(std::max(frames.DelayMs(static_cast<int>(k)), 0));
@@ -112,10 +90,10 @@ void Save(AnimationSource& frames, const WriteOptions& options, std::FILE* f, Fr
     const unsigned denominator = ms <= 0xFFFF ? 1000 : 100;
     BYTE fctl[26];
     PngPutBe32(fctl, sequence++);
-    PngPutBe32(fctl + 4, rect.Width);
-    PngPutBe32(fctl + 8, rect.Height);
-    PngPutBe32(fctl + 12, rect.X);
-    PngPutBe32(fctl + 16, rect.Y);
+    PngPutBe32(fctl + 4, static_cast<std::uint32_t>(rect.Width));
+    PngPutBe32(fctl + 8, rectHeight);
+    PngPutBe32(fctl + 12, static_cast<std::uint32_t>(rect.X));
+    PngPutBe32(fctl + 16, static_cast<std::uint32_t>(rect.Y));
     Put16(fctl + 20, numerator);
     Put16(fctl + 22, denominator);
     fctl[24] = 0;  // dispose: none
@@ -125,10 +103,10 @@ void Save(AnimationSource& frames, const WriteOptions& options, std::FILE* f, Fr
     out.FrameData(k == 0 ? nullptr : &sequence);
     const std::size_t rowBytes = static_cast<std::size_t>(rect.Width) * 4;
     ProgressState rows(report);
-    const bool ok = PngDeflateRows(level, true, rowBytes + 1, rect.Height, RgbaRows(current, width, rect),
+    const bool ok = PngDeflateRows(level, true, rowBytes + 1, rectHeight, RgbaRows(current, width, rect),
                                    [&](const BYTE* data, std::size_t bytes, std::uint32_t rowsDone) {
                                      if (!out.AppendData(data, bytes)) WriteError(report);
-                                     if (rowsDone < rect.Height) rows.Row(rowsDone, rect.Height);
+                                     if (rowsDone < rectHeight) rows.Row(rowsDone, rectHeight);
                                    });
     if (!ok) SaveError(report, PngNoMemory);
     if (!out.FlushData()) WriteError(report);

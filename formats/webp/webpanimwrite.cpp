@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/animation/changedrect.h"
 #include "formats/animation/frameprogress.h"
 #include "formats/safesave.h"
 #include "formats/webp/webp.h"
@@ -73,31 +74,14 @@ int EncodeProgress(int percent, const WebPPicture* picture) {
   return 1;
 }
 
-struct FrameRect {
-  LONG X = 0, Y = 0, Width = 0, Height = 0;
-};
-
-// Where two RGBA screens differ, its corner moved to even coordinates; one pixel in
-// the corner when they do not.
-FrameRect ChangedRect(const std::vector<BYTE>& a, const BYTE* b, LONG width, LONG height) {
-  LONG x0 = width, y0 = height, x1 = 0, y1 = 0;
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  for (LONG y = 0; y < height; ++y) {
-    const BYTE* pa = a.data() + static_cast<std::size_t>(y) * rowBytes;
-    const BYTE* pb = b + static_cast<std::size_t>(y) * rowBytes;
-    if (std::memcmp(pa, pb, rowBytes) == 0) continue;
-    LONG first = 0, last = width - 1;
-    while (std::memcmp(pa + first * 4, pb + first * 4, 4) == 0) ++first;
-    while (std::memcmp(pa + last * 4, pb + last * 4, 4) == 0) --last;
-    x0 = std::min(x0, first);
-    x1 = std::max(x1, last + 1);
-    y0 = std::min(y0, y);
-    y1 = y + 1;
-  }
-  if (x0 >= x1) return {0, 0, 1, 1};
-  x0 &= ~1L;
-  y0 &= ~1L;
-  return {x0, y0, x1 - x0, y1 - y0};
+// The changed rectangle with its corner moved to even coordinates, as WebP frames
+// are placed.
+FrameRect EvenCorner(FrameRect r) {
+  r.Width += r.X & 1;
+  r.Height += r.Y & 1;
+  r.X &= ~1L;
+  r.Y &= ~1L;
+  return r;
 }
 
 WebPConfig FrameConfig(const WriteOptions& options, CodecReport& report) {
@@ -155,8 +139,8 @@ void Save(AnimationSource& frames, const WriteOptions& options, std::FILE* f, Fr
   for (int k = 0; k < frames.FrameCount(); ++k) {
     report.StartFrame(k);
     if (!report.ReadFrame(frames, k)) throw SaveFailed{};
-    const FrameRect rect =
-        k == 0 ? FrameRect{0, 0, width, height} : ChangedRect(previous, frames.Screen(), width, height);
+    const FrameRect rect = k == 0 ? FrameRect{0, 0, width, height}
+                                  : EvenCorner(ChangedRect(previous.data(), frames.Screen(), width, height));
     WebPMemoryWriter memory;
     WebPMemoryWriterInit(&memory);
     std::unique_ptr<WebPMemoryWriter, ClearWriter> written(&memory);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "formats/animation/animation.h"
+#include "formats/animation/changedrect.h"
 #include "formats/animation/frameprogress.h"
 #include "formats/formattable.h"
 #include "tests/support/fixture.h"
@@ -330,6 +331,28 @@ TEST(FrameProgress, ThePercentageIsTheFramesDoneOfAll) {
   progress.StartFrame(3);
   progress.Progress(0, 1, 99);
   EXPECT_EQ(outer.Percents, (std::vector<int>{0, 12, 25, 37, 75, 99}));
+}
+
+TEST(ChangedRect, IsTheBoxOfThePixelsThatDiffer) {
+  const LONG w = 5, h = 4;
+  struct Case {
+    std::vector<std::pair<LONG, LONG>> changed;  // x, y
+    FrameRect expected;
+  };
+  const Case cases[] = {
+      {{}, {0, 0, 1, 1}},                // none: the corner pixel
+      {{{4, 3}}, {4, 3, 1, 1}},          // the last pixel
+      {{{1, 2}, {3, 0}}, {1, 0, 3, 3}},  // two apart
+      {{{0, 0}, {4, 3}}, {0, 0, 5, 4}},  // opposite corners
+  };
+  for (const Case& c : cases) {
+    Frame before(static_cast<std::size_t>(w * h * 4), 7), after = before;
+    // Only the alpha byte changes: every byte of a pixel counts.
+    for (const auto& [x, y] : c.changed) after[static_cast<std::size_t>((y * w + x) * 4 + 3)] = 8;
+    const FrameRect r = ChangedRect(before.data(), after.data(), w, h);
+    EXPECT_EQ(std::vector<LONG>({r.X, r.Y, r.Width, r.Height}),
+              std::vector<LONG>({c.expected.X, c.expected.Y, c.expected.Width, c.expected.Height}));
+  }
 }
 
 // A seek reads the frames between; its percentage is the frames read of those to read.

@@ -246,6 +246,21 @@ TEST_F(AnimationWriteTest, GifAnimationsComeBackWhole) {
   }
 }
 
+// Animations of the corpus: many frames, local tables, every disposal.
+TEST_F(AnimationWriteTest, CorpusAnimationsComeBackWhole) {
+  if (!PillowAvailable()) GTEST_SKIP() << "python3 with PIL is not installed";
+  for (const char* name : {"pillow/gif/chi.gif", "pillow/gif/iss634.gif"}) {
+    REQUIRE_CORPUS(path, name);
+    for (int format : {FormatGif, FormatPng, FormatWebp}) {
+      SCOPED_TRACE(std::string(name) + " to " + FindFileFormat(format)->name);
+      SilentReport quiet;
+      std::unique_ptr<AnimationSource> source = OpenGifAnimation(ImageSource::File(path), quiet);
+      ASSERT_NE(source, nullptr);
+      RoundTrip(format, *source, Lossless());
+    }
+  }
+}
+
 TEST_F(AnimationWriteTest, AGifWrittenReadsBackThroughTheProgramsOwnSource) {
   SilentReport quiet;
   std::unique_ptr<AnimationSource> source = OpenGifAnimation(ImageSource::File(Fixture("previous.gif")), quiet);

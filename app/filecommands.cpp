@@ -101,6 +101,8 @@ void TImageWindow::CMFileOpen(RTMessage) {
     ShowNewPalette(*this);
     SetCurrentDir(File.Path.c_str());
     File.LastPath = File.Path;
+    View.FileFrames = 1;
+    StartAnimation(File.Path, format);
     ImageLoaded = 1;
     StartHistory();
   } else {
@@ -139,14 +141,32 @@ SaveTarget SaveTargetOf(const std::string& typed, int selected) {
   return {selected, typed + "." + WrittenExtension(selected), true};
 }
 
+// Which frames a save writes: every one, only the one shown, or none (the user said No).
+enum class SavedFrames { All, Shown, None };
+
+// An animation not edited is written whole where the format holds several frames;
+// anything else made from a file of several frames (the animation saved as a still
+// format, or the still an edit made of it) is saved only when the user agrees.
+SavedFrames FramesToSave(TImageWindow& w, int format) {
+  const FileFormatEntry* f = FindFileFormat(format);
+  if (w.AnimationKept() && f && f->writeAnimation) return SavedFrames::All;
+  if (!w.AnimationKept() && w.View.FileFrames <= 1) return SavedFrames::Shown;
+  return ConfirmBox(w.HWindow, "%s", "Save only the frame shown?") ? SavedFrames::Shown : SavedFrames::None;
+}
+
+// Writes what FramesToSave chose; the frame shown is saved as the picture it now is.
+int WriteFrames(TImageWindow& w, SavedFrames frames, int format, const std::string& path) {
+  if (frames == SavedFrames::All) return w.WriteAnimation(format, path);
+  w.StopAnimation();
+  return RunWriter(w, format, path);
+}
+
 }  // namespace
 
 void TImageWindow::CMFileSaveAs(RTMessage) { SaveDocumentAs(); }
 
 bool TImageWindow::SaveDocumentAs() {
   if (!ImageLoaded) return false;
-  // The frame shown is what is saved.
-  StopAnimation();
   const FileFormatEntry* entry = FindFileFormat(FormatOfSavePosition(File.SaveFilterIndex));
   std::string file = entry ? entry->savePattern : "*.*";
   std::string title = File.Title;
@@ -159,13 +179,15 @@ bool TImageWindow::SaveDocumentAs() {
       !ConfirmBox(HWindow, "%s already exists. Replace it?", ShownName(NameOf(target.path)).c_str()))
     return false;
   if (target.extended) title = NameOf(target.path);
+  const SavedFrames frames = FramesToSave(*this, target.format);
+  if (frames == SavedFrames::None) return false;
 
   WaitCursor();
   AssignMenu("SAVE_MENU");
   const std::string oldTitle = File.Title;
   File.Title = title;
   const std::string path = AbsolutePath(target.path);
-  const bool written = RunWriter(*this, target.format, target.path) != 0;
+  const bool written = WriteFrames(*this, frames, target.format, target.path) != 0;
   if (written) {
     File.LastPath = path;
     if (target.format == FormatGif) {
@@ -175,6 +197,7 @@ bool TImageWindow::SaveDocumentAs() {
     } else {
       File.Path = path;
       File.Format = static_cast<std::int16_t>(target.format);
+      if (frames == SavedFrames::Shown) View.FileFrames = 1;
       History.MarkSaved();
     }
   } else {
@@ -192,11 +215,16 @@ void TImageWindow::CMFileSave(RTMessage) { SaveDocument(); }
 bool TImageWindow::SaveDocument() {
   if (File.LastPath.empty()) return SaveDocumentAs();
   if (!ImageLoaded) return false;
-  StopAnimation();
+  const SavedFrames frames = FramesToSave(*this, File.Format);
+  if (frames == SavedFrames::None) return false;
   WaitCursor();
   AssignMenu("SAVE_MENU");
-  const bool written = RunWriter(*this, File.Format, File.Path) != 0;
-  if (written) History.MarkSaved();
+  const bool written = WriteFrames(*this, frames, File.Format, File.Path) != 0;
+  if (written) {
+    // The file now holds the one frame.
+    if (frames == SavedFrames::Shown) View.FileFrames = 1;
+    History.MarkSaved();
+  }
   AssignMenu("PAXIM_MAIN");
   UpdateCaption();
   ArrowCursor();
@@ -240,6 +268,7 @@ int LoadNamedFile(TImageWindow& w, const std::string& given) {
     w.File.Path = AbsolutePath(given);
     w.SetCurrentDir(w.File.Path.c_str());
     w.File.LastPath = w.File.Path;
+    w.View.FileFrames = 1;
     // A file of several frames plays (not during a batch of dropped files).
     if (!w.Batch.Running) w.StartAnimation(w.File.Path, code);
     ShowNewPalette(w);

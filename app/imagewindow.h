@@ -174,6 +174,11 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   // picture, the animation stopped; false when it could not be read.
   int AnimationFrames() const;
   bool ShowAnimationFrame(int frame);
+  // Whether the animation is still there to be saved whole (no edit made a still of it).
+  bool AnimationKept() const { return View.Animation != nullptr; }
+  // Writes every frame in that format (a long operation with progress by frames); the
+  // animation goes on from the frame shown. 1 when written.
+  int WriteAnimation(int format, const std::string& path);
   void CMPlayAnimation(RTMessage msg);
   void CMAnimationBack(RTMessage msg);
   void CMAnimationForward(RTMessage msg);

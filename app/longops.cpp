@@ -162,6 +162,25 @@ int RunWriter(TImageWindow& w, int code, const std::string& path) {
   return result.Status == CodecStatus::Done ? 1 : 0;
 }
 
+int RunAnimationWriter(TImageWindow& w, int code, AnimationSource& frames, const std::string& path) {
+  const FileFormatEntry* f = FindFileFormat(code);
+  if (!f || !f->writeAnimation) {
+    ErrorBox(w.HWindow, "%s", NotRecognized);
+    return 0;
+  }
+  CodecReport& report = w.Report();
+  // Every frame reports its progress, so a cancel always gets in.
+  w.Operation.Set(f->writeOperation, true);
+  WriteResult result;
+  {
+    DropsRefusedMeanwhile noDrops(w.HWindow);
+    CodecAtWork working;
+    result = Guarded<WriteResult>(report, [&] { return f->writeAnimation(frames, WriteOptionsOf(w), path, report); });
+  }
+  EndIfTerminated();
+  return result.Status == CodecStatus::Done ? 1 : 0;
+}
+
 void PumpMessages(HWND window) {
   MSG msg;
   while (PeekMessage(&msg, window, 0, 0, PM_REMOVE)) {

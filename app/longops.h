@@ -84,6 +84,8 @@ WriteOptions WriteOptionsOf(const ProgramOptions& w);
 // that has no reader or writer ("File type not recognized").
 int RunReader(TImageWindow& w, int code, const std::string& path);
 int RunWriter(TImageWindow& w, int code, const std::string& path);
+// Runs a format's animation writer over the frames the same way; 1 when done.
+int RunAnimationWriter(TImageWindow& w, int code, AnimationSource& frames, const std::string& path);
 
 // Dispatches every message waiting for that window (WM_PAINT through UpdateWindow).
 void PumpMessages(HWND window);

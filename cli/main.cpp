@@ -172,6 +172,7 @@ RunSettings SettingsOf(const CommandLineRequest& r) {
   s.strip = r.strip;
   s.toSrgb = r.toSrgb;
   s.frame = r.frame;
+  s.frames = r.frames;
   return s;
 }
 

@@ -312,6 +312,7 @@ class Parser {
     if (name == "--skip-existing") return Set(R_.skipExisting);
     if (name == "--os2") return Set(R_.os2);
     if (name == "--strip") return Set(R_.strip);
+    if (name == "--frames") return Set(R_.frames);
     if (name == "--to-srgb") return Set(R_.toSrgb);
     if (name == "--yes" || name == "-y") return Set(R_.yes);
     if (name == "--quiet" || name == "-q") return Set(R_.quiet);
@@ -422,6 +423,13 @@ CommandLineRequest ParseCommandLine(int argc, char** argv) {
     p.Fail("--columns needs --contact-sheet");
   } else if ((p.SawOutputDir || p.SawJobs) && r.toExtension.empty()) {
     p.Fail("-o and -j need --to");
+  } else if (r.frames && r.frame > 0) {
+    p.Fail("--frames and --frame cannot be combined");
+  } else if (r.frames && (sheet || p.SawInfo)) {
+    p.Fail("--frames cannot be combined with --info or --contact-sheet");
+  } else if (r.frames && (!r.edits.empty() || r.toSrgb)) {
+    // The editing steps work on one picture, not on every frame.
+    p.Fail("--frames cannot be combined with editing options or --to-srgb");
   } else if (sheet) {
     r.mode = noFiles ? Mode::UsageError : Mode::ContactSheet;
     if (noFiles) r.error = "--contact-sheet needs at least one file";

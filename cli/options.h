@@ -62,6 +62,7 @@ struct CommandLineRequest {
   std::string reportFile;     // --report
   long long maxPixels = -1;   // --max-pixels; -1: not given
   int frame = 0;              // --frame: the frame read (1-based); 0: the still
+  bool frames = false;        // --frames: every frame of an animation is written
   bool os2 = false;
   bool strip = false;   // --strip: the saved files carry no metadata
   bool toSrgb = false;  // --to-srgb: the pixels are converted to sRGB, the files say sRGB

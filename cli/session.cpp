@@ -130,8 +130,12 @@ bool Session::Load(const NamedFile& file) {
     }
     if (Settings_.frame > 1 && !Window_->ShowAnimationFrame(Settings_.frame - 1)) return ReportFailure();
   }
-  // The converter works on the picture read: no animation plays on.
-  Window_->StopAnimation();
+  // The converter works on the picture read: no animation plays on. With --frames the
+  // frames stay for the save.
+  if (Settings_.frames && !Sheet_)
+    Window_->PauseAnimation();
+  else
+    Window_->StopAnimation();
   if (Settings_.toSrgb && !ConvertToSrgb(*Window_))
     ReportMessage(false, "its color profile cannot be used; its colors were taken as sRGB");
   if (Settings_.strip) Window_->Metadata = PictureMetadata{};
@@ -147,7 +151,16 @@ bool Session::Save(const NamedFile& file, int format) {
     Report(NotRecognized);
     return false;
   }
-  const int ok = RunWriter(*Window_, format, file.path);
+  int ok = 0;
+  if (Settings_.frames && Window_->AnimationKept()) {
+    if (!f->writeAnimation) {
+      Report(FormatText("%s cannot hold several frames", f->name));
+      return false;
+    }
+    ok = Window_->WriteAnimation(format, file.path);
+  } else {
+    ok = RunWriter(*Window_, format, file.path);
+  }
   Window_->SetOperation(0);
   return ok ? true : ReportFailure();
 }

@@ -29,6 +29,7 @@ struct RunSettings {
   bool strip = false;   // the pictures' metadata is dropped after loading
   bool toSrgb = false;  // the pictures' pixels are converted to sRGB after loading
   int frame = 0;        // the frame of an animation read (1-based); 0: the still
+  bool frames = false;  // every frame of an animation is written
 };
 
 // A file as the user named it (for messages) and its absolute path (the program

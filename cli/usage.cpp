@@ -71,6 +71,8 @@ constexpr const char* HelpText =
     "                       default $PAXIM_MAX_PIXELS, else 268435456)\n"
     "  --frame N            read frame N (from 1) of an animated picture, composited\n"
     "                       on its screen (transparent parts light gray)\n"
+    "  --frames             write every frame of an animated picture, with its delays\n"
+    "                       and loop count (to GIF, PNG or WebP; other formats fail)\n"
     "\n"
     "Saving:\n"
     "  --quality N          JPEG quality (20 to 95)\n"

@@ -112,14 +112,14 @@ const FileFormatEntry Formats[] = {
      ReadBMP, WriteOs2Bmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "OS/2 BMP", BmpContent, true, nullptr,
      nullptr},
     {FormatGif, "GIF", "gif", "GIF 87a/89a (*.gif)", "*.gif", "GIF 87a (*.gif)", "*.gif", ReadGIF, WriteGIF, OpReadGif,
-     OpWriteGif, true, FormatOptions::None, "GIF (87a)", GifContent, true, OpenGifAnimation, nullptr},
+     OpWriteGif, true, FormatOptions::None, "GIF (87a)", GifContent, true, OpenGifAnimation, WriteGIFAnimation},
     {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", ReadTarga, WriteTarga,
      OpReadTarga, OpWriteTarga, true, FormatOptions::None, "Targa", TargaContent, false, nullptr, nullptr},
     {FormatPng, "PNG", "png", "PNG (*.png)", "*.png", "PNG (*.png)", "*.png", ReadPNG, WritePNG, OpReadPng, OpWritePng,
-     true, FormatOptions::Png, "PNG", PngContent, true, nullptr, nullptr},
+     true, FormatOptions::Png, "PNG", PngContent, true, nullptr, WritePNGAnimation},
 #ifdef PAXIM_WITH_WEBP
     {FormatWebp, "WebP", "webp", "WebP (*.webp)", "*.webp", "WebP (*.webp)", "*.webp", ReadWEBP, WriteWEBP, OpReadWebp,
-     OpWriteWebp, true, FormatOptions::Webp, "WebP", WebpContent, true, nullptr, nullptr},
+     OpWriteWebp, true, FormatOptions::Webp, "WebP", WebpContent, true, nullptr, WriteWEBPAnimation},
 #endif
 #ifdef PAXIM_WITH_TIFF
     {FormatTiff, "TIFF", "tif;tiff", "TIFF (*.tif,*.tiff)", "*.tif;*.tiff", "TIFF (*.tif,*.tiff)", "*.tif;*.tiff",

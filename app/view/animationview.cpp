@@ -9,6 +9,8 @@
 
 #include "app/commands.h"
 #include "app/imagewindow.h"
+#include "app/longops.h"
+#include "formats/animation/frameprogress.h"
 #include "formats/formattable.h"
 #include "image/imagerecord.h"
 
@@ -44,6 +46,7 @@ void TImageWindow::StartAnimation(const std::string& path, int format) {
   std::unique_ptr<AnimationSource> animation = row->openAnimation(ImageSource::File(path), quiet);
   if (!animation || !animation->Next(quiet)) return;
   View.FrameShown = false;
+  View.FileFrames = animation->FrameCount();
   View.Playback.emplace(animation->FrameCount(), animation->Plays());
   View.Animation = std::move(animation);
   SetTimer(HWindow, AnimationTimerId, static_cast<UINT>(ShownDelayMs(View.Animation->DelayMs(0))), nullptr);
@@ -110,6 +113,23 @@ int TImageWindow::AnimationFrames() const { return View.Animation ? View.Animati
 
 bool TImageWindow::ShowAnimationFrame(int frame) {
   if (!View.Animation || frame < 0 || frame >= View.Animation->FrameCount()) return false;
+  // Reading up to a late frame can take long: a long operation with progress by frames,
+  // which a cancel stops.
+  const FileFormatEntry* row = FindFileFormat(File.Format);
+  const int remembered = Operation.Code();
+  Operation.Set(row ? row->readOperation : OpNone, true);
+  bool read = false;
+  View.SourceBusy = true;
+  try {
+    read = SeekWithProgress(*View.Animation, frame, Report());
+  } catch (const OperationAbandoned&) {
+  }
+  View.SourceBusy = false;
+  SetOperation(remembered);
+  if (!read) {
+    StopAnimation();
+    return false;
+  }
   while (View.Playback->Frame() != frame) {
     if (View.Playback->Playing()) View.Playback->TogglePause();
     View.Playback->Step(+1);
@@ -119,13 +139,25 @@ bool TImageWindow::ShowAnimationFrame(int frame) {
   return shown;
 }
 
+int TImageWindow::WriteAnimation(int format, const std::string& path) {
+  if (!View.Animation) return 0;
+  View.SourceBusy = true;
+  const int written = RunAnimationWriter(*this, format, *View.Animation, path);
+  View.SourceBusy = false;
+  // The writer leaves its source at some frame: back to the one shown (the record
+  // still holds it).
+  SilentReport quiet;
+  if (View.Animation && View.Playback && !View.Animation->Seek(View.Playback->Frame(), quiet)) StopAnimation();
+  return written;
+}
+
 void TImageWindow::AnimationTick() {
   if (!View.Animation || !View.Playback) {
     KillTimer(HWindow, AnimationTimerId);
     return;
   }
   // A long operation or a drag holds the frame; the tick comes again.
-  if (Operation.Running() || Selection.Dragging) return;
+  if (Operation.Running() || Selection.Dragging || View.SourceBusy) return;
   if (!View.Playback->Advance()) {
     KillTimer(HWindow, AnimationTimerId);
     UpdateCaption();
@@ -135,7 +167,7 @@ void TImageWindow::AnimationTick() {
 }
 
 void TImageWindow::CMPlayAnimation(RTMessage) {
-  if (!View.Animation) return;
+  if (!View.Animation || View.SourceBusy) return;
   View.Playback->TogglePause();
   if (View.Playback->Playing()) {
     if (!ShowPlaybackFrame(*this)) return;
@@ -147,13 +179,13 @@ void TImageWindow::CMPlayAnimation(RTMessage) {
 }
 
 void TImageWindow::CMAnimationBack(RTMessage) {
-  if (!View.Animation || View.Playback->Playing()) return;
+  if (!View.Animation || View.SourceBusy || View.Playback->Playing()) return;
   View.Playback->Step(-1);
   ShowPlaybackFrame(*this);
 }
 
 void TImageWindow::CMAnimationForward(RTMessage) {
-  if (!View.Animation || View.Playback->Playing()) return;
+  if (!View.Animation || View.SourceBusy || View.Playback->Playing()) return;
   View.Playback->Step(+1);
   ShowPlaybackFrame(*this);
 }

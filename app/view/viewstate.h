@@ -42,6 +42,12 @@ struct ViewState {
   std::optional<AnimationPlayback> Playback;
   // Whether the record holds the screen yet (before the first tick: the still).
   bool FrameShown = false;
+  // The frames of the file the picture was read from (1: a still). It outlasts the
+  // animation an edit stops, so that a save knows when frames would be lost.
+  int FileFrames = 1;
+  // A save or a seek is reading the frames: no tick may move the source meanwhile
+  // (a cancel ends the operation's code before the read has unwound).
+  bool SourceBusy = false;
 
   ZoomScratch Scratch;
   // The transform to the display's colors (Color Management).

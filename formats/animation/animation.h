@@ -30,7 +30,8 @@ class AnimationSource {
   const BYTE* Screen() const { return Screen_.data(); }
 
   // Composites the next frame (after the last: the first again). False when the
-  // frame could not be read; the report was told why.
+  // frame could not be read; the report was told why. A cancel the report's progress
+  // or TakingInput throws (OperationAbandoned) passes through to the caller.
   bool Next(CodecReport& report) {
     if (Current_ + 1 >= FrameCount()) Rewind();
     if (!CompositeNext(report)) return false;

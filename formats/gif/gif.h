@@ -1,7 +1,9 @@
-// GIF files: the first image of 87a and 89a files is read; 87a files are written.
+// GIF files: the first image of 87a and 89a files is read; stills are written as 87a
+// files, animations as 89a.
 #pragma once
 #include <string>
 
+#include "formats/animation/animation.h"
 #include "formats/codec.h"
 
 // The first image as an 8-bit bottom-up picture with the file's colors.
@@ -11,3 +13,7 @@ ReadResult ReadGIF(const ImageSource& source, const ReadOptions& options, CodecR
 // save then fails or is cancelled.
 WriteResult WriteGIF(const ImageRecord& image, const WriteOptions& options, const std::string& path,
                      CodecReport& report);
+// Every frame of an animation as a GIF 89a file, with its delay (rounded to
+// hundredths of a second) and the number of plays.
+WriteResult WriteGIFAnimation(AnimationSource& frames, const WriteOptions& options, const std::string& path,
+                              CodecReport& report);

@@ -48,7 +48,12 @@ class GifAnimation final : public AnimationSource {
 
  protected:
   bool CompositeNext(CodecReport& report) override;
-  void Restart() override { Pending_ = DisposeNone; }
+  // Nothing is pending on the cleared screen (a disposal left over from the last
+  // frame would write its rectangle back).
+  void Restart() override {
+    Pending_ = DisposeNone;
+    PendingRect_ = ScreenRect{};
+  }
 
  private:
   ScreenRect Clip(const GifFrame& f) const {
@@ -148,7 +153,7 @@ bool GifAnimation::Index(CodecReport& report) {
 }
 
 void GifAnimation::Dispose() {
-  if (PendingRect_.Empty()) return;
+  if (PendingRect_.Empty() || (Pending_ != DisposeBackground && Pending_ != DisposePrevious)) return;
   const std::size_t bytes = static_cast<std::size_t>(PendingRect_.X1 - PendingRect_.X0) * 4;
   for (LONG y = PendingRect_.Y0; y < PendingRect_.Y1; ++y) {
     BYTE* row = ScreenRow(y) + static_cast<std::size_t>(PendingRect_.X0) * 4;
@@ -207,17 +212,18 @@ bool GifAnimation::CompositeNext(CodecReport& report) {
       std::memcpy(Saved_.data() + static_cast<std::size_t>(y - rect.Y0) * bytes,
                   ScreenRow(y) + static_cast<std::size_t>(rect.X0) * 4, bytes);
   }
+  // A cancel passes through to the caller (a save of every frame stops there).
+  struct InnerReport {
+    QuietReport& Quiet;
+    ~InnerReport() { Quiet.SetInner(nullptr); }
+  } inner{Quiet_};
   Quiet_.SetInner(&report);
-  bool drawn = true;
   try {
     Draw(frame);
   } catch (const GifFailure&) {
-    drawn = false;
-  } catch (const OperationAbandoned&) {
-    drawn = false;
+    return false;
   }
-  Quiet_.SetInner(nullptr);
-  return drawn;
+  return true;
 }
 
 }  // namespace

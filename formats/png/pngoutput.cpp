@@ -36,7 +36,19 @@ bool PngOutput::AppendData(const BYTE* data, std::size_t length) {
 
 bool PngOutput::FlushData() {
   if (Data_.empty()) return true;
-  const bool ok = Chunk(PngIDAT, Data_.data(), Data_.size());
+  bool ok = false;
+  if (Sequence_) {
+    BYTE head[12];
+    PngPutBe32(head, static_cast<std::uint32_t>(Data_.size() + 4));
+    PngPutBe32(head + 4, PngChunkType("fdAT"));
+    PngPutBe32(head + 8, (*Sequence_)++);
+    BYTE tail[4];
+    PngPutBe32(tail, static_cast<std::uint32_t>(crc32_z(crc32(0, head + 4, 8), Data_.data(), Data_.size())));
+    ok = std::fwrite(head, 1, 12, File_) == 12 && std::fwrite(Data_.data(), 1, Data_.size(), File_) == Data_.size() &&
+         std::fwrite(tail, 1, 4, File_) == 4;
+  } else {
+    ok = Chunk(PngIDAT, Data_.data(), Data_.size());
+  }
   Data_.clear();
   return ok;
 }

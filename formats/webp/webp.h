@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "formats/animation/animation.h"
 #include "formats/codec.h"
 
 // ReadWEBP: lossy, lossless and alpha files (alpha composited over white); an
@@ -14,6 +15,10 @@ ReadResult ReadWEBP(const ImageSource& source, const ReadOptions& options, Codec
 // the picture's EXIF block, RGB profile and XMP packet in chunks of their own.
 WriteResult WriteWEBP(const ImageRecord& image, const WriteOptions& options, const std::string& path,
                       CodecReport& report);
+// Every frame of an animation as an animated WebP file, with the same settings, its
+// delays and the number of plays.
+WriteResult WriteWEBPAnimation(AnimationSource& frames, const WriteOptions& options, const std::string& path,
+                               CodecReport& report);
 
 // The largest side a WebP file holds.
 inline constexpr LONG WebpMaxSide = 16383;

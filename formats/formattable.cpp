@@ -109,20 +109,22 @@ const FileFormatEntry Formats[] = {
      "*.bmp;*.dib", ReadBMP, WriteWindowsBmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "Windows BMP",
      BmpContent, true, nullptr, nullptr},
     {FormatOs2Bmp, "OS/2 BMP", "bmp;dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib",
-     ReadBMP, WriteOs2Bmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "OS/2 BMP", BmpContent, true, nullptr, nullptr},
+     ReadBMP, WriteOs2Bmp, OpReadBmp, OpWriteBmp, false, FormatOptions::Bmp, "OS/2 BMP", BmpContent, true, nullptr,
+     nullptr},
     {FormatGif, "GIF", "gif", "GIF 87a/89a (*.gif)", "*.gif", "GIF 87a (*.gif)", "*.gif", ReadGIF, WriteGIF, OpReadGif,
      OpWriteGif, true, FormatOptions::None, "GIF (87a)", GifContent, true, OpenGifAnimation, nullptr},
     {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", ReadTarga, WriteTarga,
      OpReadTarga, OpWriteTarga, true, FormatOptions::None, "Targa", TargaContent, false, nullptr, nullptr},
     {FormatPng, "PNG", "png", "PNG (*.png)", "*.png", "PNG (*.png)", "*.png", ReadPNG, WritePNG, OpReadPng, OpWritePng,
-     true, FormatOptions::Png, "PNG", PngContent, true, nullptr, nullptr},
+     true, FormatOptions::Png, "PNG", PngContent, true, OpenPngAnimation, nullptr},
 #ifdef PAXIM_WITH_WEBP
     {FormatWebp, "WebP", "webp", "WebP (*.webp)", "*.webp", "WebP (*.webp)", "*.webp", ReadWEBP, WriteWEBP, OpReadWebp,
-     OpWriteWebp, true, FormatOptions::Webp, "WebP", WebpContent, true, nullptr, nullptr},
+     OpWriteWebp, true, FormatOptions::Webp, "WebP", WebpContent, true, OpenWebpAnimation, nullptr},
 #endif
 #ifdef PAXIM_WITH_TIFF
     {FormatTiff, "TIFF", "tif;tiff", "TIFF (*.tif,*.tiff)", "*.tif;*.tiff", "TIFF (*.tif,*.tiff)", "*.tif;*.tiff",
-     ReadTIFF, WriteTIFF, OpReadTiff, OpWriteTiff, true, FormatOptions::Tiff, "TIFF", TiffContent, true, nullptr, nullptr},
+     ReadTIFF, WriteTIFF, OpReadTiff, OpWriteTiff, true, FormatOptions::Tiff, "TIFF", TiffContent, true, nullptr,
+     nullptr},
 #endif
 #ifdef PAXIM_HAVE_LIBHEIF
     {FormatAvif, "AVIF", "avif", "AVIF (*.avif)", "*.avif", "AVIF (*.avif)", "*.avif", ReadAVIF, WriteAVIF, OpReadAvif,

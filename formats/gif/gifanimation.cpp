@@ -212,6 +212,7 @@ bool GifAnimation::CompositeNext(CodecReport& report) {
   try {
     Draw(frame);
   } catch (const GifFailure&) {
+    report.Message(MessageKind::Error, Quiet_.LastError());
     drawn = false;
   } catch (const OperationAbandoned&) {
     drawn = false;

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "formats/animation/animation.h"
 #include "formats/codec.h"
 
 // ReadWEBP: lossy, lossless and alpha files (alpha composited over white); an
@@ -9,6 +10,9 @@
 // the color cube when "8-bit Bitmap" is on. A cut file asks whether to keep the rows
 // decoded. The EXIF orientation is not applied here.
 ReadResult ReadWEBP(const ImageSource& source, const ReadOptions& options, CodecReport& report);
+// The frames of an animated WebP file, composited by libwebp on its canvas; empty for
+// a still or a file whose animation cannot be read.
+std::unique_ptr<AnimationSource> OpenWebpAnimation(const ImageSource& source, CodecReport& report);
 // WriteWEBP: lossy at WebpQuality, or lossless, with the encoder's effort WebpEffort.
 WriteResult WriteWEBP(const ImageRecord& image, const WriteOptions& options, const std::string& path,
                       CodecReport& report);

@@ -57,7 +57,8 @@ void TImageWindow::StartAnimation(const std::string& path, int format) {
   const FileFormatEntry* row = FindFileFormat(format);
   if (!row || !row->openAnimation) return;
   SilentReport quiet;
-  std::unique_ptr<AnimationSource> animation = row->openAnimation(ImageSource::File(path), quiet);
+  // The file is read again from its start: a pipe, whose bytes the still took, is not.
+  std::unique_ptr<AnimationSource> animation = row->openAnimation(ImageSource::File(path, true), quiet);
   if (!animation || !animation->Next(quiet)) return;
   View.FrameShown = false;
   View.Playback.emplace(animation->FrameCount(), animation->Plays());

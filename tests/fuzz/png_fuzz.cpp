@@ -1,11 +1,13 @@
 // libFuzzer harness of the PNG reader. Each input is a file read from memory, with
 // the color cube when the last byte is odd, the questions answered from the byte
 // before; when it reads, the picture is saved with the PNG writer and read back,
-// and must come back with the same pixels and colors. No application object runs.
+// and must come back with the same pixels and colors. An animated file's frames are
+// played too (the first 64 of them). No application object runs.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,23 @@ void CheckRefusal(const ReadResult& r, const fuzz::AnsweringReport& report) {
   if (r.Status == CodecStatus::Failed && !report.ErrorSeen) Fail("a failed read reported no error");
 }
 
+// Steps through the animation's frames as the window plays them: each is composited
+// or fails with its reason told.
+void PlayAnimation(const std::uint8_t* data, std::size_t size) {
+  SilentReport silent;
+  std::unique_ptr<AnimationSource> animation = OpenPngAnimation(ImageSource::Memory(data, size, "input.png"), silent);
+  if (!animation) return;
+  if (animation->FrameCount() < 2 || animation->Width() <= 0 || animation->Height() <= 0)
+    Fail("an animation of no frames or no screen");
+  fuzz::AnsweringReport report(0);
+  for (int i = 0; i < animation->FrameCount() && i < 64; ++i) {
+    if (!animation->Next(report)) {
+      if (!report.ErrorSeen) Fail("a frame failed without its reason");
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::AnsweringReport report(size >= 2 ? data[size - 2] : 0);
   // Null data would make the source a file.
   static const std::uint8_t none = 0;
+  PlayAnimation(data ? data : &none, size);
   ReadResult read = ReadPNG(ImageSource::Memory(data ? data : &none, size, "input.png"), options, report);
   if (read.Status != CodecStatus::Done) {
     CheckRefusal(read, report);

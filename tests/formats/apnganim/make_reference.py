@@ -11,7 +11,7 @@
 # composites as browsers do (it fills a disposed rectangle of a file without alpha
 # with an opaque color and blends by pasting through the alpha, so those files use
 # other disposals and alpha 0 or 255 where they blend). The color types and depths
-# neither tool writes (gray of 1, 2, 4 and 16 bits, 16-bit RGB and RGBA, interlacing, palette
+# neither tool writes (gray of 1, 2, 4 and 16 bits, 16-bit gray with alpha, RGB and RGBA, 2-bit palette, interlacing, palette
 # alpha between 0 and 255) are written here chunk by chunk. Pillow 9.4 cannot read
 # an interlaced frame after the first, so each interlaced file has a twin without
 # interlacing, whose frames it is described by.
@@ -220,6 +220,15 @@ def handmade_files():
         dict(x=1, y=0, w=5, h=4, pixel=lambda x, y: ((x * 700 + 40000) % 65536,), delay=(5, 100)),
         dict(x=0, y=2, w=3, h=3, pixel=lambda x, y: (65535 - x * 300,), dispose=2),
     ])
+    handmade("grayalpha16.png", 7, 6, 4, 16, [
+        dict(x=0, y=0, w=7, h=6, pixel=lambda x, y: (x * 9000, 65535 if (x + y) % 3 else 0)),
+        dict(x=2, y=1, w=4, h=4, pixel=lambda x, y: (50000 - y * 5000, 0 if x == 1 else 65535), blend=1),
+    ], plays=2)
+    palette2 = b"".join(bytes(c) for c in [(9, 99, 199), (255, 128, 0), (0, 0, 0)])
+    handmade("palette2.png", 11, 5, 3, 2, [
+        dict(x=0, y=0, w=11, h=5, pixel=lambda x, y: ((x + y) % 3,)),
+        dict(x=3, y=1, w=7, h=3, pixel=lambda x, y: (2 - x % 3,), delay=(4, 100)),
+    ], extra=chunk(b"PLTE", palette2))
     handmade("rgb16_key.png", 8, 8, 2, 16, [
         dict(x=0, y=0, w=8, h=8, pixel=lambda x, y: (x * 8000, y * 8000, 30000)),
         dict(x=2, y=2, w=5, h=5, pixel=lambda x, y: (0, 0, 0) if x == y else (60000, 100, 100), dispose=0),

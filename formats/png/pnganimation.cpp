@@ -4,9 +4,12 @@
 // whose sequence numbers run on from the fcTL's). An IDAT with no fcTL before it is
 // the still's default image and no frame. Each frame is then inflated, unfiltered
 // and converted from its place in the file as the still reader does, onto the screen.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "formats/animation/animation.h"

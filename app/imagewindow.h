@@ -169,6 +169,8 @@ class TImageWindow : public TWindow, public ImageRecord, public ProgramOptions {
   void StopAnimation();
   void PauseAnimation();
   void AnimationTick();
+  // The frame shown composed again over what is now behind the picture.
+  void AnimationBackgroundChanged();
   bool AnimationPlaying() const;
   // The frames of the file shown (1 for a still), and one of them (0-based) made the
   // picture, the animation stopped; false when it could not be read.

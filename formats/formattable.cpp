@@ -116,10 +116,10 @@ const FileFormatEntry Formats[] = {
     {FormatTarga, "Targa", "tga", "TARGA (*.tga)", "*.tga", "TARGA (*.tga)", "*.tga", ReadTarga, WriteTarga,
      OpReadTarga, OpWriteTarga, true, FormatOptions::None, "Targa", TargaContent, false, nullptr, nullptr},
     {FormatPng, "PNG", "png", "PNG (*.png)", "*.png", "PNG (*.png)", "*.png", ReadPNG, WritePNG, OpReadPng, OpWritePng,
-     true, FormatOptions::Png, "PNG", PngContent, true, nullptr, WritePNGAnimation},
+     true, FormatOptions::Png, "PNG", PngContent, true, OpenPngAnimation, WritePNGAnimation},
 #ifdef PAXIM_WITH_WEBP
     {FormatWebp, "WebP", "webp", "WebP (*.webp)", "*.webp", "WebP (*.webp)", "*.webp", ReadWEBP, WriteWEBP, OpReadWebp,
-     OpWriteWebp, true, FormatOptions::Webp, "WebP", WebpContent, true, nullptr, WriteWEBPAnimation},
+     OpWriteWebp, true, FormatOptions::Webp, "WebP", WebpContent, true, OpenWebpAnimation, WriteWEBPAnimation},
 #endif
 #ifdef PAXIM_WITH_TIFF
     {FormatTiff, "TIFF", "tif;tiff", "TIFF (*.tif,*.tiff)", "*.tif;*.tiff", "TIFF (*.tif,*.tiff)", "*.tif;*.tiff",

@@ -1,11 +1,14 @@
 // An animation in the window. A file with several frames opens as its still (what its
 // reader gives) and plays from there: once the first frame's time is up the image
 // record holds the frame shown, a 24-bit picture of the logical screen, its
-// transparent parts over the window's light gray background. Each tick of timer 2
+// transparent parts over the background behind the picture (the window's light gray,
+// or full screen's black). Each tick of timer 2
 // composites the next frame into the record's rows in place, so zoom, fit and full
 // screen work as for any picture. An edit, a copy or a save stops the animation: the
-// frame shown is then the picture.
+// frame shown is then the picture. A frame that cannot be read stops it too, on the
+// last frame read, and the reader's reason is told once.
 #include <cstring>
+#include <string>
 
 #include "app/commands.h"
 #include "app/imagewindow.h"
@@ -16,21 +19,34 @@
 
 namespace {
 
-// The window's background (its light gray brush), under transparent pixels.
-constexpr int Background = 192;
+// What is behind the picture, under its transparent pixels: the window's light gray
+// brush, or the black around it in full screen.
+constexpr unsigned WindowBackground = 192;
+constexpr unsigned FullScreenBackground = 0;
+
+// A frame's reading: its messages dropped, the first error's text kept.
+class FrameReport : public SilentReport {
+ public:
+  void Message(MessageKind kind, const std::string& text) override {
+    if (kind == MessageKind::Error && Error.empty()) Error = text;
+  }
+  void OutOfMemory() override { NoMemory = true; }
+  std::string Error;
+  bool NoMemory = false;
+};
 
 // The screen's RGBA rows over the background into a bottom-up 24-bit block.
-void ComposeFrame(const AnimationSource& a, BYTE* bits) {
+void ComposeFrame(const AnimationSource& a, BYTE* bits, unsigned background) {
   const LONG width = a.Width(), height = a.Height();
   const std::size_t rowBytes = DibRowBytes(width, 24);
   for (LONG y = 0; y < height; ++y) {
     const BYTE* in = a.Screen() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
     BYTE* out = bits + static_cast<std::size_t>(height - 1 - y) * rowBytes;
     for (LONG x = 0; x < width; ++x, in += 4, out += 3) {
-      const int alpha = in[3];
-      out[0] = static_cast<BYTE>((in[2] * alpha + Background * (255 - alpha) + 127) / 255);
-      out[1] = static_cast<BYTE>((in[1] * alpha + Background * (255 - alpha) + 127) / 255);
-      out[2] = static_cast<BYTE>((in[0] * alpha + Background * (255 - alpha) + 127) / 255);
+      const unsigned alpha = in[3], behind = background * (255 - alpha) + 127;
+      out[0] = static_cast<BYTE>((in[2] * alpha + behind) / 255);
+      out[1] = static_cast<BYTE>((in[1] * alpha + behind) / 255);
+      out[2] = static_cast<BYTE>((in[0] * alpha + behind) / 255);
     }
     std::memset(out, 0, rowBytes - static_cast<std::size_t>(width) * 3);
   }
@@ -43,7 +59,8 @@ void TImageWindow::StartAnimation(const std::string& path, int format) {
   const FileFormatEntry* row = FindFileFormat(format);
   if (!row || !row->openAnimation) return;
   SilentReport quiet;
-  std::unique_ptr<AnimationSource> animation = row->openAnimation(ImageSource::File(path), quiet);
+  // The file is read again from its start: a pipe, whose bytes the still took, is not.
+  std::unique_ptr<AnimationSource> animation = row->openAnimation(ImageSource::File(path, true), quiet);
   if (!animation || !animation->Next(quiet)) return;
   View.FrameShown = false;
   View.FileFrames = animation->FrameCount();
@@ -88,15 +105,26 @@ bool InstallScreen(TImageWindow& w) {
   return true;
 }
 
+unsigned Background(const TImageWindow& w) { return w.View.FullScreen ? FullScreenBackground : WindowBackground; }
+
 // The playback's frame onto the screen and into the record; false (the animation
-// stopped) when it could not be read.
+// stopped) when it could not be read: the record keeps the last frame shown, and the
+// report in force hears why.
 bool ShowPlaybackFrame(TImageWindow& w) {
-  SilentReport quiet;
-  if (!w.View.Animation->Seek(w.View.Playback->Frame(), quiet) || (!w.View.FrameShown && !InstallScreen(w))) {
+  FrameReport frame;
+  if (!w.View.Animation->Seek(w.View.Playback->Frame(), frame)) {
+    w.StopAnimation();
+    if (frame.NoMemory)
+      w.ReportNoMemory();
+    else
+      w.Report().Message(MessageKind::Error, frame.Error.empty() ? "The next frame cannot be read" : frame.Error);
+    return false;
+  }
+  if (!w.View.FrameShown && !InstallScreen(w)) {
     w.StopAnimation();
     return false;
   }
-  ComposeFrame(*w.View.Animation, w.Bits);
+  ComposeFrame(*w.View.Animation, w.Bits, Background(w));
   InvalidateRect(w.HWindow, nullptr, FALSE);
   w.UpdateCaption();
   return true;
@@ -108,6 +136,12 @@ void ScheduleNextFrame(TImageWindow& w) {
 }
 
 }  // namespace
+
+void TImageWindow::AnimationBackgroundChanged() {
+  if (!View.Animation || !View.FrameShown) return;
+  ComposeFrame(*View.Animation, Bits, Background(*this));
+  InvalidateRect(HWindow, nullptr, FALSE);
+}
 
 int TImageWindow::AnimationFrames() const { return View.Animation ? View.Animation->FrameCount() : 1; }
 

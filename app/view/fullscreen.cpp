@@ -22,6 +22,7 @@ void TImageWindow::EnterFullScreen() {
   SetScrollRange(HWindow, SB_HORZ, 0, 0, TRUE);
   SetScrollRange(HWindow, SB_VERT, 0, 0, TRUE);
   SetWindowFullScreen(HWindow, TRUE);
+  AnimationBackgroundChanged();
   InvalidateRect(HWindow, nullptr, TRUE);
   FitWindow();
   SetTimer(HWindow, PointerTimerId, PointerHideMs, nullptr);
@@ -35,6 +36,7 @@ void TImageWindow::LeaveFullScreen() {
   Scroller->HasHSBar = (Attr.Style & WS_HSCROLL) != 0;
   Scroller->HasVSBar = (Attr.Style & WS_VSCROLL) != 0;
   SetWindowFullScreen(HWindow, FALSE);
+  AnimationBackgroundChanged();
   InvalidateRect(HWindow, nullptr, TRUE);
   FitWindow();
 }

@@ -80,14 +80,18 @@ class AnimationSource {
 };
 
 // A report for reading frames while they play: questions are answered Yes (a damaged
-// frame shows what could be read of it) and messages are dropped, while progress,
-// cancel and the want of memory still reach the caller's report.
+// frame shows what could be read of it) and messages are dropped (the last error is
+// kept, for a source to pass on when the frame fails), while progress, cancel and the
+// want of memory still reach the caller's report.
 // The caller's report may change from one call to the next.
 class QuietReport : public CodecReport {
  public:
   void SetInner(CodecReport* inner) { Inner_ = inner; }
   void Recognized() override {}
-  void Message(MessageKind, const std::string&) override {}
+  void Message(MessageKind kind, const std::string& text) override {
+    if (kind == MessageKind::Error) LastError_ = text;
+  }
+  const std::string& LastError() const { return LastError_; }
   bool Ask(const std::string&) override { return true; }
   void Progress(int pass, int passes, int percent) override {
     if (Inner_) Inner_->Progress(pass, passes, percent);
@@ -101,6 +105,7 @@ class QuietReport : public CodecReport {
 
  private:
   CodecReport* Inner_ = nullptr;
+  std::string LastError_;
 };
 
 // Opens a file's animation; empty when the file has one frame or cannot be read as an

@@ -221,6 +221,7 @@ bool GifAnimation::CompositeNext(CodecReport& report) {
   try {
     Draw(frame);
   } catch (const GifFailure&) {
+    report.Message(MessageKind::Error, Quiet_.LastError());
     return false;
   }
   return true;

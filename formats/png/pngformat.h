@@ -31,6 +31,10 @@ inline constexpr std::uint32_t PngPLTE = PngChunkType("PLTE");
 inline constexpr std::uint32_t PngtRNS = PngChunkType("tRNS");
 inline constexpr std::uint32_t PngIDAT = PngChunkType("IDAT");
 inline constexpr std::uint32_t PngIEND = PngChunkType("IEND");
+// Animated PNG: the animation, each frame's control, and a frame's data.
+inline constexpr std::uint32_t PngacTL = PngChunkType("acTL");
+inline constexpr std::uint32_t PngfcTL = PngChunkType("fcTL");
+inline constexpr std::uint32_t PngfdAT = PngChunkType("fdAT");
 // A chunk whose first letter is upper case is critical: a reader may not skip it.
 inline bool PngIsCritical(std::uint32_t type) { return (type & 0x20000000u) == 0; }
 // Every byte of a chunk type is an ASCII letter.

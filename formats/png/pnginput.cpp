@@ -61,7 +61,7 @@ bool PngInput::SkipChunk(std::uint32_t length) {
   return std::ferror(File_) == 0;
 }
 
-bool PngInput::StartImageData(std::uint32_t length) {
+bool PngInput::StartFrameData(std::uint32_t type, std::uint32_t length, std::uint32_t sequence) {
   In_.reset(new (std::nothrow) BYTE[InputBytes]);
   if (!In_) return false;
   for (int i = 0; i < Pieces; ++i) {
@@ -73,8 +73,11 @@ bool PngInput::StartImageData(std::uint32_t length) {
   isal_inflate_init(&Z_);
   // The zlib wrapper: its header is checked, and its Adler-32 at the end.
   Z_.crc_flag = ISAL_ZLIB;
+  DataType_ = type;
   ChunkLeft_ = length;
-  Crc_ = TypeCrc(PngIDAT);
+  Crc_ = TypeCrc(type);
+  SequencePending_ = type == PngfdAT;
+  NextSequence_ = sequence;
   try {
     Thread_ = StartPngThread([this] { ProducePieces(); });
   } catch (const std::system_error& e) {
@@ -120,16 +123,30 @@ bool PngInput::Refill() {
   // A stream that inflates to little or nothing could go on for long: a stop asked
   // for ends it here.
   if (Abandoned_.load(std::memory_order_relaxed)) return Fail(Trouble::Cut);
-  while (ChunkLeft_ == 0) {
-    BYTE crc[4];
-    if (!ReadExact(crc, 4)) return Fail(Trouble::Cut);
-    if (PngBe32(crc) != Crc_) return Fail(Trouble::Corrupt);
-    std::uint32_t length = 0, type = 0;
-    // The data goes on in the next chunk only if that is an IDAT too.
-    if (!ChunkHeader(length, type) || type != PngIDAT) return Fail(Trouble::Cut);
-    if (length > PngMaxChunkLength) return Fail(Trouble::Corrupt);
-    ChunkLeft_ = length;
-    Crc_ = TypeCrc(PngIDAT);
+  for (;;) {
+    if (ChunkLeft_ == 0) {
+      BYTE crc[4];
+      if (!ReadExact(crc, 4)) return Fail(Trouble::Cut);
+      if (PngBe32(crc) != Crc_) return Fail(Trouble::Corrupt);
+      std::uint32_t length = 0, type = 0;
+      // The data goes on in the next chunk only if that is of the same type.
+      if (!ChunkHeader(length, type) || type != DataType_) return Fail(Trouble::Cut);
+      if (length > PngMaxChunkLength) return Fail(Trouble::Corrupt);
+      ChunkLeft_ = length;
+      Crc_ = TypeCrc(DataType_);
+      SequencePending_ = DataType_ == PngfdAT;
+    } else if (SequencePending_) {
+      // An fdAT starts with its place in the animation's sequence.
+      BYTE sequence[4];
+      if (ChunkLeft_ < 4) return Fail(Trouble::Corrupt);
+      if (!ReadExact(sequence, 4)) return Fail(Trouble::Cut);
+      Crc_ = Crc(Crc_, sequence, 4);
+      ChunkLeft_ -= 4;
+      SequencePending_ = false;
+      if (PngBe32(sequence) != NextSequence_++) return Fail(Trouble::Corrupt);
+    } else {
+      break;
+    }
   }
   const std::size_t n = ChunkLeft_ < InputBytes ? ChunkLeft_ : InputBytes;
   const std::size_t got = std::fread(In_.get(), 1, n, File_);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formats/codec.h"
+#include "formats/png/pngformat.h"
 #include "platform/win/types.h"
 
 class PngInput {
@@ -43,7 +44,10 @@ class PngInput {
   // Starts the image data at the IDAT chunk whose header was read last: a thread of
   // its own reads and inflates it a few pieces ahead of the rows. False when the
   // buffers or the thread cannot be had (ThreadError then tells which).
-  bool StartImageData(std::uint32_t length);
+  bool StartImageData(std::uint32_t length) { return StartFrameData(PngIDAT, length, 0); }
+  // The same for an animation frame's data: IDAT chunks, or fdAT chunks whose
+  // sequence numbers must run on from sequence (each fdAT's first four bytes).
+  bool StartFrameData(std::uint32_t type, std::uint32_t length, std::uint32_t sequence);
   // Why the thread could not be started (an errno value); 0 when it was not that.
   int ThreadError() const { return ThreadError_; }
   // The next bytes of the inflated data; false on trouble (see DataTrouble).
@@ -84,9 +88,12 @@ class PngInput {
   // Used by the inflating thread alone while it runs.
   inflate_state Z_{};
   bool StreamEnded_ = false;
-  bool NeedInput_ = true;        // the last call made no progress with the input it had
-  std::uint32_t ChunkLeft_ = 0;  // data bytes of the current IDAT not read yet
-  std::uint32_t Crc_ = 0;        // CRC of the current IDAT so far
+  bool NeedInput_ = true;         // the last call made no progress with the input it had
+  std::uint32_t ChunkLeft_ = 0;   // data bytes of the current IDAT not read yet
+  std::uint32_t Crc_ = 0;         // CRC of the current IDAT so far
+  std::uint32_t DataType_ = 0;    // IDAT, or fdAT for an animation frame
+  bool SequencePending_ = false;  // an fdAT's sequence number is still to be read
+  std::uint32_t NextSequence_ = 0;
   std::unique_ptr<BYTE[]> In_;
 
   // Shared, under Mutex_.

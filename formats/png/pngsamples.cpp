@@ -1,5 +1,7 @@
 #include "formats/png/pngsamples.h"
 
+#include <cstring>
+
 #include "formats/png/pngformat.h"
 
 namespace {
@@ -82,6 +84,57 @@ void Rgba(const BYTE* s, std::size_t count, BYTE* out, const PngColorKey&) {
   }
 }
 
+// The RGBA forms, for an animation's frames.
+
+template <int Depth>
+void TableRgba(const BYTE* s, std::size_t count, BYTE* out, const PngRgbaColors& colors) {
+  constexpr int PerByte = 8 / Depth;
+  constexpr unsigned Mask = (1u << Depth) - 1;
+  for (std::size_t i = 0; i < count; ++i, out += 4) {
+    const unsigned index = Depth == 8 ? s[i] : (s[i / PerByte] >> (8 - Depth * (i % PerByte + 1))) & Mask;
+    std::memcpy(out, colors.Table + 4 * index, 4);
+  }
+}
+
+void Gray16Rgba(const BYTE* s, std::size_t count, BYTE* out, const PngRgbaColors& colors) {
+  for (std::size_t i = 0; i < count; ++i, s += 2, out += 4) {
+    const unsigned v = (unsigned{s[0]} << 8) | s[1];
+    out[0] = out[1] = out[2] = s[0];
+    out[3] = colors.Key.Present && v == colors.Key.Gray ? 0 : 255;
+  }
+}
+
+template <int Size>
+void GrayAlphaRgba(const BYTE* s, std::size_t count, BYTE* out, const PngRgbaColors&) {
+  for (std::size_t i = 0; i < count; ++i, s += 2 * Size, out += 4) {
+    out[0] = out[1] = out[2] = s[0];
+    out[3] = s[Size];
+  }
+}
+
+template <int Size>
+void RgbRgba(const BYTE* s, std::size_t count, BYTE* out, const PngRgbaColors& colors) {
+  auto at = [&](int k) { return Size == 1 ? unsigned{s[k]} : (unsigned{s[k]} << 8) | s[k + 1]; };
+  const PngColorKey& key = colors.Key;
+  for (std::size_t i = 0; i < count; ++i, s += 3 * Size, out += 4) {
+    const bool clear = key.Present && at(0) == key.Red && at(Size) == key.Green && at(2 * Size) == key.Blue;
+    out[0] = s[0];
+    out[1] = s[Size];
+    out[2] = s[2 * Size];
+    out[3] = clear ? 0 : 255;
+  }
+}
+
+template <int Size>
+void RgbaRgba(const BYTE* s, std::size_t count, BYTE* out, const PngRgbaColors&) {
+  for (std::size_t i = 0; i < count; ++i, s += 4 * Size, out += 4) {
+    out[0] = s[0];
+    out[1] = s[Size];
+    out[2] = s[2 * Size];
+    out[3] = s[3 * Size];
+  }
+}
+
 }  // namespace
 
 PngRowConverter PngConverterFor(int colorType, int depth, bool key) {
@@ -115,3 +168,32 @@ PngRowConverter PngConverterFor(int colorType, int depth, bool key) {
 }
 
 int PngOutputBytes(int colorType) { return colorType == PngRgb || colorType == PngRgba ? 3 : 1; }
+
+PngRgbaConverter PngRgbaConverterFor(int colorType, int depth) {
+  switch (colorType) {
+    case PngGray:
+    case PngPalette:
+      switch (depth) {
+        case 1:
+          return TableRgba<1>;
+        case 2:
+          return TableRgba<2>;
+        case 4:
+          return TableRgba<4>;
+        case 8:
+          return TableRgba<8>;
+        case 16:
+          return colorType == PngGray ? Gray16Rgba : nullptr;
+        default:
+          return nullptr;
+      }
+    case PngGrayAlpha:
+      return depth == 8 ? GrayAlphaRgba<1> : depth == 16 ? GrayAlphaRgba<2> : nullptr;
+    case PngRgb:
+      return depth == 8 ? RgbRgba<1> : depth == 16 ? RgbRgba<2> : nullptr;
+    case PngRgba:
+      return depth == 8 ? RgbaRgba<1> : depth == 16 ? RgbaRgba<2> : nullptr;
+    default:
+      return nullptr;
+  }
+}

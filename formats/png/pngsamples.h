@@ -28,3 +28,14 @@ int PngOutputBytes(int colorType);
 inline BYTE PngOverWhite(unsigned c, unsigned a) {
   return static_cast<BYTE>((c * a + 255u * (255u - a) + 127u) / 255u);
 }
+
+// An animation frame's samples become red, green, blue and alpha bytes instead, 16-bit
+// samples keeping their most significant byte. A palette file's indexes, and the
+// levels of a gray file of 8 bits or fewer, go through Table (four bytes an entry,
+// its key level transparent there); a 16-bit gray or an RGB file's key is Key.
+struct PngRgbaColors {
+  BYTE Table[256 * 4]{};
+  PngColorKey Key;
+};
+using PngRgbaConverter = void (*)(const BYTE* samples, std::size_t count, BYTE* out, const PngRgbaColors& colors);
+PngRgbaConverter PngRgbaConverterFor(int colorType, int depth);

@@ -11,6 +11,9 @@
 // decoded. The EXIF block, ICC profile and XMP packet are kept; the EXIF orientation
 // is applied after the read, not here.
 ReadResult ReadWEBP(const ImageSource& source, const ReadOptions& options, CodecReport& report);
+// The frames of an animated WebP file, composited by libwebp on its canvas; empty for
+// a still or a file whose animation cannot be read.
+std::unique_ptr<AnimationSource> OpenWebpAnimation(const ImageSource& source, CodecReport& report);
 // WriteWEBP: lossy at WebpQuality, or lossless, with the encoder's effort WebpEffort;
 // the picture's EXIF block, RGB profile and XMP packet in chunks of their own.
 WriteResult WriteWEBP(const ImageRecord& image, const WriteOptions& options, const std::string& path,

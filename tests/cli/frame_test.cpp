@@ -16,21 +16,24 @@ class FrameTest : public clitest::ConvertTest {
 };
 
 TEST_F(FrameTest, TheFrameNamedIsWhatTheWindowShowsForIt) {
-  for (int frame : {1, 2, 3}) {
-    SCOPED_TRACE(frame);
-    const std::string out = TempPath("frame" + std::to_string(frame) + ".bmp");
-    const clitest::RunResult r = clitest::RunConvert({"--frame", std::to_string(frame), Fixture("keep.gif"), out});
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(Load(Fixture("keep.gif")));
-    if (frame > 1) {
-      ASSERT_TRUE(Window().ShowAnimationFrame(frame - 1));
+  const std::string formats = ProjectRoot() + "/tests/formats/";
+  for (const std::string& file :
+       {Fixture("keep.gif"), formats + "apnganim/dispose_blend.png", formats + "webpanim/mixed.webp"})
+    for (int frame : {1, 2, 3}) {
+      SCOPED_TRACE(file + " frame " + std::to_string(frame));
+      const std::string out = TempPath("frame" + std::to_string(frame) + ".bmp");
+      const clitest::RunResult r = clitest::RunConvert({"--frame", std::to_string(frame), file, out});
+      ASSERT_EQ(r.status, 0) << r.err;
+      ASSERT_TRUE(Load(file));
+      if (frame > 1) {
+        ASSERT_TRUE(Window().ShowAnimationFrame(frame - 1));
+      }
+      const std::vector<BYTE> expected = Rows();
+      const LONG width = Window().Width;
+      ASSERT_TRUE(Load(out));
+      EXPECT_EQ(Window().Width, width);
+      EXPECT_EQ(Rows(), expected);
     }
-    const std::vector<BYTE> expected = Rows();
-    const LONG width = Window().Width;
-    ASSERT_TRUE(Load(out));
-    EXPECT_EQ(Window().Width, width);
-    EXPECT_EQ(Rows(), expected);
-  }
 }
 
 TEST_F(FrameTest, AFramePastTheLastFailsThatFile) {

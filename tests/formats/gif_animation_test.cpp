@@ -11,21 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "fnv1a.h"
+#include "animation_reference.h"
 #include "formats/animation/animation.h"
 #include "support/fixture.h"
 
 namespace {
-
-// The screen's hash with every fully transparent pixel as four zero bytes, as the
-// reference writes it.
-std::uint64_t ScreenHash(const AnimationSource& a) {
-  const std::size_t bytes = static_cast<std::size_t>(a.Width()) * static_cast<std::size_t>(a.Height()) * 4;
-  std::vector<BYTE> clean(a.Screen(), a.Screen() + bytes);
-  for (std::size_t p = 0; p < bytes; p += 4)
-    if (clean[p + 3] == 0) clean[p] = clean[p + 1] = clean[p + 2] = 0;
-  return Fnv1a64(clean.data(), bytes);
-}
 
 std::string FixturePath(const std::string& name) {
   const std::string local = ProjectRoot() + "/tests/formats/gifanim/" + name;
@@ -35,30 +25,19 @@ std::string FixturePath(const std::string& name) {
   return !root.empty() && std::ifstream(corpus) ? corpus : std::string();
 }
 
-struct Expected {
-  std::string Name;
-  int Frames = 0;
+using animtest::ScreenHash;
+
+struct Expected : animtest::Expected {
   int Plays = 1;
-  std::vector<int> Delays;
-  std::vector<std::uint64_t> Hashes;
 };
 
 std::vector<Expected> Reference() {
   std::vector<Expected> all;
-  std::ifstream in(ProjectRoot() + "/tests/formats/gifanim/pillow_frames.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    Expected e;
-    std::string loop, frame;
-    fields >> e.Name >> e.Frames >> loop;
+  for (const animtest::Expected& line :
+       animtest::ReadReference(ProjectRoot() + "/tests/formats/gifanim/pillow_frames.txt")) {
+    Expected e{line};
     // Pillow gives the loop field as written: n more plays after the first, 0 forever.
-    e.Plays = loop == "-" ? 1 : (std::stoi(loop) == 0 ? 0 : std::stoi(loop) + 1);
-    while (fields >> frame) {
-      const auto colon = frame.find(':');
-      e.Delays.push_back(std::stoi(frame.substr(0, colon)));
-      e.Hashes.push_back(std::stoull(frame.substr(colon + 1), nullptr, 16));
-    }
+    e.Plays = e.Loop == "-" ? 1 : (std::stoi(e.Loop) == 0 ? 0 : std::stoi(e.Loop) + 1);
     all.push_back(e);
   }
   return all;

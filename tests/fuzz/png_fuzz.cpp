@@ -1,11 +1,13 @@
 // libFuzzer harness of the PNG reader. Each input is a file read from memory, with
 // the color cube when the last byte is odd, the questions answered from the byte
 // before; when it reads, the picture is saved with the PNG writer and read back,
-// and must come back with the same pixels and colors. No application object runs.
+// and must come back with the same pixels and colors. An animated file's frames are
+// played too (the first 64 of them). No application object runs.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,30 @@ const std::string& OutputPath() {
   return path;
 }
 
+// Steps through the animation's frames as the window plays them: each is composited
+// or fails with its reason told.
+void PlayAnimation(const std::uint8_t* data, std::size_t size) {
+  SilentReport silent;
+  std::unique_ptr<AnimationSource> animation = OpenPngAnimation(ImageSource::Memory(data, size, "input.png"), silent);
+  if (!animation) return;
+  if (animation->FrameCount() < 2 || animation->Width() <= 0 || animation->Height() <= 0)
+    fuzz::Fail(Harness, "an animation of no frames or no screen");
+  fuzz::AnsweringReport report(0);
+  for (int i = 0; i < animation->FrameCount() && i < 64; ++i) {
+    if (!animation->Next(report)) {
+      if (!report.ErrorSeen) fuzz::Fail(Harness, "a frame failed without its reason");
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size >= 24 && std::uint64_t{Be32(data + 16)} * Be32(data + 20) > MaxPixels) return 0;
+  // Null data would make the source a file.
+  static const std::uint8_t none = 0;
+  PlayAnimation(data ? data : &none, size);
   ReadResult read = fuzz::ReadInput(Harness, ReadPNG, "input.png", data, size);
   if (read.Status != CodecStatus::Done) return 0;
 

@@ -132,11 +132,14 @@ void DecodeStill(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>& d
   ProgressState progress(report);
   LONG done = 0;
   VP8StatusCode status = VP8_STATUS_SUSPENDED;
+  // The decoder reads the file's bytes where they are (WebPIUpdate): given piece by
+  // piece (WebPIAppend), it copied everything before into a new buffer for each
+  // piece, which took most of a large lossless file's time.
+  std::size_t given = 0;
   for (;;) {
-    if (data.empty() && ReadMore(report, f, data, PieceBytes) == 0) break;
-    status = WebPIAppend(decoder.get(), data.data(), data.size());
-    // The decoder keeps its own copy of what it was given.
-    data.clear();
+    if (data.size() == given && ReadMore(report, f, data, PieceBytes) == 0) break;
+    given = data.size();
+    status = WebPIUpdate(decoder.get(), data.data(), data.size());
     int lastY = 0, w = 0, h = 0, stride = 0;
     const std::uint8_t* rows = WebPIDecGetRGB(decoder.get(), &lastY, &w, &h, &stride);
     if (rows && lastY > done && w == width && h == height) {

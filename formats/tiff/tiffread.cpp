@@ -238,6 +238,14 @@ void ReadDirect(TIFF* tif, const TiffStream& stream, const TiffPage& page, Route
         IndexRow(bands.Row(r), page.Width, page.Bits, picture.Row(row));
         continue;
       }
+      if (page.Bits == 8 && page.Samples == 3) {
+        // Plain 8-bit RGB: swapped into blue-green-red at once, straight into the
+        // picture's row when it keeps true color.
+        BYTE* out = picture.Reduced() ? bgr.get() : picture.Row(row);
+        RgbRowToBgr(RgbRowForm::Rgb, bands.Row(r), page.Width, out);
+        if (picture.Reduced()) picture.PutBgr(row, out);
+        continue;
+      }
       RgbRow(bands.Row(r), page, alpha, rgb.get());
       RgbRowToBgr(form, rgb.get(), page.Width, bgr.get());
       picture.PutBgr(row, bgr.get());

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/inputfile.h"
@@ -123,8 +124,8 @@ void DecodeAnimated(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>
   PutRows(picture, progress, canvas, static_cast<int>(width) * 4, RgbRowForm::Rgba, width, height, 0, height, bgr);
 }
 
-// A still picture, decoded as its bytes arrive; whole, when given, gathers every
-// byte given to the decoder.
+// A still picture, decoded as its bytes arrive; whole, when given, gets every byte
+// given to the decoder.
 void DecodeStill(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>& data, PictureBuilder& picture,
                  LONG width, LONG height, bool alpha, BYTE* bgr, std::vector<std::uint8_t>* whole) {
   // Without alpha the decoder writes blue-green-red, the record's own order.
@@ -135,12 +136,14 @@ void DecodeStill(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>& d
   ProgressState progress(report);
   LONG done = 0;
   VP8StatusCode status = VP8_STATUS_SUSPENDED;
+  // The decoder reads the file's bytes where they are (WebPIUpdate): given piece by
+  // piece (WebPIAppend), it copied everything before into a new buffer for each
+  // piece, which took most of a large lossless file's time.
+  std::size_t given = 0;
   for (;;) {
-    if (data.empty() && ReadMore(report, f, data, PieceBytes) == 0) break;
-    status = WebPIAppend(decoder.get(), data.data(), data.size());
-    if (whole) whole->insert(whole->end(), data.begin(), data.end());
-    // The decoder keeps its own copy of what it was given.
-    data.clear();
+    if (data.size() == given && ReadMore(report, f, data, PieceBytes) == 0) break;
+    given = data.size();
+    status = WebPIUpdate(decoder.get(), data.data(), data.size());
     int lastY = 0, w = 0, h = 0, stride = 0;
     const std::uint8_t* rows = WebPIDecGetRGB(decoder.get(), &lastY, &w, &h, &stride);
     if (rows && lastY > done && w == width && h == height) {
@@ -149,6 +152,8 @@ void DecodeStill(CodecReport& report, std::FILE* f, std::vector<std::uint8_t>& d
     }
     if (status != VP8_STATUS_SUSPENDED) break;
   }
+  // Every byte given is still in data, which is not needed after this.
+  if (whole) *whole = std::move(data);
   if (status == VP8_STATUS_OK && done == height) return;
   if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED)
     LoadError(report, FormatText(WebpDamaged, StatusText(status)));

@@ -43,7 +43,8 @@ struct Supported {
   int tolerance = 0;
 };
 
-const Supported SupportedFiles[] = {
+// Read only where Qt decodes the reference pictures.
+[[maybe_unused]] const Supported SupportedFiles[] = {
     {"g/pal1.bmp", "pal1.png"},
     {"g/pal1wb.bmp", "pal1.png"},
     {"g/pal1bg.bmp", "pal1bg.png"},

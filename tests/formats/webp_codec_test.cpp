@@ -199,6 +199,44 @@ TEST_F(WebpWriteTest, LossyFilesStayWithinTheQualitysError) {
   }
 }
 
+// A file of many read pieces: the decoder is given the growing buffer each time, so
+// the rows must come out the same wherever the bytes have moved; cut inside the
+// pieces, it keeps the rows decoded before the cut.
+TEST_F(WebpWriteTest, AFileOfManyPiecesReadsWholeAndCut) {
+  Picture p;
+  const LONG width = 700, height = 500;
+  InitDibHeader(p.Header, width, height, 24);
+  const LONG rowBytes = DibRowBytes(width, 24);
+  p.Bits.reset(AllocImageBits(static_cast<std::size_t>(rowBytes) * height));
+  std::uint32_t noise = 1;
+  for (LONG i = 0; i < rowBytes * height; ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    p.Bits.get()[i] = static_cast<BYTE>(i % rowBytes / 3 + (noise >> 26));
+  }
+  const Rgb source = RgbOf(p);
+  ImageRecord record;
+  Install(record, std::move(p));
+  WriteOptions options;
+  options.WebpLossless = true;
+  options.WebpEffort = 0;
+  const std::string path = TempPath("pieces.webp");
+  SilentReport silent;
+  ASSERT_EQ(WriteWEBP(record, options, path, silent).Status, CodecStatus::Done);
+  std::vector<BYTE> bytes = ReadFileBytes(path);
+  ASSERT_GT(bytes.size(), 8u * 65536);
+  EXPECT_EQ(ReadAny(path), source);
+  bytes.resize(bytes.size() * 3 / 4);
+  RecordingReport report;
+  report.Answers = {true};
+  ReadResult r = ReadBytes(bytes, report);
+  ASSERT_EQ(r.Status, CodecStatus::Done);
+  const Rgb cut = RgbOf(r.Image);
+  // The top half came before the cut; the last row did not.
+  const std::size_t half = source.Pixels.size() / 2 / (width * 3) * (width * 3);
+  EXPECT_TRUE(std::equal(source.Pixels.begin(), source.Pixels.begin() + half, cut.Pixels.begin()));
+  EXPECT_EQ(std::vector<BYTE>(cut.Pixels.end() - width * 3, cut.Pixels.end()), std::vector<BYTE>(width * 3, 255));
+}
+
 TEST_F(WebpWriteTest, ACancelLeavesTheEarlierFile) {
   ImageRecord record;
   Load(record, "src_b.png");

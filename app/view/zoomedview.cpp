@@ -1,9 +1,11 @@
 // The zoomed view's pixels: area averages below 100%, pixel blocks above it.
 #include "app/view/zoomedview.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/view/zoom.h"
+#include "image/rowbands.h"
 
 namespace {
 
@@ -48,16 +50,17 @@ void Enlarge(const PictureRows& p, double factor, const ViewRect& r, ZoomScratch
   }
 }
 
-// Below 100%: each view pixel is the rounded mean of the image pixels it covers.
-void Reduce(const PictureRows& p, double factor, const ViewRect& r, ZoomScratch& s) {
+// Below 100%, view rows [first, end): each view pixel is the rounded mean of the
+// image pixels it covers, summed in sumsOfRow (3 per view column). Bands share the
+// spans and write only their own rows of the pixels.
+void ReduceRows(const PictureRows& p, const ViewRect& r, ZoomScratch& s, LONG first, LONG end,
+                std::vector<std::uint32_t>& sumsOfRow) {
   const LONG outBytes = ZoomedRowBytes(r.width);
-  Spans(r.left, r.width, factor, p.width, s.columns);
-  Spans(r.top, r.height, factor, p.height, s.rows);
-  s.sums.resize(static_cast<std::size_t>(r.width) * 3);
+  sumsOfRow.resize(static_cast<std::size_t>(r.width) * 3);
   const LONG* col = s.columns.data();
-  for (LONG j = 0; j < r.height; ++j) {
-    std::uint32_t* sums = s.sums.data();
-    std::memset(sums, 0, s.sums.size() * sizeof *sums);
+  for (LONG j = first; j < end; ++j) {
+    std::uint32_t* sums = sumsOfRow.data();
+    std::memset(sums, 0, sumsOfRow.size() * sizeof *sums);
     const LONG y0 = s.rows[static_cast<std::size_t>(j)], y1 = s.rows[static_cast<std::size_t>(j) + 1];
     for (LONG y = y0; y < y1; ++y) {
       const BYTE* in = SourceRow(p, y);
@@ -79,8 +82,8 @@ void Reduce(const PictureRows& p, double factor, const ViewRect& r, ZoomScratch&
         for (LONG i = 0; i < r.width; ++i, acc += 3) {
           std::uint32_t b = 0, g = 0, red = 0;
           for (const BYTE *px = in + static_cast<std::size_t>(col[i]) * 3,
-                          *end = in + static_cast<std::size_t>(col[i + 1]) * 3;
-               px < end; px += 3) {
+                          *last = in + static_cast<std::size_t>(col[i + 1]) * 3;
+               px < last; px += 3) {
             b += px[0];
             g += px[1];
             red += px[2];
@@ -104,6 +107,21 @@ void Reduce(const PictureRows& p, double factor, const ViewRect& r, ZoomScratch&
       out[2] = static_cast<BYTE>((sums[2] + n / 2) / n);
     }
   }
+}
+
+// Below 100%: every image pixel under the rectangle is read, so the view's rows are
+// done in bands on several cores (each band its own sums) once there are megabytes
+// of them.
+void Reduce(const PictureRows& p, double factor, const ViewRect& r, ZoomScratch& s) {
+  Spans(r.left, r.width, factor, p.width, s.columns);
+  Spans(r.top, r.height, factor, p.height, s.rows);
+  const LONG covered = s.rows[static_cast<std::size_t>(r.height)] - s.rows[0];
+  const std::size_t sourceBytesPerRow =
+      static_cast<std::size_t>(p.rowBytes) * static_cast<std::size_t>(std::max<LONG>(1, covered / r.height));
+  ForRowBands(r.height, sourceBytesPerRow, [&](LONG first, LONG end) {
+    std::vector<std::uint32_t> sums;
+    ReduceRows(p, r, s, first, end, sums);
+  });
 }
 
 }  // namespace

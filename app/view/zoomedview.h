@@ -21,10 +21,9 @@ struct ViewRect {
   LONG left = 0, top = 0, width = 0, height = 0;
 };
 
-// Reused between paints: the spans of the columns and rows and the row sums.
+// Reused between paints: the spans of the columns and rows.
 struct ZoomScratch {
   std::vector<LONG> columns, rows;
-  std::vector<std::uint32_t> sums;
   std::vector<BYTE> pixels;  // the drawn rectangle, top-down, 24-bit rows
 };
 

@@ -91,6 +91,35 @@ TEST(ZoomedView, HalfSizeIsTheRoundedMeanOfEachTwoByTwoBlock) {
       }
 }
 
+// A picture of megabytes is drawn in bands on several cores: every view pixel, in
+// every band, is still the rounded mean of the image pixels that start there.
+TEST(ZoomedView, ALargePictureReducedInBandsGivesEveryViewPixelItsMean) {
+  Rows24 p(2400, 1800);
+  for (LONG y = 0; y < p.h; ++y)
+    for (LONG x = 0; x < p.w; ++x)
+      for (int c = 0; c < 3; ++c) p.At(x, y)[c] = static_cast<BYTE>((x * 7 + y * 13 + c * 101 + (x * y) % 29) % 256);
+  const double f = 0.31;
+  ZoomScratch s;
+  const ViewRect r{5, 3, ViewLength(p.w, f) - 9, ViewLength(p.h, f) - 6};
+  RenderZoomed(p.Picture(), f, r, s);
+  const LONG out = ZoomedRowBytes(r.width);
+  int wrong = 0;
+  for (LONG j = 0; j < r.height; ++j) {
+    const LONG y0 = ImageBegin(r.top + j, f, p.h), y1 = ImageBegin(r.top + j + 1, f, p.h);
+    for (LONG i = 0; i < r.width; ++i) {
+      const LONG x0 = ImageBegin(r.left + i, f, p.w), x1 = ImageBegin(r.left + i + 1, f, p.w);
+      const int n = static_cast<int>((y1 - y0) * (x1 - x0));
+      for (int c = 0; c < 3; ++c) {
+        int sum = 0;
+        for (LONG y = y0; y < y1; ++y)
+          for (LONG x = x0; x < x1; ++x) sum += p.At(x, y)[c];
+        if (s.pixels[static_cast<std::size_t>(j * out + i * 3 + c)] != (sum + n / 2) / n) ++wrong;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(ZoomedView, FourTimesShowsEachPixelAsAFourByFourSquareAlsoFromAnOffset) {
   Rows24 p(5, 4);
   for (LONG y = 0; y < 4; ++y)

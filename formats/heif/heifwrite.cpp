@@ -13,13 +13,10 @@
 #include "formats/heif/heif.h"
 #include "formats/heif/heifmessages.h"
 #include "formats/heif/heifmetadata.h"
-#include "formats/safesave.h"
+#include "formats/savesteps.h"
 #include "platform/win/text.h"
 
 namespace {
-
-// The save ends after an error it has reported.
-struct SaveFailed {};
 
 struct ContextFree {
   void operator()(heif_context* c) const { heif_context_free(c); }
@@ -33,15 +30,6 @@ struct ImageRelease {
 struct HandleRelease {
   void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
 };
-struct CloseStream {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-[[noreturn]] void SaveError(CodecReport& report, const char* text, const std::string& reason = {}) {
-  report.Message(MessageKind::Error, WithReason(text, reason));
-  throw SaveFailed{};
-}
-
 // The library's bytes into the stream; a refused write is kept for the message.
 struct StreamWriter {
   std::FILE* File = nullptr;
@@ -136,16 +124,6 @@ WriteResult WriteAVIF(const ImageRecord& w, const WriteOptions& options, const s
     report.Message(MessageKind::Error, AvifNoEncoder);
     return result;
   }
-  try {
-    Save(w, options, path, report);
-    result.Status = CodecStatus::Done;
-  } catch (const SaveFailed&) {
-    result.Status = CodecStatus::Failed;
-  } catch (const OperationAbandoned&) {
-    result.Status = CodecStatus::Cancelled;
-  } catch (const std::bad_alloc&) {
-    report.OutOfMemory();
-    result.Status = CodecStatus::Failed;
-  }
+  result.Status = RunSave(report, [&] { Save(w, options, path, report); });
   return result;
 }

@@ -18,13 +18,10 @@
 #include "formats/jxl/jxlmessages.h"
 #include "formats/jxl/jxlmetadata.h"
 #include "formats/metadata/icc.h"
-#include "formats/safesave.h"
+#include "formats/savesteps.h"
 #include "platform/win/text.h"
 
 namespace {
-
-// The save ends after an error it has reported.
-struct SaveFailed {};
 
 struct EncoderDestroy {
   void operator()(JxlEncoder* e) const { JxlEncoderDestroy(e); }
@@ -32,15 +29,6 @@ struct EncoderDestroy {
 struct RunnerDestroy {
   void operator()(void* r) const { JxlThreadParallelRunnerDestroy(r); }
 };
-struct CloseStream {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-[[noreturn]] void SaveError(CodecReport& report, const char* text, const std::string& reason = {}) {
-  report.Message(MessageKind::Error, WithReason(text, reason));
-  throw SaveFailed{};
-}
-
 // The record's rows as interleaved RGB, top row first.
 std::vector<std::uint8_t> RgbRows(const ImageRecord& w, CodecReport& report) {
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w.Width) * static_cast<std::size_t>(w.Height) * 3);
@@ -133,16 +121,6 @@ void Save(const ImageRecord& w, const WriteOptions& options, const std::string& 
 WriteResult WriteJXL(const ImageRecord& w, const WriteOptions& options, const std::string& path, CodecReport& report) {
   WriteResult result;
   if (!CheckImageForSave(w, report)) return result;
-  try {
-    Save(w, options, path, report);
-    result.Status = CodecStatus::Done;
-  } catch (const SaveFailed&) {
-    result.Status = CodecStatus::Failed;
-  } catch (const OperationAbandoned&) {
-    result.Status = CodecStatus::Cancelled;
-  } catch (const std::bad_alloc&) {
-    report.OutOfMemory();
-    result.Status = CodecStatus::Failed;
-  }
+  result.Status = RunSave(report, [&] { Save(w, options, path, report); });
   return result;
 }

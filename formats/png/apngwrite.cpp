@@ -20,22 +20,12 @@
 #include "formats/png/pngformat.h"
 #include "formats/png/pngmessages.h"
 #include "formats/png/pngoutput.h"
-#include "formats/safesave.h"
+#include "formats/savesteps.h"
 #include "platform/win/text.h"
 
 namespace {
 
-struct SaveFailed {};
-
-[[noreturn]] void SaveError(CodecReport& report, const char* text, const std::string& reason = {}) {
-  report.Message(MessageKind::Error, WithReason(text, reason));
-  throw SaveFailed{};
-}
 [[noreturn]] void WriteError(CodecReport& report) { SaveError(report, PngWriteError, SystemReason(errno)); }
-
-struct CloseStream {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // The rectangle's rows of the screen, each with the adaptive filter.
 PngFilterRows RgbaRows(const std::vector<BYTE>& screen, std::uint32_t screenWidth, const FrameRect& r) {
@@ -122,25 +112,8 @@ void Save(AnimationSource& frames, const WriteOptions& options, std::FILE* f, Fr
 WriteResult WritePNGAnimation(AnimationSource& frames, const WriteOptions& options, const std::string& path,
                               CodecReport& report) {
   WriteResult result;
-  SafeSave target(path);
-  std::unique_ptr<std::FILE, CloseStream> file(target.CreateStream());
-  if (!file) {
-    ReportFileError(report, PngCantCreate, path, target.Reason());
-    return result;
-  }
   FrameProgress progress(report, frames.FrameCount());
-  try {
-    Save(frames, options, file.get(), progress);
-    if (std::fclose(file.release()) != 0) WriteError(report);
-    if (!target.Commit()) SaveError(report, PngWriteError, target.Reason());
-    result.Status = CodecStatus::Done;
-  } catch (const SaveFailed&) {
-    result.Status = CodecStatus::Failed;
-  } catch (const OperationAbandoned&) {
-    result.Status = CodecStatus::Cancelled;
-  } catch (const std::bad_alloc&) {
-    report.OutOfMemory();
-    result.Status = CodecStatus::Failed;
-  }
+  result.Status = SaveThroughStream(path, PngCantCreate, PngWriteError, report,
+                                    [&](std::FILE* file) { Save(frames, options, file, progress); });
   return result;
 }

@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "formats/safesave.h"
+#include "formats/savesteps.h"
 #include "formats/tiff/tiff.h"
 #include "formats/tiff/tiffmessages.h"
 #include "formats/tiff/tiffmetadata.h"
@@ -17,23 +17,12 @@
 
 namespace {
 
-struct SaveFailed {};
-
-[[noreturn]] void SaveError(CodecReport& report, const std::string& text, const std::string& reason = {}) {
-  report.Message(MessageKind::Error, WithReason(text, reason));
-  throw SaveFailed{};
-}
-
 // A failure the library reported: the write's own errno when a write failed, else
 // the library's words.
 [[noreturn]] void LibraryError(CodecReport& report, const TiffStream& stream) {
   if (stream.WriteErrno) SaveError(report, TiffWriteError, SystemReason(stream.WriteErrno));
   SaveError(report, TiffWriteError, stream.LastError);
 }
-
-struct CloseStream {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 std::uint16_t CompressionOf(int option) {
   switch (option) {
@@ -106,32 +95,15 @@ WriteResult WriteTIFF(const ImageRecord& image, const WriteOptions& options, con
                       CodecReport& report) {
   WriteResult result;
   if (!CheckImageForSave(image, report)) return result;
-  SafeSave target(path);
-  std::unique_ptr<std::FILE, CloseStream> file(target.CreateStream());
-  if (!file) {
-    ReportFileError(report, TiffCantCreate, path, target.Reason());
-    return result;
-  }
-  try {
+  result.Status = SaveThroughStream(path, TiffCantCreate, TiffWriteError, report, [&](std::FILE* file) {
     TiffStream stream;
-    stream.File = file.get();
+    stream.File = file;
     {
       std::unique_ptr<TIFF, CloseTiff> tif(OpenTiffStream(stream, ShownName(path).c_str(), "w"));
       if (!tif) LibraryError(report, stream);
       Save(image, options, tif.get(), stream, report);
     }
     if (stream.WriteErrno) SaveError(report, TiffWriteError, SystemReason(stream.WriteErrno));
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) SaveError(report, TiffWriteError, SystemReason(errno));
-    if (std::fclose(file.release()) != 0) SaveError(report, TiffWriteError, SystemReason(errno));
-    if (!target.Commit()) SaveError(report, TiffWriteError, target.Reason());
-    result.Status = CodecStatus::Done;
-  } catch (const SaveFailed&) {
-    result.Status = CodecStatus::Failed;
-  } catch (const OperationAbandoned&) {
-    result.Status = CodecStatus::Cancelled;
-  } catch (const std::bad_alloc&) {
-    report.OutOfMemory();
-    result.Status = CodecStatus::Failed;
-  }
+  });
   return result;
 }

@@ -21,27 +21,18 @@
 
 #include "formats/animation/changedrect.h"
 #include "formats/animation/frameprogress.h"
-#include "formats/safesave.h"
+#include "formats/savesteps.h"
 #include "formats/webp/webp.h"
 #include "formats/webp/webpmessages.h"
 #include "platform/win/text.h"
 
 namespace {
 
-struct SaveFailed {};
-
-[[noreturn]] void SaveError(CodecReport& report, const std::string& text, const std::string& reason = {}) {
-  report.Message(MessageKind::Error, WithReason(text.c_str(), reason));
-  throw SaveFailed{};
-}
 [[noreturn]] void NoMemory(CodecReport& report) {
   report.OutOfMemory();
   throw SaveFailed{};
 }
 
-struct CloseStream {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 struct DeleteMux {
   void operator()(WebPMux* m) const { WebPMuxDelete(m); }
 };
@@ -176,26 +167,8 @@ void Save(AnimationSource& frames, const WriteOptions& options, std::FILE* f, Fr
 WriteResult WriteWEBPAnimation(AnimationSource& frames, const WriteOptions& options, const std::string& path,
                                CodecReport& report) {
   WriteResult result;
-  SafeSave target(path);
-  std::unique_ptr<std::FILE, CloseStream> file(target.CreateStream());
-  if (!file) {
-    ReportFileError(report, WebpCantCreate, path, target.Reason());
-    return result;
-  }
   FrameProgress progress(report, frames.FrameCount());
-  try {
-    Save(frames, options, file.get(), progress);
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) SaveError(report, WebpWriteError, SystemReason(errno));
-    if (std::fclose(file.release()) != 0) SaveError(report, WebpWriteError, SystemReason(errno));
-    if (!target.Commit()) SaveError(report, WebpWriteError, target.Reason());
-    result.Status = CodecStatus::Done;
-  } catch (const SaveFailed&) {
-    result.Status = CodecStatus::Failed;
-  } catch (const OperationAbandoned&) {
-    result.Status = CodecStatus::Cancelled;
-  } catch (const std::bad_alloc&) {
-    report.OutOfMemory();
-    result.Status = CodecStatus::Failed;
-  }
+  result.Status = SaveThroughStream(path, WebpCantCreate, WebpWriteError, report,
+                                    [&](std::FILE* file) { Save(frames, options, file, progress); });
   return result;
 }

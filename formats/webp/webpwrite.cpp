@@ -13,24 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "formats/safesave.h"
+#include "formats/savesteps.h"
 #include "formats/webp/webp.h"
 #include "formats/webp/webpmessages.h"
 #include "formats/webp/webpmetadata.h"
 #include "platform/win/text.h"
 
 namespace {
-
-struct SaveFailed {};
-
-[[noreturn]] void SaveError(CodecReport& report, const std::string& text, const std::string& reason = {}) {
-  report.Message(MessageKind::Error, WithReason(text.c_str(), reason));
-  throw SaveFailed{};
-}
-
-struct CloseStream {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 struct FreePicture {
   void operator()(WebPPicture* p) const { WebPPictureFree(p); }
@@ -182,25 +171,7 @@ WriteResult WriteWEBP(const ImageRecord& image, const WriteOptions& options, con
                       CodecReport& report) {
   WriteResult result;
   if (!CheckImageForSave(image, report)) return result;
-  SafeSave target(path);
-  std::unique_ptr<std::FILE, CloseStream> file(target.CreateStream());
-  if (!file) {
-    ReportFileError(report, WebpCantCreate, path, target.Reason());
-    return result;
-  }
-  try {
-    Save(image, options, file.get(), report);
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) SaveError(report, WebpWriteError, SystemReason(errno));
-    if (std::fclose(file.release()) != 0) SaveError(report, WebpWriteError, SystemReason(errno));
-    if (!target.Commit()) SaveError(report, WebpWriteError, target.Reason());
-    result.Status = CodecStatus::Done;
-  } catch (const SaveFailed&) {
-    result.Status = CodecStatus::Failed;
-  } catch (const OperationAbandoned&) {
-    result.Status = CodecStatus::Cancelled;
-  } catch (const std::bad_alloc&) {
-    report.OutOfMemory();
-    result.Status = CodecStatus::Failed;
-  }
+  result.Status = SaveThroughStream(path, WebpCantCreate, WebpWriteError, report,
+                                    [&](std::FILE* file) { Save(image, options, file, report); });
   return result;
 }

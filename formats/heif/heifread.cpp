@@ -17,14 +17,13 @@
 #include "formats/heif/heifbrands.h"
 #include "formats/heif/heifmessages.h"
 #include "formats/heif/heifmetadata.h"
+#include "formats/readsteps.h"
 #include "formats/wholefile.h"
 #include "platform/win/text.h"
 
 namespace {
 
-// The read ends after an error it has reported.
-struct ReadFailed {};
-
+// The messages of the format read.
 struct HeifForm {
   const char* NotOurs;
   const char* Invalid;
@@ -47,7 +46,7 @@ struct OptionsFree {
 
 [[noreturn]] void LibraryError(CodecReport& report, const HeifForm& form, const heif_error& error) {
   report.Message(MessageKind::Error, WithReason(form.Invalid, error.message ? error.message : ""));
-  throw ReadFailed{};
+  throw LoadFailed{};
 }
 
 // The decode's progress, reported from the library's callbacks. A cancel cannot pass
@@ -81,12 +80,12 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
   int error = 0;
   if (!ReadWholeSource(source, whole, error)) {
     ReportFileError(report, HeifCantOpen, source.Path, SystemReason(error));
-    throw ReadFailed{};
+    throw LoadFailed{};
   }
   const HeifFamily family = HeifFamilyOf(whole.Data, whole.Size);
   if (family != HeifFamily::Avif && family != HeifFamily::Heic) {
     ReportFileError(report, form.NotOurs, source.Path);
-    throw ReadFailed{};
+    throw LoadFailed{};
   }
 
   // Items the library would read past their bounds (or pick differently from the size
@@ -94,7 +93,7 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
   const CodedSize coded = LargestCodedSize(whole.Data, whole.Size);
   if (coded.Flaw) {
     report.Message(MessageKind::Error, WithReason(form.Invalid, coded.Flaw));
-    throw ReadFailed{};
+    throw LoadFailed{};
   }
 
   std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
@@ -111,9 +110,9 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
   const LONG height = heif_image_handle_get_height(handle.get());
   if (width <= 0 || height <= 0) {
     report.Message(MessageKind::Error, form.Invalid);
-    throw ReadFailed{};
+    throw LoadFailed{};
   }
-  if (!CheckImageSize(width, height, report)) throw ReadFailed{};
+  if (!CheckImageSize(width, height, report)) throw LoadFailed{};
   // The library allocates a grid's or overlay's canvas and the AV1 and HEVC decoders
   // their frames from sizes of their own, which the stated size does not bound: those are
   // held to the same limit, and to a few times the stated size (grid tiles may
@@ -121,11 +120,11 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
   if (coded.Width && coded.Height) {
     if (!CheckImageSize(static_cast<LONG>(std::min<std::uint32_t>(coded.Width, 0x7fffffff)),
                         static_cast<LONG>(std::min<std::uint32_t>(coded.Height, 0x7fffffff)), report))
-      throw ReadFailed{};
+      throw LoadFailed{};
     const unsigned long long stated = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
     if (static_cast<unsigned long long>(coded.Width) * coded.Height > 4 * stated + (1ull << 20)) {
       report.Message(MessageKind::Error, WithReason(form.Invalid, HeifCodedTooLarge));
-      throw ReadFailed{};
+      throw LoadFailed{};
     }
   }
   report.Recognized();
@@ -158,9 +157,9 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
   if (!plane || decodedWidth <= 0 || decodedHeight <= 0 || stride < decodedWidth * (alpha ? 4 : 3) ||
       heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8) {
     report.Message(MessageKind::Error, form.Invalid);
-    throw ReadFailed{};
+    throw LoadFailed{};
   }
-  if (!CheckImageSize(decodedWidth, decodedHeight, report)) throw ReadFailed{};
+  if (!CheckImageSize(decodedWidth, decodedHeight, report)) throw LoadFailed{};
 
   DecodedRows rows;
   if (!rows.Start(decodedWidth, decodedHeight, alpha ? 4 : 3, options.Read8Bit)) throw std::bad_alloc();
@@ -179,19 +178,7 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
 }
 
 ReadResult ReadHeif(const ImageSource& source, const ReadOptions& options, CodecReport& report, const HeifForm& form) {
-  ReadResult result;
-  try {
-    result.Image = Load(source, options, report, form);
-    result.Status = CodecStatus::Done;
-  } catch (const ReadFailed&) {
-    result.Status = CodecStatus::Failed;
-  } catch (const OperationAbandoned&) {
-    result.Status = CodecStatus::Cancelled;
-  } catch (const std::bad_alloc&) {
-    report.OutOfMemory();
-    result.Status = CodecStatus::Failed;
-  }
-  return result;
+  return RunRead(report, [&] { return Load(source, options, report, form); });
 }
 
 }  // namespace

@@ -19,13 +19,11 @@
 #include "formats/jxl/jxl.h"
 #include "formats/jxl/jxlmessages.h"
 #include "formats/jxl/jxlmetadata.h"
+#include "formats/readsteps.h"
 #include "formats/wholefile.h"
 #include "platform/win/text.h"
 
 namespace {
-
-// The read ends after an error it has reported.
-struct ReadFailed {};
 
 struct DecoderDestroy {
   void operator()(JxlDecoder* d) const { JxlDecoderDestroy(d); }
@@ -33,11 +31,6 @@ struct DecoderDestroy {
 struct RunnerDestroy {
   void operator()(void* r) const { JxlThreadParallelRunnerDestroy(r); }
 };
-
-[[noreturn]] void LoadError(CodecReport& report, const char* text) {
-  report.Message(MessageKind::Error, text);
-  throw ReadFailed{};
-}
 
 // Bytes given to the decoder at a time: about 5% of the file, at least 256 KB.
 std::size_t PieceSize(std::size_t size) { return std::max<std::size_t>(size / 20, 256 * 1024); }
@@ -47,11 +40,11 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
   int error = 0;
   if (!ReadWholeSource(source, whole, error)) {
     ReportFileError(report, JxlCantOpen, source.Path, SystemReason(error));
-    throw ReadFailed{};
+    throw LoadFailed{};
   }
   if (JxlHeadOf(whole.Data, whole.Size) != JxlHead::Yes) {
     ReportFileError(report, JxlNotJxl, source.Path);
-    throw ReadFailed{};
+    throw LoadFailed{};
   }
 
   std::unique_ptr<JxlDecoder, DecoderDestroy> decoder(JxlDecoderCreate(nullptr));
@@ -109,7 +102,7 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
       if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) LoadError(report, JxlInvalid);
       width = static_cast<LONG>(w);
       height = static_cast<LONG>(h);
-      if (!CheckImageSize(width, height, report)) throw ReadFailed{};
+      if (!CheckImageSize(width, height, report)) throw LoadFailed{};
       report.Recognized();
       format.num_channels = (info.num_color_channels == 1 ? 1 : 3) + (info.alpha_bits > 0 ? 1 : 0);
       continue;
@@ -153,17 +146,5 @@ Picture Load(const ImageSource& source, const ReadOptions& options, CodecReport&
 }  // namespace
 
 ReadResult ReadJXL(const ImageSource& source, const ReadOptions& options, CodecReport& report) {
-  ReadResult result;
-  try {
-    result.Image = Load(source, options, report);
-    result.Status = CodecStatus::Done;
-  } catch (const ReadFailed&) {
-    result.Status = CodecStatus::Failed;
-  } catch (const OperationAbandoned&) {
-    result.Status = CodecStatus::Cancelled;
-  } catch (const std::bad_alloc&) {
-    report.OutOfMemory();
-    result.Status = CodecStatus::Failed;
-  }
-  return result;
+  return RunRead(report, [&] { return Load(source, options, report); });
 }

@@ -14,6 +14,7 @@
 
 #include "formats/inputfile.h"
 #include "formats/picturebuilder.h"
+#include "formats/readsteps.h"
 #include "formats/rgbrows.h"
 #include "formats/tiff/tiff.h"
 #include "formats/tiff/tiffmessages.h"
@@ -22,22 +23,6 @@
 #include "platform/win/text.h"
 
 namespace {
-
-struct LoadFailed {};
-
-[[noreturn]] void LoadError(CodecReport& report, const std::string& text) {
-  report.Message(MessageKind::Error, text);
-  throw LoadFailed{};
-}
-
-[[noreturn]] void LoadNoMemory(CodecReport& report) {
-  report.OutOfMemory();
-  throw LoadFailed{};
-}
-
-struct CloseFile {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 std::string LibraryText(const TiffStream& stream) {
   return stream.LastError.empty() ? std::string("unknown error") : stream.LastError;
@@ -346,16 +331,5 @@ ReadResult ReadTIFF(const ImageSource& source, const ReadOptions& options, Codec
     ReportFileError(report, TiffCantOpen, source.Path, SystemReason(errno));
     return result;
   }
-  try {
-    result.Image = Load(file.get(), source, options, report);
-    result.Status = CodecStatus::Done;
-  } catch (const LoadFailed&) {
-    result.Status = CodecStatus::Failed;
-  } catch (const OperationAbandoned&) {
-    result.Status = CodecStatus::Cancelled;
-  } catch (const std::bad_alloc&) {
-    report.OutOfMemory();
-    result.Status = CodecStatus::Failed;
-  }
-  return result;
+  return RunRead(report, [&] { return Load(file.get(), source, options, report); });
 }

@@ -17,6 +17,7 @@
 
 #include "formats/inputfile.h"
 #include "formats/picturebuilder.h"
+#include "formats/readsteps.h"
 #include "formats/rgbrows.h"
 #include "formats/webp/webp.h"
 #include "formats/webp/webpmessages.h"
@@ -24,18 +25,6 @@
 #include "platform/win/text.h"
 
 namespace {
-
-struct LoadFailed {};
-
-[[noreturn]] void LoadError(CodecReport& report, const std::string& text) {
-  report.Message(MessageKind::Error, text);
-  throw LoadFailed{};
-}
-
-[[noreturn]] void LoadNoMemory(CodecReport& report) {
-  report.OutOfMemory();
-  throw LoadFailed{};
-}
 
 // The decoder's status in the program's words.
 const char* StatusText(VP8StatusCode status) {
@@ -60,9 +49,6 @@ bool HasWebpSignature(const std::uint8_t* p, std::size_t size) {
   return size >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WEBP", 4) == 0;
 }
 
-struct CloseFile {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 struct DeleteIncremental {
   void operator()(WebPIDecoder* d) const { WebPIDelete(d); }
 };
@@ -210,16 +196,5 @@ ReadResult ReadWEBP(const ImageSource& source, const ReadOptions& options, Codec
     ReportFileError(report, WebpCantOpen, source.Path, SystemReason(errno));
     return result;
   }
-  try {
-    result.Image = Load(file.get(), source, options, report);
-    result.Status = CodecStatus::Done;
-  } catch (const LoadFailed&) {
-    result.Status = CodecStatus::Failed;
-  } catch (const OperationAbandoned&) {
-    result.Status = CodecStatus::Cancelled;
-  } catch (const std::bad_alloc&) {
-    report.OutOfMemory();
-    result.Status = CodecStatus::Failed;
-  }
-  return result;
+  return RunRead(report, [&] { return Load(file.get(), source, options, report); });
 }

@@ -30,3 +30,21 @@ void RgbRowToBgr(RgbRowForm form, const BYTE* in, std::size_t count, BYTE* out) 
       return;
   }
 }
+
+void RecordRowToRgb(const ImageRecord& w, LONG y, BYTE* out) {
+  const BYTE* in = w.Bits + static_cast<std::size_t>(w.Height - 1 - y) * static_cast<std::size_t>(w.RowBytes);
+  if (w.Is8Bit) {
+    for (LONG x = 0; x < w.Width; ++x, out += 3) {
+      const RGBQUAD& c = w.ColorTable[in[x]];
+      out[0] = c.rgbRed;
+      out[1] = c.rgbGreen;
+      out[2] = c.rgbBlue;
+    }
+  } else {
+    for (LONG x = 0; x < w.Width; ++x, in += 3, out += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+    }
+  }
+}

@@ -13,6 +13,7 @@
 #include "formats/heif/heif.h"
 #include "formats/heif/heifmessages.h"
 #include "formats/heif/heifmetadata.h"
+#include "formats/rgbrows.h"
 #include "formats/savesteps.h"
 #include "platform/win/text.h"
 
@@ -53,26 +54,10 @@ std::unique_ptr<heif_image, ImageRelease> RgbImage(const ImageRecord& w, CodecRe
   int stride = 0;
   std::uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
   if (!plane) SaveError(report, AvifCantEncode);
-  const bool eightBit = w.Is8Bit != 0;
   ProgressState progress(report);
   for (LONG y = 0; y < w.Height; ++y) {
     progress.Row(y, w.Height);
-    const BYTE* in = w.Bits + static_cast<std::size_t>(w.Height - 1 - y) * static_cast<std::size_t>(w.RowBytes);
-    std::uint8_t* out = plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
-    if (eightBit) {
-      for (LONG x = 0; x < w.Width; ++x, out += 3) {
-        const RGBQUAD& c = w.ColorTable[in[x]];
-        out[0] = c.rgbRed;
-        out[1] = c.rgbGreen;
-        out[2] = c.rgbBlue;
-      }
-    } else {
-      for (LONG x = 0; x < w.Width; ++x, in += 3, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-      }
-    }
+    RecordRowToRgb(w, y, plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
   }
   return image;
 }

@@ -18,6 +18,7 @@
 #include "formats/jxl/jxlmessages.h"
 #include "formats/jxl/jxlmetadata.h"
 #include "formats/metadata/icc.h"
+#include "formats/rgbrows.h"
 #include "formats/savesteps.h"
 #include "platform/win/text.h"
 
@@ -32,26 +33,12 @@ struct RunnerDestroy {
 // The record's rows as interleaved RGB, top row first.
 std::vector<std::uint8_t> RgbRows(const ImageRecord& w, CodecReport& report) {
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w.Width) * static_cast<std::size_t>(w.Height) * 3);
-  const bool eightBit = w.Is8Bit != 0;
   ProgressState progress(report);
   std::uint8_t* out = rgb.data();
   for (LONG y = 0; y < w.Height; ++y) {
     progress.Row(y, w.Height);
-    const BYTE* in = w.Bits + static_cast<std::size_t>(w.Height - 1 - y) * static_cast<std::size_t>(w.RowBytes);
-    if (eightBit) {
-      for (LONG x = 0; x < w.Width; ++x, out += 3) {
-        const RGBQUAD& c = w.ColorTable[in[x]];
-        out[0] = c.rgbRed;
-        out[1] = c.rgbGreen;
-        out[2] = c.rgbBlue;
-      }
-    } else {
-      for (LONG x = 0; x < w.Width; ++x, in += 3, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-      }
-    }
+    RecordRowToRgb(w, y, out);
+    out += static_cast<std::size_t>(w.Width) * 3;
   }
   return rgb;
 }

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "formats/rgbrows.h"
 #include "formats/savesteps.h"
 #include "formats/tiff/tiff.h"
 #include "formats/tiff/tiffmessages.h"
@@ -73,17 +74,11 @@ void Save(const ImageRecord& w, const WriteOptions& options, TIFF* tif, TiffStre
   ProgressState progress(report);
   for (std::uint32_t y = 0; y < height; ++y) {
     progress.Row(y, height);
-    const BYTE* in = w.Bits + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(w.RowBytes);
-    if (eightBit) {
-      std::memcpy(row.get(), in, rowBytes);
-    } else {
-      BYTE* out = row.get();
-      for (std::uint32_t x = 0; x < width; ++x, in += 3, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-      }
-    }
+    if (eightBit)
+      std::memcpy(row.get(), w.Bits + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(w.RowBytes),
+                  rowBytes);
+    else
+      RecordRowToRgb(w, static_cast<LONG>(y), row.get());
     if (TIFFWriteScanline(tif, row.get(), y, 0) < 0) LibraryError(report, stream);
   }
   if (!TIFFWriteDirectory(tif)) LibraryError(report, stream);

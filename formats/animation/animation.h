@@ -87,6 +87,18 @@ class AnimationSource {
 class QuietReport : public CodecReport {
  public:
   void SetInner(CodecReport* inner) { Inner_ = inner; }
+  // Reports to inner while it lives, however its scope ends (a cancel thrown through
+  // it included).
+  class Scope {
+   public:
+    Scope(QuietReport& quiet, CodecReport& inner) : Quiet_(quiet) { quiet.SetInner(&inner); }
+    ~Scope() { Quiet_.SetInner(nullptr); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    QuietReport& Quiet_;
+  };
   void Recognized() override {}
   void Message(MessageKind kind, const std::string& text) override {
     if (kind == MessageKind::Error) LastError_ = text;

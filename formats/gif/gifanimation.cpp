@@ -213,11 +213,7 @@ bool GifAnimation::CompositeNext(CodecReport& report) {
                   ScreenRow(y) + static_cast<std::size_t>(rect.X0) * 4, bytes);
   }
   // A cancel passes through to the caller (a save of every frame stops there).
-  struct InnerReport {
-    QuietReport& Quiet;
-    ~InnerReport() { Quiet.SetInner(nullptr); }
-  } inner{Quiet_};
-  Quiet_.SetInner(&report);
+  QuietReport::Scope inner(Quiet_, report);
   try {
     Draw(frame);
   } catch (const GifFailure&) {

@@ -371,11 +371,7 @@ bool PngAnimation::CompositeNext(CodecReport& report) {
                   ScreenRow(static_cast<LONG>(frame.Y + y)) + static_cast<std::size_t>(frame.X) * 4, bytes);
   }
   // A cancel passes through to the caller (a save of every frame stops there).
-  struct InnerReport {
-    QuietReport& Quiet;
-    ~InnerReport() { Quiet.SetInner(nullptr); }
-  } inner{Quiet_};
-  Quiet_.SetInner(&report);
+  QuietReport::Scope inner(Quiet_, report);
   try {
     Draw(frame, report);
   } catch (const FrameFailed&) {

@@ -2,11 +2,15 @@
 // ends with once it has told the report why, the file's closing, and the statuses a
 // read ends in.
 #pragma once
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "formats/codec.h"
+#include "formats/inputfile.h"
+#include "platform/win/text.h"
 
 // The read ends after an error it has reported.
 struct LoadFailed {};
@@ -42,4 +46,16 @@ ReadResult RunRead(CodecReport& report, Load&& load) {
     result.Status = CodecStatus::Failed;
   }
   return result;
+}
+
+// Opens the source (a file that cannot be opened is told with cantOpen and the
+// system's reason) and runs load(file) on it as RunRead does.
+template <class Load>
+ReadResult ReadFromSource(const ImageSource& source, const char* cantOpen, CodecReport& report, Load&& load) {
+  std::unique_ptr<std::FILE, CloseFile> file(OpenSource(source));
+  if (!file) {
+    ReportFileError(report, cantOpen, source.Path, SystemReason(errno));
+    return ReadResult{};
+  }
+  return RunRead(report, [&] { return load(file.get()); });
 }

@@ -325,11 +325,6 @@ Picture Load(std::FILE* f, const ImageSource& source, const ReadOptions& options
 }  // namespace
 
 ReadResult ReadTIFF(const ImageSource& source, const ReadOptions& options, CodecReport& report) {
-  ReadResult result;
-  std::unique_ptr<std::FILE, CloseFile> file(OpenSource(source));
-  if (!file) {
-    ReportFileError(report, TiffCantOpen, source.Path, SystemReason(errno));
-    return result;
-  }
-  return RunRead(report, [&] { return Load(file.get(), source, options, report); });
+  return ReadFromSource(source, TiffCantOpen, report,
+                        [&](std::FILE* file) { return Load(file, source, options, report); });
 }
